@@ -1,0 +1,19 @@
+// Small file-system helpers shared by the windows.
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+// True when the file system can report the path's last-modified time: an
+// existing file, or an existing folder. Never fails.
+bool FileExists(const QString& path);
+
+// The folder of the running executable, without a trailing separator.
+QString programFolder();
+// programFolder() + "/" + relative; relative has no leading separator.
+QString besideProgram(const QString& relative);
+// For tests: pretend the program lives in folder (empty restores the real one).
+void setProgramFolder(const QString& folder);
+
+}  // namespace tess

@@ -1,0 +1,7 @@
+#include "Engine.h"
+
+namespace engine {
+
+void registerAsExcelApplication() {}
+
+}  // namespace engine
