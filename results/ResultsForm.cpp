@@ -7,7 +7,6 @@
 #include "EventLoop.h"
 #include "Failure.h"
 #include "FileListModel.h"
-#include "FileSystem.h"
 #include "GuardedHandler.h"
 #include "MainFormState.h"
 #include "OutputFolder.h"
@@ -77,8 +76,8 @@ void ResultsForm::PushButton7_Click(QObject* owner) {
 
 void ResultsForm::PushButton6_Click() {
     GuardedHandler h(QStringLiteral("Form2"), QStringLiteral("PushButton6_Click"));
-    if (h.test(106,
-               [&] { return !FileExists(outputFolder_) || !QFileInfo(outputFolder_).isDir(); })) {
+    // A folder typed with or without its final "/" is the same folder.
+    if (h.test(106, [&] { return outputFolder_.isEmpty() || !QFileInfo(outputFolder_).isDir(); })) {
         h.step(108, [] { showMessage(QStringLiteral("Output folder does not exist.")); });
         return;
     }
