@@ -150,6 +150,7 @@ class FakeWorkbook : public automation::Workbook {
     }
     void saveAs(const std::string& path) override {
         instance_->check();
+        std::lock_guard lock(instance_->server.mutex);
         instance_->server.log.push_back("saveAs:" + path);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out) {
@@ -194,10 +195,11 @@ class FakeWorkbooks : public automation::Workbooks {
     std::shared_ptr<automation::Workbook> openLogged(const std::string& path, const char* how) {
         instance_->check();
         FakeExcel& server = instance_->server;
-        server.log.push_back(how + path);
+        server.record(how + path);
         if (server.onOpen) {
             server.onOpen(path);
         }
+        std::lock_guard lock(server.mutex);
         auto it = server.books.find(path);
         if (it == server.books.end()) {
             throw Error("Cannot open " + path + ": not a workbook");
@@ -227,10 +229,11 @@ class FakeApplication : public automation::Application {
         return workbooks_;
     }
     // Like the real application, waiting still works while it shuts down.
-    void wait(automation::Clock::time_point) override { instance_->server.log.push_back("wait"); }
+    void wait(automation::Clock::time_point) override { instance_->server.record("wait"); }
     void quit() override {
         instance_->check();
         instance_->quit = true;
+        std::lock_guard lock(instance_->server.mutex);
         ++instance_->server.instancesQuit;
         instance_->server.log.push_back("quit");
     }
@@ -325,7 +328,13 @@ FakeExcel::~FakeExcel() {
     automation::unregisterAll();
 }
 
+void FakeExcel::record(const std::string& entry) {
+    std::lock_guard lock(mutex);
+    log.push_back(entry);
+}
+
 std::shared_ptr<automation::Application> FakeExcel::createInstance() {
+    std::lock_guard lock(mutex);
     ++instancesCreated;
     log.push_back("create");
     return std::make_shared<FakeApplication>(*this);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -63,6 +64,10 @@ class FakeExcel {
     std::map<std::string, FakeBook> saved;
 
     std::shared_ptr<automation::Application> createInstance();
+    void record(const std::string& entry);
+
+    // Instances may work on several threads at once.
+    std::mutex mutex;
 };
 
 }  // namespace tess::test
