@@ -131,15 +131,17 @@ void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype coun
     h.step(144, [&] { app = OpenWorkbook(source); });
     hourglass(146);
     h.step(148, [&] {
-        auto& books = *require(app, source, "workbook").workbooks();
-        book = books.item(books.count());
+        const auto books = require(app, source, "spreadsheet instance").workbooks();
+        book = books->item(books->count());
     });
     hourglass(150);
     h.step(152, [&] { TrimWorksheets(require(book, source, "workbook"), progress_); });
     hourglass(154);
     const bool saved =
         h.step(156, [&] { require(book, source, "workbook").saveAs(tempPath.toStdString()); });
-    if (!saved && claimed) {
+    if (saved) {
+        keepPrivate(tempPath);
+    } else if (claimed) {
         // An empty placeholder must not pass for a reduced workbook later.
         QFile::remove(tempPath);
     }

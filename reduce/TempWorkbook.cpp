@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTime>
 #include <cerrno>
@@ -84,6 +85,10 @@ bool claimTempWorkbook(const QString& path) {
     }
     throw Failure(QStringLiteral("Cannot create the temporary workbook %1: %2")
                       .arg(path, qt_error_string(errno)));
+}
+
+void keepPrivate(const QString& path) {
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString createTempWorkbook(const QString& extension) {
