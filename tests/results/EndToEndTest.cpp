@@ -128,5 +128,24 @@ TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
     EXPECT_TRUE(form1.isVisible());
 }
 
+TEST_F(EndToEndTest, WarnsWhenAnInstanceIsAlreadyRunning) {
+    dir.mkdir("in");
+    files.append(input("calamine-issue_553.xlsx", "a.xlsx"));
+    const auto running = automation::createObject(automation::kExcelProgId);
+    dialogs.messageAnswers = {Answer::No};
+
+    controls.pushButton2->click();
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Excel may be open."));
+    EXPECT_EQ(binding->resultsWindow(), nullptr);  // declined: nothing happened
+    EXPECT_TRUE(form1.isVisible());
+
+    dialogs.messageAnswers = {Answer::Yes};
+    controls.pushButton2->click();
+    ASSERT_NE(binding->resultsWindow(), nullptr);
+    EXPECT_FALSE(binding->resultsWindow()->logic().rows().at(1).sizeAfter.isEmpty());
+}
+
 }  // namespace
 }  // namespace tess
