@@ -229,7 +229,11 @@ class FakeApplication : public automation::Application {
         return workbooks_;
     }
     // Like the real application, waiting still works while it shuts down.
-    void wait(automation::Clock::time_point) override { instance_->server.record("wait"); }
+    void wait(automation::Clock::time_point until) override {
+        instance_->server.record("wait");
+        std::lock_guard lock(instance_->server.mutex);
+        instance_->server.waits.push_back(until - automation::Clock::now());
+    }
     void quit() override {
         instance_->check();
         instance_->quit = true;

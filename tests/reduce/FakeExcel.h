@@ -56,6 +56,8 @@ class FakeExcel {
     std::function<void(const std::string& path)> onOpen;
 
     std::vector<std::string> log;  // "create", "open:P", "open-editable:P", "saveAs:P", ...
+    // How far ahead each Wait was asked to return; the fake returns at once.
+    std::vector<automation::Clock::duration> waits;
     int instancesCreated = 0;
     int instancesQuit = 0;
     // Every book opened, in order, as the instance changed it.

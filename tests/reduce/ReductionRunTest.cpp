@@ -121,6 +121,20 @@ TEST_F(ReductionRunTest, ReducesEveryWorkbookIntoItsOwnTemporaryCopy) {
     EXPECT_FALSE(form.runInProgress());
 }
 
+TEST_F(ReductionRunTest, WaitsASecondBeforeAndAfterEndingEachInstance) {
+    addWorkbook("a.xlsx");
+    ReductionRun realPauses{form, files, sink, progress};
+    realPauses.PushButton2_Click();
+    const auto quit = std::find(excel.log.begin(), excel.log.end(), "quit");
+    ASSERT_NE(quit, excel.log.end());
+    EXPECT_EQ(*(quit - 1), "wait");
+    EXPECT_EQ(*(quit + 1), "wait");
+    ASSERT_EQ(excel.waits.size(), 2u);
+    for (const auto ahead : excel.waits) {
+        EXPECT_NEAR(std::chrono::duration<double>(ahead).count(), 1.0, 0.2);
+    }
+}
+
 TEST_F(ReductionRunTest, AWorkbookThatCannotBeOpenedIsReportedStepByStepAndTheOthersReduced) {
     addWorkbook("good1.xlsx");
     const QString bad = dir.write("bad.xlsx", QByteArray(2048, 'b'));
