@@ -51,6 +51,9 @@ QString tableText(const std::vector<Outcome>& outcomes) {
     qsizetype reduced = 0;
     for (const Outcome& o : outcomes) {
         if (!o.reduced) {
+            // Listed too, so the table accounts for every workbook; the
+            // description goes to standard error.
+            rows.push_back({o.input, FormatSize(o.bytesBefore), QStringLiteral("failed"), {}});
             continue;
         }
         rows.push_back({o.input, FormatSize(o.bytesBefore), FormatSize(o.bytesAfter),

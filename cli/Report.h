@@ -12,8 +12,9 @@ namespace tess::cli {
 // measured before.
 QString savingText(std::int64_t before, std::int64_t after);
 
-// One row per reduced workbook (path, size before, size after, saving) in
-// aligned columns, then a total row.
+// One row per workbook (path, size before, size after, saving; "failed" for
+// one that was not reduced) in aligned columns, then a total row over the
+// reduced ones.
 QString tableText(const std::vector<Outcome>& outcomes);
 
 // One compact JSON object per workbook, one a line.

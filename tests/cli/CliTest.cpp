@@ -71,7 +71,8 @@ TEST(Report, PrintsATableWithTotalsAndOneJsonObjectPerWorkbook) {
     EXPECT_TRUE(table.contains(QRegularExpression("/w/a.xlsx +4 KB +1 KB +75.0%\n"))) << str(table);
     EXPECT_TRUE(table.contains(QRegularExpression("Total \\(1 of 2 reduced\\) +4 KB +1 KB +75.0%")))
         << str(table);
-    EXPECT_FALSE(table.contains("bad"));
+    EXPECT_TRUE(table.contains(QRegularExpression("/w/bad.xlsx +10 Bytes +failed\n")))
+        << str(table);
     EXPECT_EQ(errorLines(outcomes), "tessaline-cli: Cannot open /w/bad.xlsx\n");
 
     const QStringList lines = jsonLines(outcomes).split('\n', Qt::SkipEmptyParts);
