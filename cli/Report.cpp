@@ -27,7 +27,10 @@ QString layout(const std::vector<Cells>& rows) {
         for (std::size_t c = 1; c < row.size(); ++c) {
             line += QStringLiteral("  ") + row[c].rightJustified(width[c]);
         }
-        text += line.trimmed().isEmpty() ? QString() : line + u'\n';
+        while (line.endsWith(u' ')) {
+            line.chop(1);
+        }
+        text += line + u'\n';
     }
     return text;
 }
