@@ -34,7 +34,7 @@ QSet<QString> canonicalPaths(const QStringList& paths) {
 }  // namespace
 
 ResultsForm::ResultsForm(MainFormState& form1, const FileListModel& inputs, QObject* parent)
-    : QObject(parent), pointer(this), form1_(form1), inputs_(inputs), rows_(this) {
+    : QObject(parent), form1_(form1), inputs_(inputs), rows_(this) {
     // Temporary workbooks go however the program ends, not only through the
     // results window.
     programEndHook_ = onProgramEnd([this] { deleteTempWorkbooks(files_); });

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QStringList>
 
-#include "MousePointer.h"
 #include "ResultsModel.h"
 #include "ResultsSink.h"
 
@@ -25,7 +24,6 @@ class ResultsForm : public QObject, public ResultsSink {
     ResultsModel& rows() { return rows_; }
     // The temporary workbooks of the last run; entry k belongs to row k.
     const QStringList& mColFiles() const { return files_; }
-    MousePointer pointer;
 
     // The load step's share: fills the output folder box.
     void load();
