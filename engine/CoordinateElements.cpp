@@ -20,8 +20,9 @@ bool isContainer(std::string_view local) {
 
 class Rewriter {
   public:
-    Rewriter(const DeletedLines& rows, const DeletedLines& columns, const std::string& dimension)
-        : rows_(rows), columns_(columns), dimension_(dimension) {}
+    Rewriter(const DeletedLines& rows, const DeletedLines& columns, const std::string& dimension,
+             int childDepth)
+        : rows_(rows), columns_(columns), dimension_(dimension), childDepth_(childDepth) {}
 
     std::string run(std::string_view xml) {
         TagScanner scanner(xml);
@@ -144,17 +145,25 @@ class Rewriter {
                             : std::string(token.raw));
     }
 
+    bool inside(std::string_view container) const {
+        return !frames_.empty() && frames_.back().local == container &&
+               frames_.back().depth == depth_;
+    }
+
     void element(TagScanner& scanner, const Token& token) {
         const std::string_view local = token.local;
-        if (isContainer(local) && token.kind == Token::Start) {
+        // Names such as col, brk or autoFilter recur in drawings, extensions
+        // and tables with other meanings: only the worksheet's own count.
+        const bool topLevel = depth_ == childDepth_;
+        if (isContainer(local) && token.kind == Token::Start && depth_ == childDepth_) {
             frames_.push_back(
                 Frame{std::string(local), std::string(token.raw), {}, depth_ + 1, 0, 0});
             ++depth_;
             return;
         }
-        if (local == "dimension") {
+        if (local == "dimension" && topLevel) {
             keep(token, withAttribute(token.raw, "ref", "ref", dimension_));
-        } else if (local == "col") {
+        } else if (local == "col" && inside("cols")) {
             const auto span = columns_.map(std::stoll(std::string(scanner.attribute("min"))),
                                            std::stoll(std::string(scanner.attribute("max"))));
             if (!span) {
@@ -163,7 +172,7 @@ class Rewriter {
             }
             std::string tag = withAttribute(token.raw, "min", "min", std::to_string(span->first));
             keep(token, withAttribute(tag, "max", "max", std::to_string(span->second)));
-        } else if (local == "mergeCell") {
+        } else if (local == "mergeCell" && inside("mergeCells")) {
             const auto range = parseRange(scanner.attribute("ref"));
             const auto clipped = range ? clip(*range) : std::nullopt;
             if (range && (!clipped || (clipped->row1 == clipped->row2 &&
@@ -176,7 +185,7 @@ class Rewriter {
         } else if (local == "conditionalFormatting" || local == "dataValidation" ||
                    local == "protectedRange" || local == "ignoredError") {
             keepWithRef(scanner, token, "sqref", true);
-        } else if (local == "autoFilter") {
+        } else if (local == "autoFilter" && topLevel) {
             keepWithRef(scanner, token, "ref", true);
         } else if (local == "selection") {
             selection(scanner, token);
@@ -186,8 +195,7 @@ class Rewriter {
             keep(token,
                  found ? withAttribute(token.raw, "topLeftCell", "topLeftCell", clampCell(cell))
                        : std::string(token.raw));
-        } else if (local == "brk" && !frames_.empty() &&
-                   (frames_.back().local == "rowBreaks" || frames_.back().local == "colBreaks")) {
+        } else if (local == "brk" && (inside("rowBreaks") || inside("colBreaks"))) {
             pageBreak(scanner, token);
         } else {
             keep(token, std::string(token.raw));
@@ -247,13 +255,16 @@ class Rewriter {
             return;
         }
         std::string tag = frame.startTag;
-        TagScanner scanner{std::string_view(tag)};
+        TagScanner scanner{std::string_view(frame.startTag)};
         Token token;
         scanner.next(token);
-        if (!scanner.attribute("count").empty()) {
+        bool hasCount = false, hasManual = false;
+        scanner.attribute("count", &hasCount);
+        scanner.attribute("manualBreakCount", &hasManual);
+        if (hasCount) {
             tag = withAttribute(tag, "count", "count", std::to_string(frame.kept));
         }
-        if (!scanner.attribute("manualBreakCount").empty()) {
+        if (hasManual) {
             tag = withAttribute(tag, "manualBreakCount", "manualBreakCount",
                                 std::to_string(frame.manual));
         }
@@ -268,6 +279,7 @@ class Rewriter {
     const std::string& dimension_;
     std::string out_;
     std::vector<Frame> frames_;
+    int childDepth_;  // depth of the worksheet's own children in this fragment
     int depth_ = 0;
     int skipDepth_ = 0;
 };
@@ -275,8 +287,9 @@ class Rewriter {
 }  // namespace
 
 std::string rewriteCoordinates(std::string_view xml, const DeletedLines& rows,
-                               const DeletedLines& columns, const std::string& dimension) {
-    return Rewriter(rows, columns, dimension).run(xml);
+                               const DeletedLines& columns, const std::string& dimension,
+                               int childDepth) {
+    return Rewriter(rows, columns, dimension, childDepth).run(xml);
 }
 
 }  // namespace engine
