@@ -36,6 +36,13 @@ class Rewriter {
                 }
                 continue;
             }
+            if (capturing_) {
+                if (token.kind == Token::Text) {
+                    captured_.append(token.raw);
+                    continue;
+                }
+                endCapture();
+            }
             if (token.kind == Token::Start || token.kind == Token::Empty) {
                 element(scanner, token);
             } else if (token.kind == Token::End && !frames_.empty() &&
@@ -44,6 +51,9 @@ class Rewriter {
                 --depth_;
             } else {
                 if (token.kind == Token::End) {
+                    if (depth_ == extLstDepth_) {
+                        extLstDepth_ = 0;
+                    }
                     --depth_;
                 }
                 target().append(token.raw);
@@ -58,13 +68,17 @@ class Rewriter {
     }
 
   private:
+    // An element held back until its end decides what becomes of it.
     struct Frame {
+        enum Kind { Container, KeptContainer, Ranged };
         std::string local;
         std::string startTag;
         std::string body;
         int depth = 0;
         int kept = 0;
         int manual = 0;
+        Kind kind = Container;
+        bool emptied = false;  // a Ranged element whose ranges were all deleted
     };
 
     std::string& target() { return frames_.empty() ? out_ : frames_.back().body; }
@@ -145,6 +159,16 @@ class Rewriter {
                             : std::string(token.raw));
     }
 
+    void pushFrame(const Token& token, Frame::Kind kind) {
+        Frame frame;
+        frame.local = std::string(token.local);
+        frame.startTag = std::string(token.raw);
+        frame.depth = depth_ + 1;
+        frame.kind = kind;
+        frames_.push_back(std::move(frame));
+        ++depth_;
+    }
+
     bool inside(std::string_view container) const {
         return !frames_.empty() && frames_.back().local == container &&
                frames_.back().depth == depth_;
@@ -155,11 +179,32 @@ class Rewriter {
         // Names such as col, brk or autoFilter recur in drawings, extensions
         // and tables with other meanings: only the worksheet's own count.
         const bool topLevel = depth_ == childDepth_;
-        if (isContainer(local) && token.kind == Token::Start && depth_ == childDepth_) {
-            frames_.push_back(
-                Frame{std::string(local), std::string(token.raw), {}, depth_ + 1, 0, 0});
-            ++depth_;
+        if (token.kind == Token::Start && isContainer(local) && topLevel) {
+            pushFrame(token, Frame::Container);
             return;
+        }
+        // Extensions (x14 conditional formatting, data validation and
+        // sparklines) keep their ranges in an xm:sqref element's text.
+        if (token.kind == Token::Start && topLevel && local == "extLst") {
+            extLstDepth_ = depth_ + 1;
+        }
+        if (token.kind == Token::Start && extLstDepth_ > 0 && depth_ > extLstDepth_) {
+            if (local == "dataValidations" || local == "conditionalFormattings") {
+                pushFrame(token, Frame::KeptContainer);
+                return;
+            }
+            if (local == "conditionalFormatting" || local == "dataValidation" ||
+                local == "sparkline") {
+                pushFrame(token, Frame::Ranged);
+                return;
+            }
+            if (local == "sqref" && !frames_.empty() && frames_.back().kind == Frame::Ranged &&
+                frames_.back().depth == depth_) {
+                target().append(token.raw);
+                ++depth_;
+                capturing_ = true;
+                return;
+            }
         }
         if (local == "dimension" && topLevel) {
             keep(token, withAttribute(token.raw, "ref", "ref", dimension_));
@@ -182,8 +227,10 @@ class Rewriter {
             }
             keep(token, clipped ? withAttribute(token.raw, "ref", "ref", rangeName(*clipped))
                                 : std::string(token.raw));
-        } else if (local == "conditionalFormatting" || local == "dataValidation" ||
-                   local == "protectedRange" || local == "ignoredError") {
+        } else if ((local == "conditionalFormatting" && topLevel) ||
+                   (local == "dataValidation" && inside("dataValidations")) ||
+                   (local == "protectedRange" && inside("protectedRanges")) ||
+                   (local == "ignoredError" && inside("ignoredErrors"))) {
             keepWithRef(scanner, token, "sqref", true);
         } else if (local == "autoFilter" && topLevel) {
             keepWithRef(scanner, token, "ref", true);
@@ -251,7 +298,17 @@ class Rewriter {
     void closeFrame(std::string_view endTag) {
         Frame frame = std::move(frames_.back());
         frames_.pop_back();
-        if (frame.kept == 0) {
+        const bool keptByParent = !frames_.empty() && frames_.back().depth == depth_ - 1;
+        if (frame.kind == Frame::Ranged) {
+            if (!frame.emptied) {
+                if (keptByParent) {
+                    ++frames_.back().kept;
+                }
+                target().append(frame.startTag).append(frame.body).append(endTag);
+            }
+            return;
+        }
+        if (frame.kept == 0 && frame.kind == Frame::Container) {
             return;
         }
         std::string tag = frame.startTag;
@@ -268,10 +325,23 @@ class Rewriter {
             tag = withAttribute(tag, "manualBreakCount", "manualBreakCount",
                                 std::to_string(frame.manual));
         }
-        if (!frames_.empty() && frames_.back().depth == depth_ - 1) {
+        if (keptByParent) {
             ++frames_.back().kept;
         }
         target().append(tag).append(frame.body).append(endTag);
+    }
+
+    // The text of an extension's xm:sqref element has been read.
+    void endCapture() {
+        capturing_ = false;
+        std::size_t before = 0, after = 0;
+        const auto clipped = clipList(captured_, &before, &after);
+        if (!clipped) {
+            frames_.back().emptied = true;
+        } else {
+            target().append(*clipped);
+        }
+        captured_.clear();
     }
 
     const DeletedLines& rows_;
@@ -279,6 +349,9 @@ class Rewriter {
     const std::string& dimension_;
     std::string out_;
     std::vector<Frame> frames_;
+    int extLstDepth_ = 0;  // depth inside the worksheet's extLst, 0 outside it
+    bool capturing_ = false;
+    std::string captured_;
     int childDepth_;  // depth of the worksheet's own children in this fragment
     int depth_ = 0;
     int skipDepth_ = 0;

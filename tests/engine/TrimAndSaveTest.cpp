@@ -205,3 +205,70 @@ TEST(TrimAndSave, AFailedSaveNamesTheTargetAndLeavesNothingBehind) {
     }
     EXPECT_EQ(files, 2u) << "only the input and the output";
 }
+
+TEST(TrimAndSave, TablesAndExtensionRangesFollowTheDeletedRows) {
+    tess::test::TempDir dir;
+    const std::string input = dir.file("in.xlsx").toStdString();
+    std::string rows;
+    for (int r = 1; r <= 8; ++r) {
+        rows += "<row r=\"" + std::to_string(r) + "\">";
+        for (const char* c : {"A", "B", "C"}) {
+            rows += std::string("<c r=\"") + c + std::to_string(r) + "\" s=\"1\"" +
+                    (r <= 3 ? "><v>" + std::to_string(r) + "</v></c>" : "/>");
+        }
+        rows += "</row>";
+    }
+    const std::string ext =
+        "<extLst><ext uri=\"{78C0D931-6437-407d-A8EE-F0AAD7539E65}\" "
+        "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+        "<x14:conditionalFormattings>"
+        "<x14:conditionalFormatting "
+        "xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">"
+        "<x14:cfRule type=\"dataBar\" "
+        "id=\"{1}\"/><xm:sqref>A1:C8</xm:sqref></x14:conditionalFormatting>"
+        "<x14:conditionalFormatting "
+        "xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">"
+        "<x14:cfRule type=\"dataBar\" "
+        "id=\"{2}\"/><xm:sqref>B7:C8</xm:sqref></x14:conditionalFormatting>"
+        "</x14:conditionalFormattings></ext></extLst>";
+    const std::string sheet =
+        sheetXml("<dimension ref=\"A1:C8\"/><sheetData>" + rows + "</sheetData>" +
+                 "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>" + ext);
+    const std::string table =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><table "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"T\" "
+        "displayName=\"T\" "
+        "ref=\"A1:C6\" totalsRowCount=\"1\"><autoFilter ref=\"A1:C5\"/><tableColumns count=\"3\">"
+        "<tableColumn id=\"1\" name=\"1\"/><tableColumn id=\"2\" name=\"2\"/><tableColumn id=\"3\" "
+        "name=\"3\"/>"
+        "</tableColumns></table>";
+    writeWorkbook(
+        input, {{"Data", sheet}},
+        {{"xl/worksheets/_rels/sheet1.xml.rels",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+          "Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/table\" "
+          "Target=\"../tables/table1.xml\"/></Relationships>"},
+         {"xl/tables/table1.xml", table}});
+
+    auto opened = openWorkbook(input);
+    auto ws = opened.book->worksheets()->item(1);
+    // The totals row (6) cannot go: the table would lose it.
+    EXPECT_NO_THROW(ws->cells(4, 1)->entireRow()->remove());
+    EXPECT_NO_THROW(ws->cells(4, 1)->entireRow()->remove());
+    EXPECT_THROW(ws->cells(4, 1)->entireRow()->remove(), automation::Error);
+    EXPECT_NO_THROW(ws->cells(5, 1)->entireRow()->remove());  // rows 7 and 8 lie outside the table
+    EXPECT_NO_THROW(ws->cells(5, 1)->entireRow()->remove());
+    EXPECT_EQ(ws->usedRange()->rowCount(), 4);
+    const std::string output = dir.file("out.xlsx").toStdString();
+    opened.book->saveAs(output);
+
+    const std::string savedTable = partOf(output, "xl/tables/table1.xml");
+    EXPECT_NE(savedTable.find("ref=\"A1:C4\" totalsRowCount"), std::string::npos) << savedTable;
+    EXPECT_NE(savedTable.find("<autoFilter ref=\"A1:C3\"/>"), std::string::npos) << savedTable;
+    const std::string saved = partOf(output, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(saved.find("<xm:sqref>A1:C4</xm:sqref>"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("{2}"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<tableParts count=\"1\">"), std::string::npos);
+}
