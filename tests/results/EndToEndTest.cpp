@@ -128,6 +128,14 @@ TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
     EXPECT_TRUE(form1.isVisible());
 }
 
+// The run pauses once more on an instance it has told to quit, giving it time
+// to end before the next starts; that pause must not be an error.
+TEST_F(EndToEndTest, AnInstanceToldToQuitCanStillBeWaitedOn) {
+    const auto app = automation::createObject(automation::kExcelProgId);
+    app->quit();
+    EXPECT_NO_THROW(app->wait(automation::Clock::now()));
+}
+
 TEST_F(EndToEndTest, WarnsWhenAnInstanceIsAlreadyRunning) {
     dir.mkdir("in");
     files.append(input("calamine-issue_553.xlsx", "a.xlsx"));
