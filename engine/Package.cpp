@@ -98,27 +98,30 @@ Package::Package(const std::string& path) {
     if (!archive_) {
         throw Corrupt("the zip package is damaged or truncated (" + zipErrorText(code) + ")");
     }
+    try {
+        listParts();
+    } catch (...) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+        throw;
+    }
+}
+
+void Package::listParts() {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw) {
-            zip_close(archive_);
             throw Corrupt("the zip package is damaged (entry " + std::to_string(i) +
                           " has no name)");
         }
         std::string name = raw;
-        try {
-            checkPartName(name);
-        } catch (...) {
-            zip_discard(archive_);
-            throw;
-        }
+        checkPartName(name);
         if (name.back() == '/') {
             names_.push_back(name);  // a folder entry: copied, never read
             continue;
         }
         if (!lowerIndex_.emplace(lower(name), i).second) {
-            zip_discard(archive_);
             throw Corrupt("the package holds the part \"" + name + "\" twice");
         }
         names_.push_back(name);
