@@ -250,6 +250,10 @@ void Package::write(const std::string& path, std::map<std::string, TempFile> rep
         const auto index = static_cast<zip_uint64_t>(added);
         if (isReplaced) {
             zip_set_file_compression(out, index, ZIP_CM_DEFLATE, 6);
+        } else if (st.valid & ZIP_STAT_COMP_METHOD) {
+            // The same method as the source, or libzip would deflate stored
+            // parts instead of copying their bytes.
+            zip_set_file_compression(out, index, static_cast<zip_int32_t>(st.comp_method), 0);
         }
         if (st.valid & ZIP_STAT_MTIME) {
             zip_file_set_mtime(out, index, st.mtime, 0);

@@ -103,7 +103,11 @@ void writeZip(const std::string& path,
         }
         std::copy(bytes.begin(), bytes.end(), copy);
         zip_source_t* src = zip_source_buffer(z, copy, bytes.size(), copy ? 1 : 0);
-        zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        // Applications store media and binary parts without compressing them.
+        if (name.ends_with(".png") || name.ends_with(".bin")) {
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        }
     }
     if (zip_close(z) != 0) {
         throw std::runtime_error("cannot write " + path);
