@@ -33,11 +33,21 @@ class RangeObject : public automation::Range {
           kind_(kind),
           area_(area) {}
 
-    Index row() const override { return (instance_->check(), area_.row1); }
-    Index column() const override { return (instance_->check(), area_.column1); }
-    Index rowCount() const override { return (instance_->check(), area_.row2 - area_.row1 + 1); }
+    Index row() const override {
+        instance_->check();
+        return area_.row1;
+    }
+    Index column() const override {
+        instance_->check();
+        return area_.column1;
+    }
+    Index rowCount() const override {
+        instance_->check();
+        return area_.row2 - area_.row1 + 1;
+    }
     Index columnCount() const override {
-        return (instance_->check(), area_.column2 - area_.column1 + 1);
+        instance_->check();
+        return area_.column2 - area_.column1 + 1;
     }
 
     std::shared_ptr<automation::Range> item(Index i) override {
@@ -71,14 +81,22 @@ class RangeObject : public automation::Range {
         return cell(index.lastContentRow, index.lastContentRowColumn);
     }
 
+    // Ranges are immutable, so asking again may hand back the same object;
+    // trimming asks for the same row millions of times.
     std::shared_ptr<automation::Range> entireRow() override {
         instance_->check();
-        return make(Rows, {area_.row1, 1, area_.row2, kMaxColumns});
+        if (!entireRow_) {
+            entireRow_ = make(Rows, {area_.row1, 1, area_.row2, kMaxColumns});
+        }
+        return entireRow_;
     }
 
     std::shared_ptr<automation::Range> entireColumn() override {
         instance_->check();
-        return make(Columns, {1, area_.column1, kMaxRows, area_.column2});
+        if (!entireColumn_) {
+            entireColumn_ = make(Columns, {1, area_.column1, kMaxRows, area_.column2});
+        }
+        return entireColumn_;
     }
 
     void remove() override {
@@ -112,6 +130,8 @@ class RangeObject : public automation::Range {
         return std::make_shared<RangeObject>(instance_, book_, sheet_, kind, area);
     }
 
+    std::shared_ptr<automation::Range> entireRow_, entireColumn_;
+
     InstancePtr instance_;
     BookPtr book_;  // keeps the sheet alive
     Worksheet* sheet_;
@@ -124,7 +144,10 @@ class WorksheetObject : public automation::Worksheet {
     WorksheetObject(InstancePtr instance, BookPtr book, engine::Worksheet* sheet)
         : instance_(std::move(instance)), book_(std::move(book)), sheet_(sheet) {}
 
-    std::string name() const override { return (instance_->check(), sheet_->name()); }
+    std::string name() const override {
+        instance_->check();
+        return sheet_->name();
+    }
 
     std::shared_ptr<automation::Range> cells() override {
         instance_->check();
@@ -133,7 +156,11 @@ class WorksheetObject : public automation::Worksheet {
 
     std::shared_ptr<automation::Range> cells(Index row, Index column) override {
         instance_->check();
-        return range(RangeObject::AllCells, {1, 1, kMaxRows, kMaxColumns})->cell(row, column);
+        if (!lastCell_ || lastCell_->row() != row || lastCell_->column() != column) {
+            lastCell_ =
+                range(RangeObject::AllCells, {1, 1, kMaxRows, kMaxColumns})->cell(row, column);
+        }
+        return lastCell_;
     }
 
     std::shared_ptr<automation::Range> usedRange() override {
@@ -149,6 +176,7 @@ class WorksheetObject : public automation::Worksheet {
     InstancePtr instance_;
     BookPtr book_;
     engine::Worksheet* sheet_;
+    std::shared_ptr<automation::Range> lastCell_;  // see RangeObject::entireRow
 };
 
 class SheetsObject : public automation::Sheets {
@@ -181,7 +209,10 @@ class WorkbookObject : public automation::Workbook {
     WorkbookObject(InstancePtr instance, BookPtr book)
         : instance_(std::move(instance)), book_(std::move(book)) {}
 
-    std::string fullName() const override { return (instance_->check(), book_->path()); }
+    std::string fullName() const override {
+        instance_->check();
+        return book_->path();
+    }
 
     std::shared_ptr<automation::Sheets> worksheets() override {
         instance_->check();
@@ -238,7 +269,10 @@ class ApplicationObject : public automation::Application {
   public:
     ApplicationObject() : instance_(std::make_shared<Instance>()) {}
 
-    std::string value() const override { return (instance_->check(), "Microsoft Excel"); }
+    std::string value() const override {
+        instance_->check();
+        return "Microsoft Excel";
+    }
 
     std::shared_ptr<automation::Workbooks> workbooks() override {
         instance_->check();

@@ -39,8 +39,21 @@ class SheetDataScan {
     explicit SheetDataScan(WorksheetIndex& index) : index_(index) {}
 
     void rowStart(TagScanner& scanner) {
-        bool hasR = false;
-        const auto r = scanner.attribute("r", &hasR);
+        // One pass over the attributes: this runs for every row of the sheet.
+        std::string_view r, style;
+        bool hasR = false, customFormat = false, shaped = false;
+        for (const Attribute& a : scanner.attributes()) {
+            if (a.name == "r") {
+                r = a.value;
+                hasR = true;
+            } else if (a.name == "s") {
+                style = a.value;
+            } else if (a.name == "customFormat") {
+                customFormat = isTrue(a.value);
+            } else if (a.name == "customHeight" || a.name == "hidden") {
+                shaped = shaped || isTrue(a.value);
+            }
+        }
         const std::int64_t row = hasR ? parseNumber(r, kMaxRows, "row number") : row_ + 1;
         if (row > kMaxRows) {
             throw Corrupt("a row beyond row " + std::to_string(kMaxRows));
@@ -53,9 +66,7 @@ class SheetDataScan {
         column_ = 0;
         minColumn_ = maxColumn_ = 0;
         contentColumn_ = 0;
-        formatted_ =
-            (isTrue(scanner.attribute("customFormat")) && !scanner.attribute("s").empty()) ||
-            isTrue(scanner.attribute("customHeight")) || isTrue(scanner.attribute("hidden"));
+        formatted_ = (customFormat && !style.empty()) || shaped;
         index_.lastRowElement = row;
     }
 

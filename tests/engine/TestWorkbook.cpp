@@ -19,7 +19,7 @@ std::string sheetXml(const std::string& body) {
            body + "</worksheet>";
 }
 
-std::map<std::string, std::string> workbookParts(const std::vector<SheetSpec>& sheets) {
+std::map<std::string, std::string> workbookParts(const std::vector<TestSheet>& sheets) {
     std::map<std::string, std::string> parts;
     std::string overrides, sheetList, rels;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
@@ -103,14 +103,18 @@ void writeZip(const std::string& path,
         }
         std::copy(bytes.begin(), bytes.end(), copy);
         zip_source_t* src = zip_source_buffer(z, copy, bytes.size(), copy ? 1 : 0);
-        zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8);
+        // Applications store media and binary parts without compressing them.
+        if (name.ends_with(".png") || name.ends_with(".bin")) {
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        }
     }
     if (zip_close(z) != 0) {
         throw std::runtime_error("cannot write " + path);
     }
 }
 
-void writeWorkbook(const std::string& path, const std::vector<SheetSpec>& sheets,
+void writeWorkbook(const std::string& path, const std::vector<TestSheet>& sheets,
                    const std::map<std::string, std::string>& extra) {
     auto parts = workbookParts(sheets);
     for (const auto& [name, bytes] : extra) {

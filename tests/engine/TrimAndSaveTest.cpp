@@ -166,6 +166,7 @@ TEST(TrimAndSave, UntouchedPartsKeepTheirCompressedBytesAndOrder) {
     const std::string input = dir.file("in.xlsm").toStdString();
     writeWorkbook(input, {{"Data", bloatedSheet()}, {"Other", sheetXml("<sheetData/>")}},
                   {{"xl/vbaProject.bin", std::string("\xD0\xCF\x11\xE0 macros", 10)},
+                   {"xl/media/image1.png", std::string(300, 'p')},
                    {"xl/comments1.xml", "<comments/>"}});
     const std::string output = trimAndSave(dir, input);
     const auto in = readZip(input);
