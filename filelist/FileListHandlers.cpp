@@ -92,7 +92,7 @@ void FileListHandlers::PushButton1_Click() {
     }
     GuardedHandler h(kForm1, QStringLiteral("PushButton1_Click"));
     FileOpenRequest request;
-    QString fileName = QStringLiteral("?");
+    QString fileName;
     h.step(100, [&] { fileName.clear(); });
     h.step(102, [&] { request.flags = kOpenFlags; });
     h.step(104, [&] {

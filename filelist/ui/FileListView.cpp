@@ -7,6 +7,24 @@
 #include <QUrl>
 
 namespace tess {
+namespace {
+
+// The handlers speak the classic virtual-key codes, where Delete is 46. Qt's
+// own code for "." is also 46, so it must not pass through unchanged.
+int virtualKeyCode(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Period:
+            return 190;
+        default:
+            return qtKey;
+    }
+}
+
+}  // namespace
 
 FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     setRootIsDecorated(false);
@@ -53,7 +71,7 @@ QStringList FileListView::droppedPaths(const QMimeData* data) {
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
-    emit keyDown(event->key() == Qt::Key_Delete ? 46 : event->key());
+    emit keyDown(virtualKeyCode(event->key()));
     QTreeView::keyPressEvent(event);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinters.h"
+
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -104,6 +106,7 @@ TEST(FileListView, DeleteAndDoubleClickRemoveTheSelectedEntryOnly) {
 
     f.view->setCurrentIndex(f.list.index(1));
     QTest::keyClick(f.view, Qt::Key_Backspace);
+    QTest::keyClick(f.view, Qt::Key_Period);  // shares its Qt code with Delete's 46
     QTest::keyClick(f.view, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(f.list.paths(), (QStringList{"/a.xls", "/c.xls"}));
 
