@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
-#include "QtPrinters.h"
 
 #include <QFile>
 
@@ -9,6 +7,7 @@
 #include "FileListModel.h"
 #include "FileSystem.h"
 #include "MainFormState.h"
+#include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "TempDir.h"

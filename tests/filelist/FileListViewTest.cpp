@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -13,6 +11,7 @@
 #include "FileListView.h"
 #include "MainFormState.h"
 #include "MainWindowControls.h"
+#include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 

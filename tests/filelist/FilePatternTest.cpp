@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include "FilePattern.h"
+#include "QtPrinters.h"
 
 using tess::FilePattern;
 

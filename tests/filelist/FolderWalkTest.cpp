@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
-#include "QtPrinters.h"
 
 #include <QFile>
 
 #include "Failure.h"
 #include "FolderWalk.h"
+#include "QtPrinters.h"
 #include "TempDir.h"
 
 using tess::CollectSubFolders;

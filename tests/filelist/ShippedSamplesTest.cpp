@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-
 #include <QProcess>
 
 #include "FileListHandlers.h"
 #include "FileListModel.h"
 #include "FileSystem.h"
 #include "MainFormState.h"
+#include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 
 // The samples must show a real reduction on a fresh install: every one is a
