@@ -99,7 +99,10 @@ void FileListView::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    emit filesDropped(paths);
+    // Handled once the drop is over: walking a dropped folder can take a
+    // while, and the program the files came from waits until the drop ends.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
 }
 
 }  // namespace tess

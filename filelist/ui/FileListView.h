@@ -24,6 +24,7 @@ class FileListView : public QTreeView {
   signals:
     void keyDown(int keyCode);
     void doubleClicked();
+    // Emitted from the event loop just after the drop has been accepted.
     void filesDropped(const QStringList& paths);
 
   protected:

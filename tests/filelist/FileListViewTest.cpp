@@ -63,6 +63,7 @@ bool dragAndDrop(tess::FileListView* view, QMimeData* data) {
     if (move.isAccepted()) {
         QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view->viewport(), &drop);
+        QCoreApplication::processEvents();
     }
     delete data;
     return enter.isAccepted() && move.isAccepted();
