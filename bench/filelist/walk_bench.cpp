@@ -3,10 +3,10 @@
 // time per listed entry and the peak memory, for trees of growing size so
 // that the cost can be seen to grow linearly.
 //
-//   filelist_walk_bench [folders [files-per-folder]]
+//   QT_QPA_PLATFORM=offscreen filelist_walk_bench [folders [files-per-folder]]
 #include <sys/resource.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +20,7 @@
 #include "EventLoop.h"
 #include "FileListHandlers.h"
 #include "FileListModel.h"
+#include "FileListView.h"
 #include "FolderWalk.h"
 #include "MainFormState.h"
 
@@ -61,7 +62,7 @@ long peakKb() {
 }
 
 // The best of a few clicks, since the machine may be busy with other work.
-void run(Answers& answers, const QString& root, const QString& extension) {
+void run(Answers& answers, const QString& root, const QString& extension, bool withView) {
     answers.extension = extension;
     answers.folder = root;
     const long before = peakKb();
@@ -72,17 +73,24 @@ void run(Answers& answers, const QString& root, const QString& extension) {
         tess::MainFormState form;
         QObject window;
         tess::FileListHandlers handlers(list, form, &window);
+        tess::FileListView view;
+        if (withView) {
+            view.setModel(&list);
+            view.resize(520, 174);
+            view.show();
+        }
         QElapsedTimer timer;
         timer.start();
         handlers.PushButton4_Click();
+        QCoreApplication::processEvents();  // the view lays out what was added
         const qint64 ns = timer.nsecsElapsed();
         best = best < 0 ? ns : std::min(best, ns);
         entries = list.count();
     }
     std::printf(
-        "  click, answer %-4s %8lld entries  %8.1f ms  %6.0f ns/entry  peak %ld KB (+%ld KB)\n",
-        qPrintable(extension), static_cast<long long>(entries), best / 1e6,
-        entries ? double(best) / double(entries) : 0.0, peakKb(), peakKb() - before);
+        "  click%-10s answer %-4s %7lld entries %7.1f ms %5.0f ns/entry  peak %ld KB (+%ld KB)\n",
+        withView ? " with view" : "", qPrintable(extension), static_cast<long long>(entries),
+        best / 1e6, entries ? double(best) / double(entries) : 0.0, peakKb(), peakKb() - before);
 }
 
 // The two halves of the click on their own: collecting the folders (with its
@@ -107,7 +115,7 @@ void phases(const QString& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int folders = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int files = argc > 2 ? std::atoi(argv[2]) : 100;
     Answers answers;
@@ -117,8 +125,9 @@ int main(int argc, char** argv) {
         const int n = folders / share;
         makeTree(dir.path(), n, files);
         std::printf("%d folders x %d files = %d files\n", n, files, n * files);
-        run(answers, dir.path(), QStringLiteral("*"));
-        run(answers, dir.path(), QStringLiteral("xl*"));
+        run(answers, dir.path(), QStringLiteral("*"), false);
+        run(answers, dir.path(), QStringLiteral("xl*"), false);
+        run(answers, dir.path(), QStringLiteral("*"), true);
         phases(dir.path());
     }
     tess::setDialogs(nullptr);
