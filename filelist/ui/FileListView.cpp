@@ -32,9 +32,6 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     setItemsExpandable(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setToolTip(
-        QStringLiteral("Drag and drop files here. Double-click item to remove it. Move bar "
-                       "to right and out of window to reveal full names."));
     // The list takes drops itself rather than through the model's drag and
     // drop, so only file lists are ever accepted.
     setAcceptDrops(true);
