@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "BrowseFolder.h"
 #include "Dialogs.h"
 #include "EventLoop.h"
 #include "Failure.h"
@@ -171,9 +172,7 @@ void FileListHandlers::PushButton4_Click() {
     }
     h.step(104, [&] { SaveSetting(settings_keys::kExtension, answer); });
     QString folder;
-    h.step(106, [&] {
-        folder = dialogs().browseFolder(owner_, QStringLiteral("Please select folder:"));
-    });
+    h.step(106, [&] { folder = BrowseFolder(owner_, QStringLiteral("Please select folder:")); });
     if (h.test(108, [&] { return folder.isEmpty(); })) {
         return;
     }

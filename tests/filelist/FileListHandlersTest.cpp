@@ -138,7 +138,7 @@ TEST_F(FileListHandlersTest, AddFolderListsMatchesLevelByLevelWithoutLockFilesOr
                                       r + "/sub1/one.xlsm", r + "/sub2/two.xls",
                                       r + "/sub1/deeper/three.xls"}));
     list.clear();
-    addFolder(QStringLiteral("*"), r + "/sub1");
+    addFolder(QStringLiteral("*"), r + "/sub1/");  // a trailing "/" is not doubled
     EXPECT_EQ(entries(), (QStringList{r + "/sub1/one.xlsm", r + "/sub1/deeper/three.xls"}));
     addFolder(QStringLiteral("pdf"), r);
     EXPECT_EQ(entries().size(), 2);
