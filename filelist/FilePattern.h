@@ -12,7 +12,7 @@ class FilePattern {
   public:
     explicit FilePattern(const QString& pattern);
 
-    // True when the bare file name (no folder part) matches.
+    // True when the bare file name, without its folder, matches.
     bool matches(const QString& name) const;
 
   private:

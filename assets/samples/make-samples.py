@@ -61,7 +61,7 @@ def inventory(wb):
     ws = wb.active
     ws.title = "Stock"
     format_block(ws, 400, 60, banded=False)
-    for c, title in enumerate(["Part", "Description", "On hand", "Reorder at"], start=1):
+    for c, title in enumerate(["Item code", "Description", "On hand", "Reorder at"], start=1):
         ws.cell(row=1, column=c, value=title).font = HEADER
     for r in range(2, 32):
         ws.cell(row=r, column=1, value=f"P-{1000 + r}")

@@ -38,7 +38,7 @@ TEST(FilePattern, QuestionMarkIsOneCharacterOrNoneBeforeADot) {
 }
 
 TEST(FilePattern, OddAnswersMatchLiterallyOrNotAtAll) {
-    // The extension is used as typed: a leading dot or a folder part is not
+    // The extension is used as typed: a leading dot or a "/" in it is not
     // repaired, it just finds nothing.
     EXPECT_FALSE(match("*..xls", "a.xls"));
     EXPECT_FALSE(match("*.xl/s", "a.xl/s"));
