@@ -40,8 +40,12 @@ void SaveSetting(const QString& key, const QString& value) {
     store->sync();
 }
 
-bool HasSetting(const QString& key) { return openStore()->contains(key); }
+bool HasSetting(const QString& key) {
+    return openStore()->contains(key);
+}
 
-void setSettingsFile(const QString& path) { overridePath() = path; }
+void setSettingsFile(const QString& path) {
+    overridePath() = path;
+}
 
 }  // namespace tess
