@@ -48,4 +48,8 @@ void setSettingsFile(const QString& path) {
     overridePath() = path;
 }
 
+QString settingsFile() {
+    return openStore()->fileName();
+}
+
 }  // namespace tess

@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTreeView>
 #include <QWidget>
 
@@ -39,11 +40,19 @@ bool HoverRule::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         if (buttons_.contains(watched)) {
             pointer_.hover(true);
-        } else if (plain_.contains(watched)) {
+        } else if (plain_.contains(watched) && overBackground(watched, event)) {
             pointer_.hover(false);
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+// A button ignores movement, so Qt passes it on to the window; there the
+// pointer is over the button, not over the background.
+bool HoverRule::overBackground(QObject* watched, QEvent* event) {
+    auto* widget = static_cast<QWidget*>(watched);
+    const auto* move = static_cast<QMouseEvent*>(event);
+    return widget->childAt(move->position().toPoint()) == nullptr;
 }
 
 }  // namespace tess

@@ -27,6 +27,7 @@ class HoverRule : public QObject {
 
   private:
     void watch(QWidget* w);
+    static bool overBackground(QObject* watched, QEvent* event);
 
     MousePointer& pointer_;
     QSet<QObject*> buttons_;
