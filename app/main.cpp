@@ -31,11 +31,10 @@ int main(int argc, char** argv) {
         tess::bindReduction(form1.controls());
         form1.load();
         form1.show();
-        code = QApplication::exec();
+        code = tess::runMainLoop();
     } catch (...) {
         tess::runProgramEndHooks();
         throw;
     }
-    tess::runProgramEndHooks();
     return code;
 }

@@ -34,9 +34,13 @@ void onSignal(int signalNumber) {
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &n, 1);
 }
 
-bool insideNestedWork() {
-    // A yield or a nested loop means some handler is part-way through.
-    return yieldDepth() > 0 || QThread::currentThread()->loopLevel() > 1;
+bool g_mainLoopRunning = false;
+
+// Only when control sits in the main loop itself can the program end by
+// leaving it: a yield or a nested loop (a modal box, or any loop before the
+// main one starts) means some code is part-way through and would go on.
+bool idleInMainLoop() {
+    return g_mainLoopRunning && yieldDepth() == 0 && QThread::currentThread()->loopLevel() == 1;
 }
 
 }  // namespace
@@ -66,7 +70,7 @@ void runProgramEndHooks() {
 
 void endProgram(int exitCode) {
     runProgramEndHooks();
-    if (!insideNestedWork()) {
+    if (idleInMainLoop()) {
         QCoreApplication::exit(exitCode);
         return;
     }
@@ -82,6 +86,14 @@ void endProgram(int exitCode) {
     }
     // Skips the destructors of objects the interrupted handler still uses.
     std::quick_exit(exitCode);
+}
+
+int runMainLoop() {
+    g_mainLoopRunning = true;
+    const int code = QCoreApplication::exec();
+    g_mainLoopRunning = false;
+    runProgramEndHooks();
+    return code;
 }
 
 void setImmediateExit(std::function<void(int)> exitNow) {

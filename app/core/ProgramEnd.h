@@ -19,6 +19,11 @@ void runProgramEndHooks();
 // on every change, so nothing is lost by not unwinding.
 void endProgram(int exitCode = 0);
 
+// Runs the main event loop until the program ends, then the hooks; returns
+// the exit code. endProgram leaves this loop gracefully when it is the only
+// one running.
+int runMainLoop();
+
 // How endProgram ends the process in the middle of work; std::quick_exit by
 // default. Tests replace it to observe the call; nullptr restores the default.
 void setImmediateExit(std::function<void(int)> exitNow);

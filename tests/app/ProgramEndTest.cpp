@@ -27,14 +27,17 @@ TEST(ProgramEnd, EndingDuringAYieldEndsAtOnceAfterTheHooks) {
 
     // Idle in the main loop: the loop is simply asked to finish.
     QTimer::singleShot(0, [] { tess::endProgram(0); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(tess::runMainLoop(), 0);
     EXPECT_EQ(events, QStringList{"hook"});
 
-    // Part-way through a handler that yields: the process ends there.
+    // Part-way through a handler that yields, or before the main loop runs:
+    // the process ends there.
     tess::onProgramEnd([&] { events << "hook"; });
     QTimer::singleShot(0, [] { tess::endProgram(3); });
     tess::Pause(0.05);
     EXPECT_EQ(events, (QStringList{"hook", "hook", "exit 3"}));
+    tess::endProgram(4);
+    EXPECT_EQ(events.last(), QStringLiteral("exit 4"));
     EXPECT_EQ(tess::yieldDepth(), 0);
     tess::setImmediateExit(nullptr);
 }

@@ -12,10 +12,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "Appearance.h"
+#include "EventLoop.h"
 #include "FileListView.h"
 #include "MainWindow.h"
+#include "ProgramEnd.h"
 #include "ProgramFolder.h"
 #include "ProgressBar.h"
 #include "ScriptedDialogs.h"
@@ -238,4 +241,30 @@ TEST(ProgressBar, ShowsTheModelsTextAndExactValue) {
     EXPECT_EQ(bar.text(), QStringLiteral("/data/100% sales.xls"));
     model.setMaximum(0);  // nothing to count yet: an empty bar, not a division by zero
     EXPECT_EQ(bar.value(), 0);
+}
+
+TEST(MainWindow, ClosingEndsTheProgramEvenWhileAHandlerYields) {
+    ScriptedDialogs dialogs;
+    tess::MainWindow w;
+    QStringList events;
+    tess::setImmediateExit([&](int code) { events << QStringLiteral("exit %1").arg(code); });
+    tess::onProgramEnd([&] { events << "hook"; });
+
+    // Idle: the main loop finishes and the hooks have run.
+    w.show();
+    QTimer::singleShot(0, &w, [&] { w.close(); });
+    EXPECT_EQ(tess::runMainLoop(), 0);
+    EXPECT_EQ(events, QStringList{"hook"});
+
+    // A handler part-way through its work: the process ends on the spot.
+    tess::onProgramEnd([&] { events << "hook"; });
+    w.show();
+    QTimer::singleShot(0, &w, [&] {
+        QTimer::singleShot(0, &w, [&] { w.close(); });
+        tess::Pause(0.05);
+        QCoreApplication::exit(1);
+    });
+    tess::runMainLoop();
+    EXPECT_EQ(events, (QStringList{"hook", "hook", "exit 0"}));
+    tess::setImmediateExit(nullptr);
 }
