@@ -19,7 +19,8 @@ namespace {
 
 void fillWith(QWidget& w, const QColor& colour) {
     QPalette p = w.palette();
-    p.setColor(QPalette::Window, colour);
+    // Buttons, check boxes among them, fill with the Button role.
+    p.setColor(w.backgroundRole(), colour);
     w.setPalette(p);
     w.setAutoFillBackground(true);
 }

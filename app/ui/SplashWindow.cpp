@@ -19,7 +19,8 @@ QRect twipRect(double left, double top, double width, double height) {
 
 void paintSolid(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
+    // Buttons, check boxes among them, fill with the Button role.
+    p.setColor(w->backgroundRole(), colour);
     w->setPalette(p);
     w->setAutoFillBackground(true);
 }

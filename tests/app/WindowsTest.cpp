@@ -181,6 +181,10 @@ TEST(Splash, WindowFitsA400By300Picture) {
     EXPECT_EQ(splash.check1()->geometry(), QRect(8, 294, 281, 25));  // 4405 twips is 293.7 px
     EXPECT_EQ(splash.image1()->geometry(), QRect(0, 0, 400, 320));
     EXPECT_EQ(splash.windowTitle(), QStringLiteral("Tessaline"));
+    const QImage drawn = splash.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(200, 318), QColor(Qt::white)) << "the check box's own background";
+    EXPECT_EQ(drawn.pixelColor(0, 100), QColor(Qt::black)) << "the frame's left line";
+    EXPECT_EQ(drawn.pixelColor(399, 100), QColor(Qt::black)) << "the frame's right line";
 
     // Every click is stored at once.
     splash.check1()->click();
