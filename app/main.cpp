@@ -1,15 +1,40 @@
 #include <QApplication>
+#include <QIcon>
+#include <exception>
 
+#include "Engine.h"
+#include "EventLoop.h"
 #include "FileListBinding.h"
+#include "FileSystem.h"
 #include "MainWindow.h"
+#include "ProgramEnd.h"
+#include "QtDialogs.h"
 #include "ReductionBinding.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    tess::MainWindow form1;
-    tess::bindFileList(form1.controls());
-    tess::bindReduction(form1.controls());
-    form1.load();
-    form1.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Tessaline"));
+    QApplication::setDesktopFileName(QStringLiteral("tessaline"));
+    QApplication::setWindowIcon(QIcon(tess::besideProgram(QStringLiteral("tessaline.png"))));
+    tess::QtDialogs dialogs;
+    tess::setDialogs(&dialogs);
+    tess::installTerminationSignals();
+    tess::installAutomationWaitHook();
+    // The start-up check looks for the spreadsheet application, so the engine
+    // must answer to its name before the main window loads.
+    engine::registerAsExcelApplication();
+
+    int code = 0;
+    try {
+        tess::MainWindow form1;
+        tess::bindFileList(form1.controls());
+        tess::bindReduction(form1.controls());
+        form1.load();
+        form1.show();
+        code = tess::runMainLoop();
+    } catch (...) {
+        tess::runProgramEndHooks();
+        throw;
+    }
+    return code;
 }

@@ -115,9 +115,10 @@ class SheetDataScan {
         auto& runs = index_.runs;
         if (!runs.empty() && runs.back().last + 1 == row_ && runs.back().minColumn == minColumn_ &&
             runs.back().maxColumn == maxColumn_ && runs.back().formatted == formatted_) {
-            runs.back().last = row_;
+            runs.back().last = static_cast<std::int32_t>(row_);
         } else {
-            runs.push_back(RowRun{row_, row_, minColumn_, maxColumn_, formatted_});
+            const auto row = static_cast<std::int32_t>(row_);
+            runs.push_back(RowRun{row, row, minColumn_, maxColumn_, formatted_});
         }
     }
 

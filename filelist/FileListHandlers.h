@@ -3,16 +3,22 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+
+#include "FolderWalk.h"
 
 namespace tess {
 
 class FileListModel;
+class GuardedHandler;
 class MainFormState;
 
 class FileListHandlers : public QObject {
     Q_OBJECT
-public:
+  public:
+    // owner is the window the dialogs are modal over; the handlers live as
+    // long as it does.
     FileListHandlers(FileListModel& list, MainFormState& form, QObject* owner);
 
     // Delete key (key code 46) and double-click on the list: remove the
@@ -30,10 +36,26 @@ public:
     // Paths dropped on the list, in the order given.
     void ListView1_OLEDragDrop(const QStringList& paths);
 
-private:
-    FileListModel& list_;
-    MainFormState& form_;
-    QObject* owner_;  // the window dialogs are modal over
+    // How walks yield to the event loop; tests and benchmarks may replace it.
+    void setYield(YieldFn yield) { yield_ = std::move(yield); }
+
+  private:
+    // Step numbers of the walk that lists a folder tree into the list.
+    struct WalkLines {
+        int start, collect, strip, list, append;
+    };
+    // Lists every file matching pattern in top and below it. Returns false
+    // when the handlers were destroyed while the walk yielded.
+    bool appendTree(GuardedHandler& h, const QString& top, const QString& pattern, bool foldRoot,
+                    const WalkLines& lines);
+    // True while a reduction run reads the list: nothing may change it.
+    bool frozen() const;
+    void removeSelected(int selectedPosition);
+
+    QPointer<FileListModel> list_;
+    QPointer<MainFormState> form_;
+    QObject* owner_;
+    YieldFn yield_;
 };
 
 }  // namespace tess

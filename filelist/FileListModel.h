@@ -10,7 +10,7 @@ namespace tess {
 
 class FileListModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
 
     // Appends at the end. Ignored while locked (a reduction run reads the list).
@@ -31,7 +31,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
-private:
+  private:
     QStringList paths_;
     bool locked_ = false;
 };

@@ -30,13 +30,13 @@ struct InputRequest {
 // Settings of the file-open dialog, as the click handler sets them.
 struct FileOpenRequest {
     QString title;
-    QString filter;         // "Description|pattern|" pairs
-    quint32 flags = 0;      // OFN_* flags
-    int maxChars = 30000;   // room for the returned names
+    QString filter;        // "Description|pattern|" pairs
+    quint32 flags = 0;     // OFN_* flags
+    int maxChars = 30000;  // room for the returned names
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Modal message box; returns the button pressed.
     virtual Answer message(const MessageRequest& request) = 0;

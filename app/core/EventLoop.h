@@ -13,4 +13,8 @@ void Pause(double seconds);
 // Installs the automation wait hook so Application.Wait keeps windows live.
 void installAutomationWaitHook();
 
+// How many yields are in progress on this thread: above 0, some handler is
+// part-way through its work while events are handled.
+int yieldDepth();
+
 }  // namespace tess

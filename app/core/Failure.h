@@ -8,9 +8,8 @@
 namespace tess {
 
 class Failure : public std::runtime_error {
-public:
-    explicit Failure(const QString& description)
-        : std::runtime_error(description.toStdString()) {}
+  public:
+    explicit Failure(const QString& description) : std::runtime_error(description.toStdString()) {}
     QString description() const { return QString::fromStdString(what()); }
 };
 

@@ -36,6 +36,8 @@ QString besideProgram(const QString& relative) {
     return programFolder() + QDir::separator() + relative;
 }
 
-void setProgramFolder(const QString& folder) { programFolderOverride() = folder; }
+void setProgramFolder(const QString& folder) {
+    programFolderOverride() = folder;
+}
 
 }  // namespace tess

@@ -19,7 +19,7 @@
 namespace tess {
 
 class GuardedHandler {
-public:
+  public:
     GuardedHandler(const QString& window, const QString& handler);
 
     const QString& location() const { return location_; }
@@ -62,7 +62,7 @@ public:
     // How many reports this handler has shown.
     int failures() const { return failures_; }
 
-private:
+  private:
     void report(int line, std::exception_ptr error);
 
     QString location_;

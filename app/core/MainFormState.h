@@ -12,7 +12,7 @@ namespace tess {
 
 class MainFormState : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit MainFormState(QObject* parent = nullptr) : QObject(parent) {}
 
     ProgressBarModel progressBar1{QStringLiteral("Progress Bar"), 100.0, this};
@@ -28,12 +28,12 @@ public:
     void show() { emit showRequested(); }
     void hide() { emit hideRequested(); }
 
-signals:
+  signals:
     void showRequested();
     void hideRequested();
     void runInProgressChanged(bool on);
 
-private:
+  private:
     bool runInProgress_ = false;
 };
 

@@ -10,7 +10,7 @@ enum class PointerShape { Arrow, Hand, Hourglass };
 
 class MousePointer : public QObject {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
 
     PointerShape shape() const { return shape_; }
@@ -28,10 +28,10 @@ public:
         }
     }
 
-signals:
+  signals:
     void changed(tess::PointerShape shape);
 
-private:
+  private:
     PointerShape shape_ = PointerShape::Arrow;
 };
 

@@ -9,7 +9,7 @@ namespace tess {
 
 class ProgressBarModel : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit ProgressBarModel(QString text, double maximum = 100.0, QObject* parent = nullptr)
         : QObject(parent), text_(std::move(text)), maximum_(maximum) {}
 
@@ -30,10 +30,10 @@ public:
         emit changed();
     }
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     QString text_;
     double maximum_;
     double value_ = 0.0;

@@ -40,8 +40,16 @@ void SaveSetting(const QString& key, const QString& value) {
     store->sync();
 }
 
-bool HasSetting(const QString& key) { return openStore()->contains(key); }
+bool HasSetting(const QString& key) {
+    return openStore()->contains(key);
+}
 
-void setSettingsFile(const QString& path) { overridePath() = path; }
+void setSettingsFile(const QString& path) {
+    overridePath() = path;
+}
+
+QString settingsFile() {
+    return openStore()->fileName();
+}
 
 }  // namespace tess

@@ -22,5 +22,7 @@ bool HasSetting(const QString& key);
 // Keeps the store in the given file instead of the user's; tests use this so
 // they never touch the user's settings. An empty path restores the default.
 void setSettingsFile(const QString& path);
+// The file that holds the store now.
+QString settingsFile();
 
 }  // namespace tess

@@ -3,5 +3,9 @@
 
 namespace tess {
 struct MainWindowControls;
-void bindFileList(const MainWindowControls& controls);
+class FileListHandlers;
+
+// Creates the handlers (owned by the window) and wires them; returns them so
+// callers and tests can reach them.
+FileListHandlers* bindFileList(const MainWindowControls& controls);
 }  // namespace tess

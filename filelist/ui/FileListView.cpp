@@ -1,27 +1,105 @@
 #include "FileListView.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 
 namespace tess {
+namespace {
+
+// The handlers speak the classic virtual-key codes, where Delete is 46. Qt's
+// own code for "." is also 46, so it must not pass through unchanged.
+int virtualKeyCode(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Period:
+            return 190;
+        default:
+            return qtKey;
+    }
+}
+
+}  // namespace
 
 FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The list takes drops itself rather than through the model's drag and
+    // drop, so only file lists are ever accepted.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
 }
 
 int FileListView::selectedPosition() const {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() + 1 : 0;
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection) {
+        return 0;
+    }
+    const QModelIndex current = selection->currentIndex();
+    if (current.isValid() && selection->isSelected(current)) {
+        return current.row() + 1;
+    }
+    const QModelIndexList rows = selection->selectedRows();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+QStringList FileListView::droppedPaths(const QMimeData* data) {
+    if (!data || !data->hasUrls()) {
+        return {};
+    }
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (path.isEmpty()) {
+            return {};
+        }
+        paths << path;
+    }
+    return paths;
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
-    emit keyDown(event->key() == Qt::Key_Delete ? 46 : event->key());
+    emit keyDown(virtualKeyCode(event->key()));
     QTreeView::keyPressEvent(event);
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     emit doubleClicked();
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppedPaths(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void FileListView::dropEvent(QDropEvent* event) {
+    const QStringList paths = droppedPaths(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Handled once the drop is over: walking a dropped folder can take a
+    // while, and the program the files came from waits until the drop ends.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
 }
 
 }  // namespace tess

@@ -5,24 +5,34 @@
 #include <QStringList>
 #include <QTreeView>
 
+class QMimeData;
+
 namespace tess {
 
 class FileListView : public QTreeView {
     Q_OBJECT
-public:
+  public:
     explicit FileListView(QWidget* parent = nullptr);
 
-    // 1-based position of the selected (current) entry, 0 when none.
+    // 1-based position of the selected entry, 0 when none is selected.
     int selectedPosition() const;
 
-signals:
+    // The local paths a drag carries, in order; empty unless every item of
+    // the drag is a local file or folder.
+    static QStringList droppedPaths(const QMimeData* data);
+
+  signals:
     void keyDown(int keyCode);
     void doubleClicked();
+    // Emitted from the event loop just after the drop has been accepted.
     void filesDropped(const QStringList& paths);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 }  // namespace tess

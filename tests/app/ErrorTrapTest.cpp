@@ -11,17 +11,19 @@ using tess::GuardedHandler;
 using tess::test::ScriptedDialogs;
 
 namespace {
-void fail(const char* what) { throw std::runtime_error(what); }
+void fail(const char* what) {
+    throw std::runtime_error(what);
+}
 }  // namespace
 
 TEST(ErrorReport, TextToTheCharacter) {
     const QString text = tess::errorReportText(
         QStringLiteral("File not found"),
         tess::handlerLocation(QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")), 152);
-    EXPECT_EQ(text,
-              QStringLiteral("File not found\r\nin Corvexa11/7/2013.Form1.PushButton2_Click at line "
-                             "152\r\rPlease email screenshot of this message to ") +
-                  tess::kSupportEmail);
+    EXPECT_EQ(text, QStringLiteral(
+                        "File not found\r\nin Corvexa11/7/2013.Form1.PushButton2_Click at line "
+                        "152\r\rPlease email screenshot of this message to ") +
+                        tess::kSupportEmail);
 }
 
 TEST(ErrorReport, ShownAsWarningWithOkAndItsOwnTitle) {

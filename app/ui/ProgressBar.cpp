@@ -1,0 +1,34 @@
+#include "ProgressBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ProgressBarModel.h"
+
+namespace tess {
+namespace {
+constexpr int kSteps = 10000;  // fine enough that a double shows smoothly
+}
+
+ProgressBar::ProgressBar(ProgressBarModel& model, QWidget* parent)
+    : QProgressBar(parent), model_(model) {
+    setRange(0, kSteps);
+    setTextVisible(true);
+    setAlignment(Qt::AlignCenter);
+    connect(&model_, &ProgressBarModel::changed, this, &ProgressBar::follow);
+    follow();
+}
+
+QString ProgressBar::text() const {
+    return model_.text();
+}
+
+void ProgressBar::follow() {
+    const double maximum = model_.maximum();
+    const double fraction = maximum > 0 ? model_.value() / maximum : 0.0;
+    const double clamped = std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0);
+    setValue(static_cast<int>(std::lround(clamped * kSteps)));
+    update();  // the text may have changed while the value did not
+}
+
+}  // namespace tess

@@ -1,0 +1,25 @@
+// A progress bar that follows a ProgressBarModel: the model keeps the exact
+// value as a double, the bar draws it in fine steps with the model's text
+// inside.
+#pragma once
+
+#include <QProgressBar>
+
+namespace tess {
+
+class ProgressBarModel;
+
+class ProgressBar : public QProgressBar {
+    Q_OBJECT
+  public:
+    ProgressBar(ProgressBarModel& model, QWidget* parent = nullptr);
+
+    QString text() const override;
+
+  private:
+    void follow();
+
+    ProgressBarModel& model_;
+};
+
+}  // namespace tess

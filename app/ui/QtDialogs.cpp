@@ -1,0 +1,204 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace tess {
+namespace {
+
+constexpr quint32 kAllowMultiSelect = 0x200;
+
+QMessageBox::StandardButtons standardButtons(Buttons b) {
+    switch (b) {
+        case Buttons::Ok:
+            return QMessageBox::Ok;
+        case Buttons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case Buttons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case Buttons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon boxIcon(Icon i) {
+    switch (i) {
+        case Icon::None:
+            return QMessageBox::NoIcon;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton standardButton(Answer a) {
+    switch (a) {
+        case Answer::Ok:
+            return QMessageBox::Ok;
+        case Answer::Cancel:
+            return QMessageBox::Cancel;
+        case Answer::Yes:
+            return QMessageBox::Yes;
+        case Answer::No:
+            return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+// A box closed without a button (Escape, the title bar) counts as its most
+// cautious answer.
+Answer closedAnswer(Buttons b) {
+    switch (b) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
+            return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+Answer answerOf(int pressed, Buttons buttons) {
+    switch (pressed) {
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return closedAnswer(buttons);
+    }
+}
+
+QString orAppTitle(const QString& title) {
+    return title.isEmpty() ? kAppTitle : title;
+}
+
+// "*.xl*" becomes "*.[xX][lL]*": Qt's name filters follow the file system's
+// case rules, and on Linux those would hide BOOK.XLS.
+QString caseless(const QString& pattern) {
+    QString out;
+    for (const QChar c : pattern) {
+        if (c.isLetter() && c.toLower() != c.toUpper()) {
+            out += u'[' + QString(c.toLower()) + QString(c.toUpper()) + u']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QString displayLineBreaks(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
+QStringList qtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            patterns << caseless(p.trimmed());
+        }
+        if (!patterns.isEmpty()) {
+            filters << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        }
+    }
+    return filters;
+}
+
+QString joinChosenFiles(const QStringList& paths) {
+    if (paths.size() <= 1) {
+        return paths.value(0);
+    }
+    const QString folder = withoutTrailingSlash(QFileInfo(paths.first()).absolutePath());
+    QStringList parts{folder};
+    const QDir dir(folder);
+    for (const QString& p : paths) {
+        parts << dir.relativeFilePath(p);
+    }
+    return parts.join(QChar(u'\0'));
+}
+
+QString withoutTrailingSlash(const QString& folder) {
+    QString out = folder;
+    while (out.size() > 1 && out.endsWith(u'/')) {
+        out.chop(1);
+    }
+    return out;
+}
+
+Answer QtDialogs::message(const MessageRequest& request) {
+    QMessageBox box(boxIcon(request.icon), orAppTitle(request.title),
+                    displayLineBreaks(request.text), standardButtons(request.buttons),
+                    QApplication::activeWindow());
+    // Paths and descriptions are shown as written, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    if (request.defaultButton) {
+        box.setDefaultButton(standardButton(*request.defaultButton));
+    }
+    return answerOf(box.exec(), request.buttons);
+}
+
+std::optional<QString> QtDialogs::input(const InputRequest& request) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), orAppTitle(request.title),
+                              request.prompt, QLineEdit::Normal, request.defaultText, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString QtDialogs::openFiles(const FileOpenRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((request.flags & kAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(qtNameFilters(request.filter));
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return joinChosenFiles(dialog.selectedFiles());
+}
+
+QString QtDialogs::browseFolder(QObject* owner, const QString& instruction) {
+    auto* parent = qobject_cast<QWidget*>(owner);
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent ? parent : QApplication::activeWindow(),
+                                          instruction, QDir::homePath(), QFileDialog::ShowDirsOnly);
+    return withoutTrailingSlash(folder);
+}
+
+void QtDialogs::openInShell(const QString& pathOrUrl) {
+    const QUrl url(pathOrUrl);
+    const bool isAddress = url.isValid() && url.scheme().size() > 1;
+    QDesktopServices::openUrl(isAddress ? url : QUrl::fromLocalFile(pathOrUrl));
+}
+
+}  // namespace tess

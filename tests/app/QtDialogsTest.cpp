@@ -1,0 +1,104 @@
+// How the Qt dialogs' results are put into the forms the program expects.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "QtDialogs.h"
+
+TEST(QtDialogs, ChosenFilesJoinedWithNulAfterTheFolder) {
+    EXPECT_EQ(tess::joinChosenFiles({}), QString());
+    EXPECT_EQ(tess::joinChosenFiles({QStringLiteral("/data/a.xls")}),
+              QStringLiteral("/data/a.xls"));
+    const QChar nul(u'\0');
+    EXPECT_EQ(
+        tess::joinChosenFiles({QStringLiteral("/data/a.xls"), QStringLiteral("/data/b c.xls")}),
+        QStringLiteral("/data") + nul + QStringLiteral("a.xls") + nul + QStringLiteral("b c.xls"));
+    EXPECT_EQ(tess::joinChosenFiles({QStringLiteral("/a.xls"), QStringLiteral("/b.xls")}),
+              QStringLiteral("/") + nul + QStringLiteral("a.xls") + nul + QStringLiteral("b.xls"));
+}
+
+TEST(QtDialogs, FoldersLoseTrailingSlashesButTheRootStays) {
+    EXPECT_EQ(tess::withoutTrailingSlash(QStringLiteral("/data/out/")),
+              QStringLiteral("/data/out"));
+    EXPECT_EQ(tess::withoutTrailingSlash(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(tess::withoutTrailingSlash(QString()), QString());
+}
+
+TEST(QtDialogs, FilterPairsBecomeCaselessQtFilters) {
+    EXPECT_EQ(tess::qtNameFilters(QStringLiteral("Excel Files (*.xl*)|*.xl*|")),
+              QStringList{QStringLiteral("Excel Files (*.xl*) (*.[xX][lL]*)")});
+    EXPECT_EQ(tess::qtNameFilters(QStringLiteral("Books|*.xls;*.ods|All|*.*")),
+              (QStringList{QStringLiteral("Books (*.[xX][lL][sS] *.[oO][dD][sS])"),
+                           QStringLiteral("All (*.*)")}));
+}
+
+TEST(QtDialogs, CarriageReturnsShowAsLineBreaks) {
+    EXPECT_EQ(tess::displayLineBreaks(QStringLiteral("a\r\nb at line 1\r\rPlease")),
+              QStringLiteral("a\nb at line 1\n\nPlease"));
+}
+
+namespace {
+// Acts on the next modal box once it is open.
+void whenModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box) {
+            act(box);
+        } else {
+            whenModal(act);
+        }
+    });
+}
+void press(QWidget* w, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &down);
+}
+}  // namespace
+
+TEST(QtDialogs, MessageBoxShowsPlainTextAndMapsItsAnswers) {
+    tess::QtDialogs dialogs;
+    QString shown;
+    whenModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        shown = box->text();
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Tessaline"));
+        EXPECT_EQ(box->icon(), QMessageBox::Warning);
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(dialogs.message({QStringLiteral("<b>a.xls</b>\r\nline"), QString(),
+                               tess::Buttons::YesNo, tess::Icon::Warning, std::nullopt}),
+              tess::Answer::Yes);
+    EXPECT_EQ(shown, QStringLiteral("<b>a.xls</b>\nline"));
+
+    // Enter takes the default button; Escape the most cautious answer.
+    whenModal([](QWidget* w) { press(w, Qt::Key_Return); });
+    EXPECT_EQ(dialogs.message({QStringLiteral("Go on?"), QString(), tess::Buttons::YesNo,
+                               tess::Icon::Question, tess::Answer::No}),
+              tess::Answer::No);
+    whenModal([](QWidget* w) { press(w, Qt::Key_Escape); });
+    EXPECT_EQ(dialogs.message({QStringLiteral("Go on?"), QString(), tess::Buttons::OkCancel,
+                               tess::Icon::None, std::nullopt}),
+              tess::Answer::Cancel);
+}
+
+TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {
+    tess::QtDialogs dialogs;
+    const tess::InputRequest ask{QStringLiteral("Enter file extension to load:"), QString(),
+                                 QStringLiteral("xl*")};
+    whenModal([](QWidget* w) {
+        auto* input = qobject_cast<QInputDialog*>(w);
+        EXPECT_EQ(input->textValue(), QStringLiteral("xl*"));
+        input->setTextValue(QStringLiteral("ods"));
+        input->accept();
+    });
+    EXPECT_EQ(dialogs.input(ask), std::optional<QString>(QStringLiteral("ods")));
+    whenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_EQ(dialogs.input(ask), std::nullopt);
+}

@@ -1,0 +1,118 @@
+// The start-up steps that ask nothing of the windows: the spreadsheet check,
+// the web-site draw, the help notice and where settings go.
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <set>
+
+#include "ErrorReport.h"
+#include "Failure.h"
+#include "FakeExcel.h"
+#include "HelpNotice.h"
+#include "IsInstalled.h"
+#include "Registry.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "Website.h"
+
+using tess::test::ScriptedDialogs;
+
+TEST(CheckExcelInstalled, TellsTheUserWhenNothingAnswersToTheName) {
+    automation::unregisterAll();
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(tess::CheckExcelInstalled());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const auto& box = dialogs.messages[0];
+    EXPECT_EQ(box.text, QStringLiteral("Excel is not installed on this computer. You need to have "
+                                       "it installed to use this software."));
+    EXPECT_EQ(box.title, QStringLiteral("Tessaline"));
+    EXPECT_EQ(box.icon, tess::Icon::None);
+    EXPECT_EQ(box.buttons, tess::Buttons::Ok);
+}
+
+TEST(CheckExcelInstalled, SilentWhenAnApplicationStartsAndKeepsNoReference) {
+    auto app = std::make_shared<tess::test::IdleApplication>();
+    automation::registerServer(automation::kExcelProgId, {[app] { return app; }, nullptr});
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(tess::CheckExcelInstalled());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(app.use_count(), 2);  // ours and the registration's; the check let go
+
+    // A server that fails to start counts as not installed.
+    automation::registerServer(automation::kExcelProgId,
+                               {[]() -> std::shared_ptr<automation::Application> {
+                                    throw automation::Error("cannot start");
+                                },
+                                nullptr});
+    EXPECT_FALSE(tess::CheckExcelInstalled());
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    automation::unregisterAll();
+}
+
+TEST(MaybeOpenWebsite, OpensOnlyWhenTheDrawIsSeven) {
+    ScriptedDialogs dialogs;
+    for (int n = 1; n <= 100; ++n) {
+        tess::MaybeOpenWebsite([n] { return n; });
+    }
+    EXPECT_EQ(dialogs.shellOpened, QStringList{tess::kWebSite});
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(MaybeOpenWebsite, DrawStaysWithinOneToHundred) {
+    std::set<int> seen;
+    for (int i = 0; i < 200; ++i) {
+        const int n = tess::drawOneToHundred();
+        ASSERT_GE(n, 1);
+        ASSERT_LE(n, 100);
+        seen.insert(n);
+    }
+    // Seeded from whole seconds, so draws within one second agree.
+    EXPECT_LE(seen.size(), 2u);
+}
+
+TEST(HelpNotice, ShowsTheNoticeAndReportsItsOwnFailureAtLine100) {
+    {
+        ScriptedDialogs dialogs;
+        tess::PushButton17_Click();
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text,
+                  QStringLiteral("This software tends to be effective with old Excel files (Excel "
+                                 "2003 and older). Please try this software before purchasing."));
+        EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Tessaline"));
+        EXPECT_EQ(dialogs.messages[0].icon, tess::Icon::None);
+    }
+    // The box itself failing is reported under the handler's only step.
+    struct FirstBoxFails : ScriptedDialogs {
+        tess::Answer message(const tess::MessageRequest& r) override {
+            if (messages.empty() && r.title != QStringLiteral("Application Error")) {
+                messages.push_back(r);
+                throw tess::Failure(QStringLiteral("Display is gone"));
+            }
+            return ScriptedDialogs::message(r);
+        }
+    } dialogs;
+    tess::PushButton17_Click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].text,
+              tess::errorReportText(QStringLiteral("Display is gone"),
+                                    QStringLiteral("in Corvexa11/7/2013.Form1.PushButton17_Click "),
+                                    100));
+}
+
+TEST(Settings, WrittenToThePrivateFileUnderApplicationAndSection) {
+    const QString file = tess::settingsFile();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_FALSE(file.contains(QStringLiteral("Quorvane/Quorvane"))) << "the user's own store";
+    tess::SaveSetting(tess::settings_keys::kOutputFolder, QStringLiteral("/data/out/"));
+    EXPECT_EQ(tess::GetSetting(tess::settings_keys::kOutputFolder), QStringLiteral("/data/out/"));
+
+    QSettings direct(file, QSettings::IniFormat);
+    EXPECT_EQ(direct.value(QStringLiteral("Tessaline/Output Folder")).toString(),
+              QStringLiteral("/data/out/"));
+    // Nothing cached: a change made behind the program's back is read at once.
+    direct.setValue(QStringLiteral("Tessaline/Extension"), QStringLiteral("txt"));
+    direct.sync();
+    EXPECT_EQ(tess::GetSetting(tess::settings_keys::kExtension), QStringLiteral("txt"));
+    EXPECT_EQ(tess::GetSetting(QStringLiteral("Missing"), QStringLiteral("0")),
+              QStringLiteral("0"));
+}

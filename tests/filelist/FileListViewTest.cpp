@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+
+#include "FileListBinding.h"
+#include "FileListModel.h"
+#include "FileListView.h"
+#include "MainFormState.h"
+#include "MainWindowControls.h"
+#include "QtPrinters.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+using tess::test::ScriptedDialogs;
+
+namespace {
+
+// Form1's list and buttons, wired as the main window wires them.
+struct Form {
+    QWidget window;
+    tess::MainFormState state;
+    tess::FileListModel list;
+    tess::FileListView* view = new tess::FileListView(&window);
+    QPushButton* add = new QPushButton(&window);
+    QPushButton* addFolder = new QPushButton(&window);
+    QPushButton* clear = new QPushButton(&window);
+    QPushButton* samples = new QPushButton(&window);
+
+    Form() {
+        view->setModel(&list);
+        view->resize(400, 300);
+        tess::MainWindowControls c;
+        c.window = &window;
+        c.state = &state;
+        c.fileList = &list;
+        c.listView1 = view;
+        c.pushButton1 = add;
+        c.pushButton4 = addFolder;
+        c.pushButton6 = clear;
+        c.pushButton7 = samples;
+        tess::bindFileList(c);
+        window.show();
+    }
+};
+
+QMimeData* withUrls(const QList<QUrl>& urls) {
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+// Sends a drag over the list and then, if it was accepted, the drop.
+bool dragAndDrop(tess::FileListView* view, QMimeData* data) {
+    const QPoint at(10, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    if (move.isAccepted()) {
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &drop);
+        QCoreApplication::processEvents();
+    }
+    delete data;
+    return enter.isAccepted() && move.isAccepted();
+}
+
+}  // namespace
+
+TEST(FileListView, AcceptsOnlyDragsOfLocalFiles) {
+    ScriptedDialogs dialogs;
+    Form f;
+    auto* text = new QMimeData;
+    text->setText(QStringLiteral("/tmp/a.xlsx"));
+    EXPECT_FALSE(dragAndDrop(f.view, text));
+    auto* image = new QMimeData;
+    image->setImageData(QImage(2, 2, QImage::Format_RGB32));
+    EXPECT_FALSE(dragAndDrop(f.view, image));
+    EXPECT_FALSE(dragAndDrop(
+        f.view, withUrls({QUrl::fromLocalFile("/x/a.xls"), QUrl("https://example.com/b.xls")})));
+    EXPECT_TRUE(f.list.paths().isEmpty());
+
+    tess::test::TempDir t;
+    const QString a = t.write(QStringLiteral("a.xlsx"));
+    const QString b = t.write(QStringLiteral("folder/b.xls"));
+    EXPECT_TRUE(dragAndDrop(
+        f.view, withUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(t.file("folder"))})));
+    EXPECT_EQ(f.list.paths(), (QStringList{a, b}));
+}
+
+TEST(FileListView, DeleteAndDoubleClickRemoveTheSelectedEntryOnly) {
+    ScriptedDialogs dialogs;
+    Form f;
+    f.view->setFocus();
+    QTest::keyClick(f.view, Qt::Key_Delete);
+    QTest::mouseDClick(f.view->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(f.list.count(), 0);
+
+    f.list.appendAll({"/a.xls", "/b.xls", "/c.xls"});
+    QTest::keyClick(f.view, Qt::Key_Delete);  // nothing selected yet
+    EXPECT_EQ(f.list.count(), 3);
+
+    f.view->setCurrentIndex(f.list.index(1));
+    QTest::keyClick(f.view, Qt::Key_Backspace);
+    QTest::keyClick(f.view, Qt::Key_Period);  // shares its Qt code with Delete's 46
+    QTest::keyClick(f.view, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(f.list.paths(), (QStringList{"/a.xls", "/c.xls"}));
+
+    const QRect second = f.view->visualRect(f.list.index(1));
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(f.view->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(f.list.paths(), QStringList{"/a.xls"});
+
+    f.clear->click();
+    EXPECT_EQ(f.list.count(), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
