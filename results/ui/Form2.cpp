@@ -9,6 +9,8 @@
 #include <QTreeView>
 
 #include "Appearance.h"
+#include "FileSystem.h"
+#include "HandCursor.h"
 #include "ResultsForm.h"
 #include "Twips.h"
 
@@ -62,7 +64,6 @@ QPushButton* Form2::makeButton(QWidget* parent, const QString& caption, int left
                                int width, int height) {
     auto* button = new QPushButton(caption, parent);
     button->setFont(arialBold(11.25));
-    button->setCursor(Qt::PointingHandCursor);
     place(*button, left, top, width, height);
     return button;
 }
@@ -86,6 +87,13 @@ void Form2::load() {
     CenterForm(*this);
     setWindowTitle(QStringLiteral("Tessaline"));
     setWindowIcon(QApplication::windowIcon());
+    // The buttons show the program's hand; without its cursor file the hand
+    // looks like the arrow, as on the main window.
+    const QCursor hand = loadCursorFile(besideProgram(QStringLiteral("HAND-M.CUR")))
+                             .value_or(QCursor(Qt::ArrowCursor));
+    for (QPushButton* button : {pushButton6_, pushButton7_, pushButton8_}) {
+        button->setCursor(hand);
+    }
     logic_.load();
     text1_->setText(logic_.outputFolder());
     listView1_->header()->resizeSection(0, 330);

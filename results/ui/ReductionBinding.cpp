@@ -1,11 +1,11 @@
 #include "ReductionBinding.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 
 #include "FileListModel.h"
 #include "Form2.h"
 #include "MainWindowControls.h"
+#include "ProgramEnd.h"
 
 namespace tess {
 
@@ -16,11 +16,9 @@ ReductionBinding::ReductionBinding(const MainWindowControls& controls)
       run_(*controls.state, *controls.fileList, *this, progress_) {
     connect(controls.pushButton2, &QPushButton::clicked, this,
             [this] { run_.PushButton2_Click(); });
-    // Closing the results window ends the program; the queued quit lets the
-    // close finish first.
-    connect(
-        &results_, &ResultsForm::programEndRequested, this, [] { QCoreApplication::quit(); },
-        Qt::QueuedConnection);
+    // Closing the results window ends the whole program, the hidden main
+    // window with it.
+    connect(&results_, &ResultsForm::programEndRequested, this, [] { endProgram(); });
 }
 
 ReductionBinding::~ReductionBinding() = default;

@@ -11,6 +11,7 @@
 #include "Form2.h"
 #include "MainFormState.h"
 #include "MainWindowControls.h"
+#include "ProgramEnd.h"
 #include "ReductionBinding.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
@@ -87,8 +88,12 @@ TEST_F(ResultsWindowFlowTest, StartReducingShowsTheResultsAndBackReturns) {
     EXPECT_NE(form2->logic().mColFiles()[0], firstRun[1]);
 
     const QString temp = form2->logic().mColFiles()[0];
+    std::vector<int> exits;
+    setImmediateExit([&](int code) { exits.push_back(code); });
     form2->close();
+    setImmediateExit(nullptr);
     EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_EQ(exits, std::vector<int>{0});  // the program ends
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
