@@ -1,7 +1,48 @@
 // Connects "Start Reducing" to the reduction run and its results window.
 #pragma once
 
+#include <QObject>
+#include <memory>
+
+#include "MainFormProgress.h"
+#include "ReductionRun.h"
+#include "ResultsForm.h"
+
 namespace tess {
+
 struct MainWindowControls;
-void bindReduction(const MainWindowControls& controls);
+class Form2;
+
+// The run's results go to the results window, made (and loaded) the first
+// time a run touches it; the window then lives as long as this object.
+class ReductionBinding : public QObject, private ResultsSink {
+    Q_OBJECT
+  public:
+    explicit ReductionBinding(const MainWindowControls& controls);
+    ~ReductionBinding() override;
+
+    ReductionRun& run() { return run_; }
+    ResultsForm& results() { return results_; }
+    // Null until the first run needs the window.
+    Form2* resultsWindow() const { return form2_.get(); }
+
+  private:
+    Form2& form2();
+    void clearRows() override;
+    void resetFiles() override;
+    qsizetype addRow(const QString& path) override;
+    void setSizeBefore(qsizetype row, const QString& text) override;
+    void setSizeAfter(qsizetype row, const QString& text) override;
+    void appendFile(const QString& tempPath) override;
+    void showResults() override;
+
+    MainFormProgress progress_;
+    ResultsForm results_;
+    ReductionRun run_;
+    std::unique_ptr<Form2> form2_;
+};
+
+// Wires pushButton2 of the main window; the binding lives as long as the window.
+ReductionBinding* bindReduction(const MainWindowControls& controls);
+
 }  // namespace tess

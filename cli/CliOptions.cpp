@@ -1,0 +1,58 @@
+#include "CliOptions.h"
+
+namespace tess::cli {
+namespace {
+
+QString takeValue(const QStringList& args, qsizetype& i, const QString& option) {
+    if (i + 1 >= args.size()) {
+        throw UsageError{option + QStringLiteral(" needs a value")};
+    }
+    return args.at(++i);
+}
+
+int parseJobs(const QString& text) {
+    bool ok = false;
+    const int jobs = text.toInt(&ok);
+    if (!ok || jobs < 1 || jobs > 1024) {
+        throw UsageError{QStringLiteral("-j wants a number of workbooks at a time from 1 to "
+                                        "1024, not \"%1\"")
+                             .arg(text)};
+    }
+    return jobs;
+}
+
+}  // namespace
+
+CliOptions parseOptions(const QStringList& args, int defaultJobs) {
+    CliOptions options;
+    options.jobs = defaultJobs < 1 ? 1 : defaultJobs;
+    bool onlyPaths = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (onlyPaths || !arg.startsWith(u'-') || arg == QStringLiteral("-")) {
+            options.paths << arg;
+        } else if (arg == QStringLiteral("--")) {
+            onlyPaths = true;
+        } else if (arg == QStringLiteral("-o")) {
+            options.outputFolder = takeValue(args, i, arg);
+        } else if (arg == QStringLiteral("-j")) {
+            options.jobs = parseJobs(takeValue(args, i, arg));
+        } else if (arg.startsWith(QStringLiteral("-j")) && arg.size() > 2) {
+            options.jobs = parseJobs(arg.mid(2));
+        } else if (arg == QStringLiteral("--json")) {
+            options.json = true;
+        } else if (arg == QStringLiteral("-q")) {
+            options.quiet = true;
+        } else if (arg == QStringLiteral("-h") || arg == QStringLiteral("--help")) {
+            options.help = true;
+        } else {
+            throw UsageError{QStringLiteral("unknown option %1").arg(arg)};
+        }
+    }
+    if (options.paths.isEmpty() && !options.help) {
+        throw UsageError{QStringLiteral("no workbook or folder given")};
+    }
+    return options;
+}
+
+}  // namespace tess::cli

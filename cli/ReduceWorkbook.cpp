@@ -1,0 +1,62 @@
+#include "ReduceWorkbook.h"
+
+#include <QFile>
+#include <exception>
+#include <memory>
+
+#include "ExcelInstances.h"
+#include "FileSize.h"
+#include "GuardedHandler.h"
+#include "SaveResults.h"
+#include "TempWorkbook.h"
+#include "TrimWorksheets.h"
+
+namespace tess::cli {
+namespace {
+
+// Whatever happens, the instance ends and the temporary copy goes.
+struct Cleanup {
+    std::shared_ptr<automation::Application> app;
+    QString temp;
+    ~Cleanup() {
+        if (app) {
+            try {
+                app->quit();
+            } catch (...) {
+                // Ending is best effort; the workbook's own outcome stands.
+            }
+        }
+        if (!temp.isEmpty()) {
+            QFile::remove(temp);
+        }
+    }
+};
+
+}  // namespace
+
+Outcome reduceWorkbook(const PlannedWorkbook& planned) {
+    Outcome outcome{planned.input, planned.output, ReadFileSize(planned.input), 0,
+                    false,         planned.error};
+    if (!planned.error.isEmpty()) {
+        return outcome;
+    }
+    try {
+        Cleanup cleanup;
+        cleanup.app = OpenWorkbook(planned.input);
+        auto books = cleanup.app->workbooks();
+        auto book = books->item(books->count());
+        TrimProgress quiet;
+        TrimWorksheets(*book, quiet);
+        cleanup.temp = createTempWorkbook(fileExtension(planned.input));
+        book->saveAs(cleanup.temp.toStdString());
+        keepPrivate(cleanup.temp);
+        copyReplacing(cleanup.temp, planned.output);
+        outcome.bytesAfter = ReadFileSize(planned.output);
+        outcome.reduced = true;
+    } catch (...) {
+        outcome.error = describe(std::current_exception());
+    }
+    return outcome;
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,25 @@
+// Reducing one workbook from the command line: open on a fresh instance,
+// trim, save through a private temporary file, copy into place.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "WorkbookPlan.h"
+
+namespace tess::cli {
+
+struct Outcome {
+    QString input;
+    QString output;
+    std::int64_t bytesBefore = 0;
+    std::int64_t bytesAfter = 0;
+    bool reduced = false;
+    QString error;
+};
+
+// Safe to call from several threads at once: each call has its own instance
+// and touches no object of another thread.
+Outcome reduceWorkbook(const PlannedWorkbook& planned);
+
+}  // namespace tess::cli

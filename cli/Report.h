@@ -1,0 +1,29 @@
+// What tessaline-cli prints about its outcomes.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "ReduceWorkbook.h"
+
+namespace tess::cli {
+
+// The saving in per cent of the size before: "37.5%"; "" when nothing was
+// measured before.
+QString savingText(std::int64_t before, std::int64_t after);
+
+// One row per workbook (path, size before, size after, saving; "failed" for
+// one that was not reduced) in aligned columns, then a total row over the
+// reduced ones.
+QString tableText(const std::vector<Outcome>& outcomes);
+
+// One compact JSON object per workbook, one a line.
+QString jsonLines(const std::vector<Outcome>& outcomes);
+
+// "tessaline-cli: <description>" for each failure, one a line.
+QString errorLines(const std::vector<Outcome>& outcomes);
+
+// A one-line bar for a terminal: "[#####     ] 5/10", padded to width.
+QString progressLine(std::size_t done, std::size_t total, int width);
+
+}  // namespace tess::cli

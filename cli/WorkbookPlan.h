@@ -1,0 +1,26 @@
+// Which workbooks a command line names, and where each reduced copy goes.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tess::cli {
+
+// Files as given; folders contribute every file below them whose name
+// matches "*.xl*" (any case), leaving out "~" names (lock files of open
+// workbooks), in a stable order.
+QStringList collectWorkbooks(const QStringList& paths);
+
+struct PlannedWorkbook {
+    QString input;
+    QString output;
+    QString error;  // set when the workbook must not be reduced
+};
+
+// NAME-reduced.EXT beside the input or in outputFolder. A second input that
+// would write the same file as an earlier one, or a file that is one of the
+// inputs, is refused rather than silently overwriting it.
+std::vector<PlannedWorkbook> planOutputs(const QStringList& inputs, const QString& outputFolder);
+
+}  // namespace tess::cli

@@ -1,0 +1,92 @@
+// tessaline-cli: reduces workbooks without a display, many at a time.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+#include "BatchRunner.h"
+#include "CliOptions.h"
+#include "Engine.h"
+#include "Report.h"
+#include "WorkbookPlan.h"
+
+namespace {
+
+std::atomic<bool> g_cancel{false};
+
+// The first Ctrl+C lets the workbooks under way finish (so no temporary file
+// or half-done output stays behind) and skips the rest; a second one ends the
+// program at once.
+extern "C" void onInterrupt(int signal) {
+    g_cancel.store(true);
+    std::signal(signal, SIG_DFL);
+}
+
+void write(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+int usageError(const QString& message) {
+    write(stderr, QStringLiteral("tessaline-cli: ") + message + u'\n' +
+                      QString::fromLatin1(tess::cli::kUsage));
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    using namespace tess::cli;
+    CliOptions options;
+    try {
+        options = parseOptions(QCoreApplication::arguments().mid(1), QThread::idealThreadCount());
+    } catch (const UsageError& e) {
+        return usageError(e.message);
+    }
+    if (options.help) {
+        write(stdout, QString::fromLatin1(kUsage));
+        return 0;
+    }
+    if (!options.outputFolder.isEmpty() && !QFileInfo(options.outputFolder).isDir()) {
+        return usageError(QStringLiteral("output folder does not exist: ") + options.outputFolder);
+    }
+    const QStringList inputs = collectWorkbooks(options.paths);
+    if (inputs.isEmpty()) {
+        write(stderr, QStringLiteral("tessaline-cli: no workbooks found\n"));
+        return 1;
+    }
+
+    engine::registerAsExcelApplication();
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+
+    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
+    const auto progress = [&](std::size_t done, std::size_t total) {
+        if (showProgress) {
+            write(stderr, u'\r' + progressLine(done, total, 60));
+        }
+    };
+    const auto outcomes =
+        runBatch(planOutputs(inputs, options.outputFolder), options.jobs, g_cancel, progress);
+    if (showProgress) {
+        write(stderr, u'\r' + QString(60, u' ') + u'\r');
+    }
+
+    if (options.json) {
+        write(stdout, jsonLines(outcomes));
+    } else {
+        write(stderr, errorLines(outcomes));
+        if (!options.quiet) {
+            write(stdout, tableText(outcomes));
+        }
+    }
+    const bool allReduced =
+        std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.reduced; });
+    return allReduced ? 0 : 1;
+}

@@ -1,0 +1,158 @@
+#include "ReductionRun.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "Dialogs.h"
+#include "EventLoop.h"
+#include "ExcelInstances.h"
+#include "Failure.h"
+#include "FileListModel.h"
+#include "FileSize.h"
+#include "GuardedHandler.h"
+#include "MainFormState.h"
+#include "ResultsSink.h"
+#include "TempWorkbook.h"
+#include "TrimWorksheets.h"
+
+namespace tess {
+namespace {
+
+// Marks the run as going on and locks the input list for its whole length,
+// however it ends.
+class RunInProgress {
+  public:
+    RunInProgress(MainFormState& form, FileListModel& files) : form_(form), files_(files) {
+        form_.setRunInProgress(true);
+        files_.setLocked(true);
+    }
+    ~RunInProgress() {
+        files_.setLocked(false);
+        form_.setRunInProgress(false);
+    }
+    RunInProgress(const RunInProgress&) = delete;
+    RunInProgress& operator=(const RunInProgress&) = delete;
+
+  private:
+    MainFormState& form_;
+    FileListModel& files_;
+};
+
+template <class T>
+T& require(const std::shared_ptr<T>& object, const QString& source, const char* what) {
+    if (!object) {
+        throw Failure(QStringLiteral("No %1 to work on: %2 could not be opened")
+                          .arg(QLatin1String(what), source));
+    }
+    return *object;
+}
+
+}  // namespace
+
+ReductionRun::ReductionRun(MainFormState& form, FileListModel& files, ResultsSink& results,
+                           TrimProgress& progress)
+    : form_(form), files_(files), results_(results), progress_(progress) {}
+
+void ReductionRun::PushButton2_Click() {
+    if (form_.runInProgress()) {
+        return;
+    }
+    RunInProgress guard(form_, files_);
+    run();
+}
+
+void ReductionRun::run() {
+    GuardedHandler h(QStringLiteral("Form1"), QStringLiteral("PushButton2_Click"));
+    // A failed check lets the run go on, as if the user had agreed.
+    if (h.value(
+            100, [] { return WarnIfExcelOpen(); }, false)) {
+        return;
+    }
+    h.step(102, [&] { form_.pointer.set(PointerShape::Hourglass); });
+    const bool hasFiles = h.test(104, [&] { return files_.count() > 0; });
+    if (hasFiles) {
+        h.step(104, [] { yieldToEventLoop(); });
+        h.step(106, [&] { results_.clearRows(); });
+        h.step(108, [&] { results_.resetFiles(); });
+        const qsizetype count = h.loopBound<qsizetype>(110, [&] { return files_.count(); });
+        for (qsizetype index = 1; index <= count; ++index) {
+            reduceFile(h, index, count);
+        }
+        h.step(174, [&] { results_.showResults(); });
+        h.step(176, [&] { form_.hide(); });
+    } else {
+        h.step(178, [] { showMessage(QStringLiteral("No files added.")); });
+    }
+    h.step(180, [&] { form_.pointer.set(PointerShape::Arrow); });
+    h.step(182, [&] {
+        form_.progressBar1.setValue(0);
+        form_.progressBar1.setText(QStringLiteral("Progress Bar"));
+    });
+}
+
+void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype count) {
+    // Everything here belongs to this file alone: a step that fails must
+    // never leave the next steps working on the previous file's instance.
+    QString source;
+    qsizetype row = 0;
+    QString extension;
+    QString tempPath;
+    std::shared_ptr<automation::Application> app;
+    std::shared_ptr<automation::Workbook> book;
+    const auto hourglass = [&](int line) {
+        h.step(line, [&] { form_.pointer.set(PointerShape::Hourglass); });
+    };
+
+    h.step(112, [&] { source = files_.text(index); });
+    h.step(114, [&] { row = results_.addRow(source); });
+    h.step(116, [&] { results_.setSizeBefore(row, FormatSize(ReadFileSize(source))); });
+    h.step(120, [&] { extension = fileExtension(source); });
+    // Drawn names are created on the spot, exclusively, so nobody can plant a
+    // file or link under the name between drawing and saving.
+    bool claimed = false;
+    bool taken = true;
+    while (taken) {
+        h.step(134, [&] { tempPath = drawTempWorkbookName(QDir::tempPath(), extension); });
+        taken = h.value(
+            136,
+            [&] {
+                claimed = claimTempWorkbook(tempPath);
+                return !claimed;
+            },
+            false);
+    }
+    h.step(138, [&] { results_.appendFile(tempPath); });
+    h.step(140, [&] {
+        form_.progressBar1.setValue(static_cast<double>(index) / static_cast<double>(count) *
+                                    100.0);
+        form_.progressBar1.setText(QStringLiteral("Reducing : ") + source);
+    });
+    hourglass(142);
+    h.step(144, [&] { app = OpenWorkbook(source); });
+    hourglass(146);
+    h.step(148, [&] {
+        const auto books = require(app, source, "spreadsheet instance").workbooks();
+        book = books->item(books->count());
+    });
+    hourglass(150);
+    h.step(152, [&] { TrimWorksheets(require(book, source, "workbook"), progress_); });
+    hourglass(154);
+    const bool saved =
+        h.step(156, [&] { require(book, source, "workbook").saveAs(tempPath.toStdString()); });
+    if (saved) {
+        keepPrivate(tempPath);
+    } else if (claimed) {
+        // An empty placeholder must not pass for a reduced workbook later.
+        QFile::remove(tempPath);
+    }
+    hourglass(158);
+    const auto pauseFromNow = [&] { return automation::Clock::now() + pause_; };
+    h.step(160, [&] { require(app, source, "spreadsheet instance").wait(pauseFromNow()); });
+    h.step(162, [&] { require(app, source, "spreadsheet instance").quit(); });
+    h.step(164, [&] { require(app, source, "spreadsheet instance").wait(pauseFromNow()); });
+    hourglass(166);
+    h.step(168, [&] { results_.setSizeAfter(row, FormatSize(ReadFileSize(tempPath))); });
+    hourglass(170);
+}
+
+}  // namespace tess

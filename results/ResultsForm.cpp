@@ -1,0 +1,154 @@
+#include "ResultsForm.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include "Dialogs.h"
+#include "EventLoop.h"
+#include "Failure.h"
+#include "FileListModel.h"
+#include "GuardedHandler.h"
+#include "MainFormState.h"
+#include "OutputFolder.h"
+#include "ProgramEnd.h"
+#include "SaveResults.h"
+#include "Settings.h"
+#include "TempWorkbookCleanup.h"
+
+namespace tess {
+namespace {
+
+// The input workbooks as the file system names them, so a target that would
+// land on one of them (saving into their folder) can be refused.
+QSet<QString> canonicalPaths(const QStringList& paths) {
+    QSet<QString> result;
+    for (const QString& path : paths) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty()) {
+            result.insert(canonical);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+ResultsForm::ResultsForm(MainFormState& form1, const FileListModel& inputs, QObject* parent)
+    : QObject(parent), form1_(form1), inputs_(inputs), rows_(this) {
+    // Temporary workbooks go however the program ends, not only through the
+    // results window.
+    programEndHook_ = onProgramEnd([this] { deleteTempWorkbooks(files_); });
+}
+
+ResultsForm::~ResultsForm() {
+    removeProgramEndHook(programEndHook_);
+    deleteTempWorkbooks(files_);
+}
+
+void ResultsForm::load() {
+    Text1_Change(initialOutputFolder());
+}
+
+void ResultsForm::Text1_Change(const QString& text) {
+    const bool changed = text != outputFolder_;
+    outputFolder_ = text;
+    SaveSetting(settings_keys::kOutputFolder, text);
+    if (changed) {
+        emit outputFolderChanged(text);
+    }
+}
+
+void ResultsForm::PushButton7_Click(QObject* owner) {
+    GuardedHandler h(QStringLiteral("Form2"), QStringLiteral("PushButton7_Click"));
+    QString chosen;
+    h.step(100, [&] {
+        chosen = dialogs().browseFolder(owner, QStringLiteral("Please select folder:"));
+    });
+    if (!h.test(102, [&] { return !chosen.isEmpty(); })) {
+        return;
+    }
+    if (h.test(104, [&] { return !chosen.endsWith(u'/'); })) {
+        h.step(106, [&] { Text1_Change(chosen + u'/'); });
+    } else {
+        h.step(108, [&] { Text1_Change(chosen); });
+    }
+}
+
+void ResultsForm::PushButton6_Click() {
+    GuardedHandler h(QStringLiteral("Form2"), QStringLiteral("PushButton6_Click"));
+    // A folder typed with or without its final "/" is the same folder.
+    if (h.test(106, [&] { return outputFolder_.isEmpty() || !QFileInfo(outputFolder_).isDir(); })) {
+        h.step(108, [] { showMessage(QStringLiteral("Output folder does not exist.")); });
+        return;
+    }
+    const QSet<QString> inputs = canonicalPaths(inputs_.paths());
+    const qsizetype count = h.loopBound<qsizetype>(110, [&] { return inputs_.count(); });
+    for (qsizetype i = 1; i <= count; ++i) {
+        QString fileName;
+        QString newName;
+        QString target;
+        h.step(114, [&] { fileName = QFileInfo(inputs_.text(i)).fileName(); });
+        h.step(128, [&] { newName = reducedName(fileName); });
+        h.step(129, [&] { target = joinFolder(outputFolder_, newName); });
+        h.step(130, [&] {
+            if (i > files_.size()) {
+                throw Failure(QStringLiteral("Index out of bounds: no reduced workbook for %1")
+                                  .arg(inputs_.text(i)));
+            }
+            if (inputs.contains(QFileInfo(target).canonicalFilePath())) {
+                throw Failure(
+                    QStringLiteral("Cannot save %1: it is one of the input workbooks").arg(target));
+            }
+            copyReplacing(files_.at(i - 1), target);
+        });
+    }
+    h.step(134, [] { showMessage(QStringLiteral("Done.")); });
+}
+
+void ResultsForm::PushButton8_Click() {
+    GuardedHandler h(QStringLiteral("Form2"), QStringLiteral("PushButton8_Click"));
+    const qsizetype count = h.loopBound<qsizetype>(100, [&] { return files_.size(); });
+    for (qsizetype i = 1; i <= count && i <= files_.size(); ++i) {
+        const QString path = files_.at(i - 1);
+        if (h.test(102, [&] { return isRemovableTempWorkbook(path); })) {
+            deleteTempWorkbooks({path});
+        }
+    }
+    h.step(108, [] { yieldToEventLoop(); });
+    h.step(110, [] { yieldToEventLoop(); });
+    h.step(112, [&] { form1_.show(); });
+    h.step(114, [&] { emit hideRequested(); });
+}
+
+void ResultsForm::QueryUnload() {
+    deleteTempWorkbooks(files_);
+    yieldToEventLoop();
+    yieldToEventLoop();
+    emit programEndRequested();
+}
+
+void ResultsForm::clearRows() {
+    rows_.clear();
+}
+
+void ResultsForm::resetFiles() {
+    files_.clear();
+}
+
+qsizetype ResultsForm::addRow(const QString& path) {
+    return rows_.append(path);
+}
+
+void ResultsForm::setSizeBefore(qsizetype row, const QString& text) {
+    rows_.setSizeBefore(row, text);
+}
+
+void ResultsForm::setSizeAfter(qsizetype row, const QString& text) {
+    rows_.setSizeAfter(row, text);
+}
+
+void ResultsForm::appendFile(const QString& tempPath) {
+    files_.append(tempPath);
+}
+
+}  // namespace tess

@@ -1,0 +1,86 @@
+// tessaline-cli as users run it, on real workbooks with the real engine.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "TempDir.h"
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out, err;
+};
+
+Result runCli(const QStringList& args) {
+    QProcess cli;
+    cli.start(QStringLiteral(TESS_PROGRAM_DIR "/tessaline-cli"), args);
+    cli.waitForFinished(120000);
+    return {cli.exitCode(), QString::fromLocal8Bit(cli.readAllStandardOutput()),
+            QString::fromLocal8Bit(cli.readAllStandardError())};
+}
+
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QString copyOf(const tess::test::TempDir& dir, const QString& corpusName, const QString& as) {
+    const QString target = dir.file(as);
+    dir.write(as);
+    QFile::remove(target);
+    QFile::copy(QStringLiteral(TESS_CORPUS_DIR "/") + corpusName, target);
+    return target;
+}
+
+TEST(CliProgram, ReducesAFolderInParallelAndReportsEveryWorkbook) {
+    tess::test::TempDir dir;
+    const QString a = copyOf(dir, "calamine-issue_553.xlsx", "in/a.xlsx");
+    copyOf(dir, "xlsxwriter-set_column04.xlsx", "in/sub/b.xlsx");
+    copyOf(dir, "openpyxl-null_file.xlsx", "in/broken.xlsx");
+    copyOf(dir, "calamine-errors.xlsx", "in/sub/a.xlsx");  // same output name as in/a.xlsx
+    const QByteArray before = digest(a);
+
+    const Result r = runCli({"--json", "-j", "2", "-o", dir.mkdir("out"), dir.file("in")});
+
+    EXPECT_EQ(r.exitCode, 1);
+    QMap<QString, QJsonObject> byInput;
+    for (const QString& line : r.out.split('\n', Qt::SkipEmptyParts)) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        byInput[o["input"].toString()] = o;
+    }
+    ASSERT_EQ(byInput.size(), 4) << r.out.toStdString();
+    const QJsonObject reduced = byInput[a];
+    EXPECT_EQ(reduced["status"], "reduced");
+    EXPECT_EQ(reduced["output"], dir.file("out/a-reduced.xlsx"));
+    EXPECT_LT(reduced["bytes_after"].toInteger(), reduced["bytes_before"].toInteger());
+    EXPECT_EQ(QFile(dir.file("out/a-reduced.xlsx")).size(), reduced["bytes_after"].toInteger());
+    EXPECT_EQ(byInput[dir.file("in/sub/b.xlsx")]["status"], "reduced");
+    EXPECT_EQ(byInput[dir.file("in/broken.xlsx")]["status"], "failed");
+    EXPECT_TRUE(byInput[dir.file("in/sub/a.xlsx")]["error"].toString().contains("already writes"));
+    EXPECT_EQ(digest(a), before);
+}
+
+TEST(CliProgram, PrintsATableAndExitsZeroWhenAllWereReduced) {
+    tess::test::TempDir dir;
+    const QString a = copyOf(dir, "calamine-issue_553.xlsx", "a.xlsx");
+    const Result r = runCli({a});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(a));
+    EXPECT_TRUE(r.out.contains("Total (1 of 1 reduced)"));
+    EXPECT_TRUE(QFile::exists(dir.file("a-reduced.xlsx")));
+
+    const Result quiet = runCli({"-q", a});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_TRUE(quiet.out.isEmpty());
+
+    EXPECT_EQ(runCli({"-j", "x", a}).exitCode, 2);
+    EXPECT_EQ(runCli({}).exitCode, 2);
+}
+
+}  // namespace

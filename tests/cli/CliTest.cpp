@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "BatchRunner.h"
+#include "CliOptions.h"
+#include "FakeExcel.h"
+#include "Report.h"
+#include "TempDir.h"
+#include "WorkbookPlan.h"
+
+namespace tess::cli {
+namespace {
+
+std::string str(const QString& s) {
+    return s.toStdString();
+}
+
+TEST(CliOptions, ParsesTheDocumentedFormsAndRefusesTheRest) {
+    const auto o = parseOptions({"-o", "/out", "-j", "3", "--json", "-q", "a.xlsx", "--", "-b"}, 8);
+    EXPECT_EQ(o.outputFolder, "/out");
+    EXPECT_EQ(o.jobs, 3);
+    EXPECT_TRUE(o.json && o.quiet);
+    EXPECT_EQ(o.paths, (QStringList{"a.xlsx", "-b"}));
+    EXPECT_EQ(parseOptions({"x"}, 8).jobs, 8);
+    EXPECT_EQ(parseOptions({"-j2", "x"}, 8).jobs, 2);
+    for (const QStringList& bad :
+         {QStringList{}, QStringList{"-j", "0", "x"}, QStringList{"-j", "two", "x"},
+          QStringList{"-o"}, QStringList{"--fast", "x"}}) {
+        EXPECT_THROW(parseOptions(bad, 1), UsageError) << str(bad.join(' '));
+    }
+}
+
+TEST(WorkbookPlan, CollectsWorkbooksBelowFoldersLeavingOutLockFiles) {
+    test::TempDir dir;
+    const QString a = dir.write("in/a.xlsx");
+    const QString b = dir.write("in/sub/b.XLS");
+    dir.write("in/~$a.xlsx");
+    dir.write("in/notes.txt");
+    const QString loose = dir.write("loose.bin");
+    EXPECT_EQ(collectWorkbooks({dir.file("in"), loose}), (QStringList{a, b, loose}));
+}
+
+TEST(WorkbookPlan, RefusesOutputsThatCollideOrReplaceAnInput) {
+    test::TempDir dir;
+    const QString a1 = dir.write("x/a.xlsx");
+    const QString a2 = dir.write("y/a.xlsx");
+    const QString ar = dir.write("x/a-reduced.xlsx");
+    const auto beside = planOutputs({a1, a2}, {});
+    EXPECT_EQ(beside[0].output, dir.file("x/a-reduced.xlsx"));
+    EXPECT_TRUE(beside[0].error.isEmpty());
+    EXPECT_TRUE(beside[1].error.isEmpty());
+
+    const auto together = planOutputs({a1, a2}, dir.file("out"));
+    EXPECT_TRUE(together[0].error.isEmpty());
+    EXPECT_TRUE(together[1].error.contains("already writes it")) << str(together[1].error);
+
+    const auto ontoInput = planOutputs({a1, ar}, {});
+    EXPECT_TRUE(ontoInput[0].error.contains("one of the inputs")) << str(ontoInput[0].error);
+}
+
+TEST(Report, PrintsATableWithTotalsAndOneJsonObjectPerWorkbook) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const std::vector<Outcome> outcomes{
+        {"/w/a.xlsx", "/w/a-reduced.xlsx", 4096, 1024, true, {}},
+        {"/w/bad.xlsx", "/w/bad-reduced.xlsx", 10, 0, false, "Cannot open /w/bad.xlsx"},
+    };
+    const QString table = tableText(outcomes);
+    EXPECT_TRUE(table.contains(QRegularExpression("/w/a.xlsx +4 KB +1 KB +75.0%\n"))) << str(table);
+    EXPECT_TRUE(table.contains(QRegularExpression("Total \\(1 of 2 reduced\\) +4 KB +1 KB +75.0%")))
+        << str(table);
+    EXPECT_TRUE(table.contains(QRegularExpression("/w/bad.xlsx +10 Bytes +failed\n")))
+        << str(table);
+    EXPECT_EQ(errorLines(outcomes), "tessaline-cli: Cannot open /w/bad.xlsx\n");
+
+    const QStringList lines = jsonLines(outcomes).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonObject failed = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+    EXPECT_EQ(failed["status"].toString(), "failed");
+    EXPECT_EQ(failed["error"].toString(), "Cannot open /w/bad.xlsx");
+    EXPECT_EQ(failed["bytes_before"].toInteger(), 10);
+    EXPECT_TRUE(QJsonDocument::fromJson(lines[0].toUtf8()).object()["error"].isNull());
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST(BatchRunner, ReducesOnSeveralThreadsAndKeepsInputOrder) {
+    test::TempDir dir;
+    test::FakeExcel excel;
+    QStringList inputs;
+    for (int i = 0; i < 12; ++i) {
+        const QString path = dir.write(QString("in/w%1.xlsx").arg(i, 2, 10, QChar('0')), "raw");
+        test::FakeSheet sheet;
+        sheet.fill(1, 1, 1, 1);
+        sheet.format(1, 1, 5, 5);
+        if (i != 7) {  // w07 will not open
+            excel.books[path.toStdString()].sheets = {std::make_shared<test::FakeSheet>(sheet)};
+        }
+        inputs << path;
+    }
+    std::atomic<bool> cancel{false};
+    std::size_t lastDone = 0;
+    const auto outcomes = runBatch(planOutputs(inputs, dir.mkdir("out")), 3, cancel,
+                                   [&](std::size_t done, std::size_t) { lastDone = done; });
+
+    ASSERT_EQ(outcomes.size(), 12u);
+    EXPECT_EQ(lastDone, 12u);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(outcomes[i].input, inputs[i]);
+        EXPECT_EQ(outcomes[i].reduced, i != 7);
+    }
+    EXPECT_EQ(outcomes[3].output, dir.file("out/w03-reduced.xlsx"));
+    EXPECT_EQ(outcomes[3].bytesAfter, 110);
+    EXPECT_EQ(QFile(outcomes[3].output).size(), 110);
+    EXPECT_EQ(excel.instancesQuit, 12);  // failed ones included
+    QFile input(inputs[0]);
+    ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+    EXPECT_EQ(input.readAll(), "raw");
+    for (const auto& [saved, book] : excel.saved) {
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(saved)));  // temporary copies gone
+    }
+}
+
+}  // namespace
+}  // namespace tess::cli

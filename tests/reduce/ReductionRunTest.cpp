@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "FakeExcel.h"
+#include "FileListModel.h"
+#include "MainFormState.h"
+#include "ReductionRun.h"
+#include "ResultsSink.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+namespace tess {
+namespace {
+
+using test::FakeExcel;
+using test::FakeSheet;
+
+struct Row {
+    QString path, before, after;
+};
+
+struct RecordingSink : ResultsSink {
+    std::vector<Row> rows;
+    QStringList files;
+    int shown = 0;
+    int cleared = 0;
+    void clearRows() override {
+        ++cleared;
+        rows.clear();
+    }
+    void resetFiles() override { files.clear(); }
+    qsizetype addRow(const QString& path) override {
+        rows.push_back({path, {}, {}});
+        return static_cast<qsizetype>(rows.size());
+    }
+    void setSizeBefore(qsizetype row, const QString& t) override { rows.at(row - 1).before = t; }
+    void setSizeAfter(qsizetype row, const QString& t) override { rows.at(row - 1).after = t; }
+    void appendFile(const QString& p) override { files << p; }
+    void showResults() override { ++shown; }
+};
+
+class ReductionRunTest : public testing::Test {
+  protected:
+    ReductionRunTest() { run.setPause(std::chrono::milliseconds(0)); }
+    ~ReductionRunTest() override {
+        for (const QString& f : sink.files) {
+            QFile::remove(f);
+        }
+    }
+
+    // A workbook on disk and in the fake application: content A1:B2 formatted
+    // down to row 30.
+    QString addWorkbook(const QString& name) {
+        const QString path = dir.write(name, QByteArray(3000, 'w'));
+        FakeSheet sheet;
+        sheet.fill(1, 1, 2, 2);
+        sheet.format(1, 1, 30, 2);
+        excel.books[path.toStdString()].sheets = {std::make_shared<FakeSheet>(sheet)};
+        files.append(path);
+        return path;
+    }
+
+    std::vector<int> reportedLines() const {
+        std::vector<int> lines;
+        for (const auto& m : dialogs.messages) {
+            const qsizetype at = m.text.indexOf(QStringLiteral(" at line "));
+            if (m.title == "Application Error" && at >= 0) {
+                lines.push_back(m.text.mid(at + 9, 3).toInt());
+            }
+        }
+        return lines;
+    }
+
+    test::TempDir dir;
+    FakeExcel excel;
+    test::ScriptedDialogs dialogs;
+    MainFormState form;
+    FileListModel files;
+    RecordingSink sink;
+    TrimProgress progress;
+    ReductionRun run{form, files, sink, progress};
+};
+
+TEST_F(ReductionRunTest, ReducesEveryWorkbookIntoItsOwnTemporaryCopy) {
+    const QString a = addWorkbook("a.xlsx");
+    const QString b = addWorkbook("sub.dir/b.XLS");
+    std::vector<double> fileShares;
+    QObject::connect(&form.progressBar1, &ProgressBarModel::changed, [&] {
+        if (form.progressBar1.text().startsWith("Reducing : ")) {
+            fileShares.push_back(form.progressBar1.value());
+        }
+    });
+    int hidden = 0;
+    QObject::connect(&form, &MainFormState::hideRequested, [&] { ++hidden; });
+
+    run.PushButton2_Click();
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(sink.rows.size(), 2u);
+    EXPECT_EQ(sink.rows[0].path, a);
+    EXPECT_EQ(sink.rows[1].path, b);
+    EXPECT_EQ(sink.rows[0].before, "3 KB");
+    EXPECT_EQ(sink.rows[0].after, "140 Bytes");  // what the fake writes for 4 cells
+    ASSERT_EQ(sink.files.size(), 2);
+    EXPECT_TRUE(sink.files[0].endsWith(".xlsx"));
+    EXPECT_TRUE(sink.files[1].endsWith(".XLS"));
+    EXPECT_TRUE(sink.files[1].indexOf("sub.dir") < 0);
+    EXPECT_EQ(excel.saved.at(sink.files[0].toStdString()).sheets[0]->usedRow2(), 2);
+    EXPECT_EQ(excel.instancesCreated, 2);
+    EXPECT_EQ(excel.instancesQuit, 2);
+    EXPECT_EQ(std::count(excel.log.begin(), excel.log.end(), "wait"), 4);
+    EXPECT_EQ(fileShares.front(), 50.0);
+    EXPECT_EQ(sink.shown, 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(form.pointer.shape(), PointerShape::Arrow);
+    EXPECT_EQ(form.progressBar1.value(), 0.0);
+    EXPECT_EQ(form.progressBar1.text(), "Progress Bar");
+    EXPECT_FALSE(files.locked());
+    EXPECT_FALSE(form.runInProgress());
+}
+
+TEST_F(ReductionRunTest, WaitsASecondBeforeAndAfterEndingEachInstance) {
+    addWorkbook("a.xlsx");
+    ReductionRun realPauses{form, files, sink, progress};
+    realPauses.PushButton2_Click();
+    const auto quit = std::find(excel.log.begin(), excel.log.end(), "quit");
+    ASSERT_NE(quit, excel.log.end());
+    EXPECT_EQ(*(quit - 1), "wait");
+    EXPECT_EQ(*(quit + 1), "wait");
+    ASSERT_EQ(excel.waits.size(), 2u);
+    for (const auto ahead : excel.waits) {
+        EXPECT_NEAR(std::chrono::duration<double>(ahead).count(), 1.0, 0.2);
+    }
+}
+
+TEST_F(ReductionRunTest, AWorkbookThatCannotBeOpenedIsReportedStepByStepAndTheOthersReduced) {
+    addWorkbook("good1.xlsx");
+    const QString bad = dir.write("bad.xlsx", QByteArray(2048, 'b'));
+    files.append(bad);
+    addWorkbook("good2.xlsx");
+
+    run.PushButton2_Click();
+
+    // Without the instance the open should have given, every step that needs
+    // it or its workbook fails on its own.
+    EXPECT_EQ(reportedLines(), (std::vector<int>{144, 148, 152, 156, 160, 162, 164}));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Cannot open " + bad +
+                                                    ": not a workbook\r\n"
+                                                    "in Corvexa11/7/2013.Form1.PushButton2_Click "
+                                                    "at line 144"));
+    ASSERT_EQ(sink.rows.size(), 3u);
+    EXPECT_EQ(sink.rows[1].before, "2 KB");
+    EXPECT_EQ(sink.rows[1].after, "");
+    EXPECT_FALSE(sink.rows[2].after.isEmpty());
+    ASSERT_EQ(sink.files.size(), 3);
+    EXPECT_FALSE(QFile::exists(sink.files[1]));  // no empty stand-in left to save
+    EXPECT_EQ(excel.instancesCreated, 3);
+    EXPECT_EQ(excel.instancesQuit, 3);  // the failed one too
+}
+
+TEST_F(ReductionRunTest, AnEmptyListOnlySaysSoAndResetsThePointerAndBar) {
+    run.PushButton2_Click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"No files added."});
+    EXPECT_EQ(sink.cleared, 0);
+    EXPECT_EQ(sink.shown, 0);
+    EXPECT_EQ(form.pointer.shape(), PointerShape::Arrow);
+}
+
+TEST_F(ReductionRunTest, DecliningTheWarningChangesNothing) {
+    addWorkbook("a.xlsx");
+    excel.running = true;
+    dialogs.messageAnswers = {Answer::No};
+    run.PushButton2_Click();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(sink.cleared, 0);
+    EXPECT_EQ(excel.instancesCreated, 0);
+}
+
+TEST_F(ReductionRunTest, TheListIsLockedAndASecondStartIgnoredWhileARunGoesOn) {
+    addWorkbook("a.xlsx");
+    addWorkbook("b.xlsx");
+    int nestedOpens = 0;
+    excel.onOpen = [&](const std::string&) {
+        // What a click or an edit during one of the run's yields would do.
+        EXPECT_TRUE(files.locked());
+        files.append("/late.xlsx");
+        const auto before = excel.log.size();
+        run.PushButton2_Click();
+        nestedOpens += static_cast<int>(excel.log.size() - before);
+    };
+    run.PushButton2_Click();
+    EXPECT_EQ(nestedOpens, 0);
+    EXPECT_EQ(files.count(), 2);
+    EXPECT_EQ(sink.rows.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tess

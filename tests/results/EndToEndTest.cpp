@@ -1,0 +1,159 @@
+// The whole flow on real workbooks with the real engine: add, "Start
+// Reducing", the results, "Save Results", "< Back".
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "Engine.h"
+#include "FileListModel.h"
+#include "FileSize.h"
+#include "Form2.h"
+#include "MainFormState.h"
+#include "MainWindowControls.h"
+#include "ReductionBinding.h"
+#include "Registry.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "TempDir.h"
+
+namespace tess {
+namespace {
+
+QString corpus(const QString& name) {
+    return QStringLiteral(TESS_CORPUS_DIR "/") + name;
+}
+
+// Every worksheet as an independent reader sees it: its extent when
+// `extent`, else its non-empty cells.
+QString readSheets(const QString& path, bool extent) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                                 "for ws in wb.worksheets:\n"
+                                 "    if sys.argv[2] == 'extent':\n"
+                                 "        print(ws.title, ws.max_row, ws.max_column)\n"
+                                 "    else:\n"
+                                 "        print(ws.title, sorted((c.coordinate, repr(c.value)) "
+                                 "for r in ws.iter_rows() for c in r if c.value is not None))\n"),
+                  path, extent ? QStringLiteral("extent") : QStringLiteral("cells")});
+    python.waitForFinished(60000);
+    return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+class EndToEndTest : public testing::Test {
+  protected:
+    EndToEndTest() {
+        setSettingsFile(dir.file("settings.ini"));
+        engine::registerAsExcelApplication();
+        controls.window = &form1;
+        controls.state = &state;
+        controls.fileList = &files;
+        controls.pushButton2 = new QPushButton(QStringLiteral("Start Reducing"), &form1);
+        QObject::connect(&state, &MainFormState::hideRequested, &form1, &QWidget::hide);
+        QObject::connect(&state, &MainFormState::showRequested, &form1, &QWidget::show);
+        binding = bindReduction(controls);
+        binding->run().setPause(std::chrono::milliseconds(0));
+        form1.show();
+    }
+    ~EndToEndTest() override { automation::unregisterAll(); }
+
+    // A copy of a corpus workbook under a name of our own.
+    QString input(const QString& corpusName, const QString& as) {
+        QFile::copy(corpus(corpusName), dir.file("in/") + as);
+        return dir.file("in/") + as;
+    }
+
+    test::TempDir dir;
+    test::ScriptedDialogs dialogs;
+    QWidget form1;
+    MainFormState state;
+    FileListModel files;
+    MainWindowControls controls;
+    ReductionBinding* binding = nullptr;
+};
+
+TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
+    dir.mkdir("in");
+    const QString bloated = input("calamine-issue_553.xlsx", "bloated.xlsx");
+    const QString broken = input("openpyxl-null_file.xlsx", "broken.xlsx");
+    const QString columns = input("xlsxwriter-set_column04.xlsx", "columns.xlsx");
+    const QString extentBefore = readSheets(bloated, true);
+    const QString cellsBefore = readSheets(bloated, false);
+    files.appendAll({bloated, broken, columns});
+
+    controls.pushButton2->click();
+
+    // The workbook that is no workbook: its reports, with the steps that
+    // failed, and no "Size After"; the others are reduced.
+    QList<int> lines;
+    for (const auto& m : dialogs.messages) {
+        lines << m.text.section(QStringLiteral(" at line "), 1).left(3).toInt();
+    }
+    EXPECT_EQ(lines, (QList<int>{144, 148, 152, 156, 160, 162, 164}));
+    Form2* form2 = binding->resultsWindow();
+    ASSERT_NE(form2, nullptr);
+    const ResultsModel& rows = form2->logic().rows();
+    ASSERT_EQ(rows.count(), 3);
+    EXPECT_EQ(rows.at(2).sizeAfter, "");
+    EXPECT_FALSE(rows.at(1).sizeAfter.isEmpty());
+    const QStringList temps = form2->logic().mColFiles();
+    EXPECT_LT(ReadFileSize(temps[0]), ReadFileSize(bloated));
+    const auto othersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    EXPECT_FALSE(QFileInfo(temps[0]).permissions() & othersMayRead);
+
+    dialogs.messages.clear();
+    form2->text1()->setText(dir.mkdir("out"));
+    form2->pushButton6()->click();
+    EXPECT_EQ(dialogs.messages.size(), 2u);  // the broken row, then "Done."
+    EXPECT_TRUE(dialogs.messages[0].text.contains("at line 130"));
+    const QString reduced = dir.file("out/bloated-reduced.xlsx");
+    ASSERT_TRUE(QFile::exists(reduced));
+    EXPECT_TRUE(QFile::exists(dir.file("out/columns-reduced.xlsx")));
+    EXPECT_EQ(readSheets(reduced, false), cellsBefore);
+    EXPECT_NE(readSheets(reduced, true), extentBefore);
+    EXPECT_EQ(readSheets(bloated, true), extentBefore);  // the input is untouched
+    EXPECT_FALSE(cellsBefore.isEmpty());
+
+    form2->pushButton8()->click();
+    for (const QString& temp : temps) {
+        EXPECT_FALSE(QFile::exists(temp)) << temp.toStdString();
+    }
+    EXPECT_TRUE(form1.isVisible());
+}
+
+// The run pauses once more on an instance it has told to quit, giving it time
+// to end before the next starts; that pause must not be an error.
+TEST_F(EndToEndTest, AnInstanceToldToQuitCanStillBeWaitedOn) {
+    const auto app = automation::createObject(automation::kExcelProgId);
+    app->quit();
+    EXPECT_NO_THROW(app->wait(automation::Clock::now()));
+}
+
+TEST_F(EndToEndTest, WarnsWhenAnInstanceIsAlreadyRunning) {
+    dir.mkdir("in");
+    files.append(input("calamine-issue_553.xlsx", "a.xlsx"));
+    const auto running = automation::createObject(automation::kExcelProgId);
+    dialogs.messageAnswers = {Answer::No};
+
+    controls.pushButton2->click();
+
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Excel may be open."));
+    EXPECT_EQ(binding->resultsWindow(), nullptr);  // declined: nothing happened
+    EXPECT_TRUE(form1.isVisible());
+
+    dialogs.messageAnswers = {Answer::Yes};
+    controls.pushButton2->click();
+    ASSERT_NE(binding->resultsWindow(), nullptr);
+    EXPECT_FALSE(binding->resultsWindow()->logic().rows().at(1).sizeAfter.isEmpty());
+}
+
+}  // namespace
+}  // namespace tess

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "FileListModel.h"
+#include "MainFormState.h"
+#include "OutputFolder.h"
+#include "ProgramEnd.h"
+#include "ResultsForm.h"
+#include "SaveResults.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "TempDir.h"
+
+namespace tess {
+namespace {
+
+using test::ScriptedDialogs;
+using test::TempDir;
+
+TEST(ReducedName, PutsReducedBeforeTheLastDot) {
+    EXPECT_EQ(reducedName("Budget.xlsx"), "Budget-reduced.xlsx");
+    EXPECT_EQ(reducedName("Q1.2013.report.xls"), "Q1.2013.report-reduced.xls");
+    EXPECT_EQ(reducedName(".xlsx"), "-reduced.xlsx");
+    EXPECT_EQ(reducedName("name."), "name-reduced.");
+    EXPECT_EQ(reducedName("README"), "README-reduced");
+}
+
+class ResultsFormTest : public testing::Test {
+  protected:
+    ResultsFormTest() { setSettingsFile(settings.file("settings.ini")); }
+
+    // One input row per name, each with its reduced temporary workbook.
+    void addResult(const QString& inputName, const QByteArray& reduced) {
+        const QString input = inputs.write("in/" + inputName, "original");
+        files.append(input);
+        const QString temp = temps.write(QString("tavrin%1.tmp").arg(files.count()), reduced);
+        form.appendFile(temp);
+    }
+    QString output(const QString& name) const { return outputs.file(name); }
+    QByteArray contents(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    TempDir settings, inputs, temps, outputs;
+    ScriptedDialogs dialogs;
+    MainFormState form1;
+    FileListModel files;
+    ResultsForm form{form1, files};
+};
+
+TEST_F(ResultsFormTest, SaveResultsCopiesEveryRowUnderItsReducedName) {
+    addResult("Report.final.xlsx", "one");
+    addResult("plain", "two");
+    for (const QString& folder : {outputs.path(), outputs.path() + "/"}) {
+        form.Text1_Change(folder);
+        form.PushButton6_Click();
+        EXPECT_EQ(contents(output("Report.final-reduced.xlsx")), "one");
+        EXPECT_EQ(contents(output("plain-reduced")), "two");
+    }
+    EXPECT_EQ(dialogs.messageTexts(), (QStringList{"Done.", "Done."}));
+    EXPECT_EQ(contents(files.text(1)), "original");
+    EXPECT_EQ(QDir(outputs.path()).entryList(QDir::Files).size(), 2);  // no leftovers
+}
+
+TEST_F(ResultsFormTest, SaveResultsReportsAMissingWorkbookAndCopiesTheRest) {
+    addResult("a.xlsx", "A");
+    addResult("b.xlsx", "B");
+    QFile::remove(form.mColFiles()[0]);
+    QFile::remove(output("a-reduced.xlsx"));
+    form.Text1_Change(outputs.path());
+    form.PushButton6_Click();
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Form2.PushButton6_Click at line 130"));
+    EXPECT_EQ(dialogs.messages[1].text, "Done.");
+    EXPECT_FALSE(QFile::exists(output("a-reduced.xlsx")));
+    EXPECT_EQ(contents(output("b-reduced.xlsx")), "B");
+}
+
+TEST_F(ResultsFormTest, SaveResultsNeverWritesOverAnInput) {
+    addResult("a.xlsx", "A");
+    addResult("a-reduced.xlsx", "B");
+    form.Text1_Change(inputs.file("in"));
+    form.PushButton6_Click();
+    EXPECT_EQ(contents(inputs.file("in/a-reduced.xlsx")), "original");
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Cannot save "));
+}
+
+TEST_F(ResultsFormTest, SaveResultsWantsAnExistingFolder) {
+    addResult("a.xlsx", "A");
+    form.Text1_Change(outputs.file("gone"));
+    form.PushButton6_Click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Output folder does not exist."});
+}
+
+TEST_F(ResultsFormTest, BackRemovesTheTemporaryWorkbooksAndReturnsToTheMainWindow) {
+    addResult("a.xlsx", "A");
+    addResult("b.xlsx", "B");
+    const QStringList temp = form.mColFiles();
+    QFile::remove(temp[1]);  // already gone: skipped silently
+    const QString kept = temps.write("keep.xlsx", "K");
+    const QString link = temps.file("tavrin9.tmp");
+    QFile::link(kept, link);
+    form.appendFile(link);
+    int shown = 0, hidden = 0;
+    QObject::connect(&form1, &MainFormState::showRequested, [&] { ++shown; });
+    QObject::connect(&form, &ResultsForm::hideRequested, [&] { ++hidden; });
+
+    form.PushButton8_Click();
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(QFile::exists(temp[0]));
+    EXPECT_TRUE(QFile::exists(kept));  // a link is never the program's own file
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(form.mColFiles().size(), 3);
+}
+
+TEST_F(ResultsFormTest, TemporaryWorkbooksGoOnCloseAndWhenTheProgramEnds) {
+    addResult("a.xlsx", "A");
+    int endRequests = 0;
+    QObject::connect(&form, &ResultsForm::programEndRequested, [&] { ++endRequests; });
+    form.QueryUnload();
+    EXPECT_FALSE(QFile::exists(form.mColFiles()[0]));
+    EXPECT_EQ(endRequests, 1);
+
+    addResult("b.xlsx", "B");
+    runProgramEndHooks();
+    EXPECT_FALSE(QFile::exists(form.mColFiles()[1]));
+}
+
+TEST_F(ResultsFormTest, TheOutputFolderDefaultsToTheDesktopAndIsStoredOnEveryChange) {
+    form.load();
+    EXPECT_EQ(form.outputFolder(), DesktopFolder());
+    EXPECT_TRUE(form.outputFolder().endsWith('/'));
+    EXPECT_EQ(GetSetting(settings_keys::kOutputFolder), form.outputFolder());
+
+    SaveSetting(settings_keys::kOutputFolder, "");
+    ResultsForm again(form1, files);
+    again.load();
+    EXPECT_EQ(again.outputFolder(), "");  // an empty stored value stays empty
+
+    again.Text1_Change("/d");
+    again.Text1_Change("/da");
+    EXPECT_EQ(GetSetting(settings_keys::kOutputFolder), "/da");
+}
+
+TEST_F(ResultsFormTest, BrowseEndsTheFolderWithOneSlashAndCancelChangesNothing) {
+    form.Text1_Change("/before/");
+    dialogs.browseAnswers = {"/chosen/folder", "/", ""};
+    form.PushButton7_Click(&form);
+    EXPECT_EQ(form.outputFolder(), "/chosen/folder/");
+    form.PushButton7_Click(&form);
+    EXPECT_EQ(form.outputFolder(), "/");
+    form.PushButton7_Click(&form);
+    EXPECT_EQ(form.outputFolder(), "/");
+    EXPECT_EQ(GetSetting(settings_keys::kOutputFolder), "/");
+    EXPECT_EQ(dialogs.browseInstructions.front(), "Please select folder:");
+}
+
+}  // namespace
+}  // namespace tess

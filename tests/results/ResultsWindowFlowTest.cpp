@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+
+#include "FakeExcel.h"
+#include "FileListModel.h"
+#include "Form2.h"
+#include "MainFormState.h"
+#include "MainWindowControls.h"
+#include "ProgramEnd.h"
+#include "ReductionBinding.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "TempDir.h"
+
+namespace tess {
+namespace {
+
+// The main window's controls as the run sees them, without the real window.
+class ResultsWindowFlowTest : public testing::Test {
+  protected:
+    ResultsWindowFlowTest() {
+        setSettingsFile(dir.file("settings.ini"));
+        controls.window = &form1;
+        controls.state = &state;
+        controls.fileList = &files;
+        controls.pushButton2 = new QPushButton(QStringLiteral("Start Reducing"), &form1);
+        QObject::connect(&state, &MainFormState::showRequested, &form1, &QWidget::show);
+        QObject::connect(&state, &MainFormState::hideRequested, &form1, &QWidget::hide);
+        binding = bindReduction(controls);
+        binding->run().setPause(std::chrono::milliseconds(0));
+        form1.show();
+    }
+
+    void addWorkbook(const QString& name) {
+        const QString path = dir.write(name, QByteArray(5000, 'w'));
+        test::FakeSheet sheet;
+        sheet.fill(1, 1, 3, 3);
+        excel.books[path.toStdString()].sheets = {std::make_shared<test::FakeSheet>(sheet)};
+        files.append(path);
+    }
+
+    test::TempDir dir;
+    test::FakeExcel excel;
+    test::ScriptedDialogs dialogs;
+    QWidget form1;
+    MainFormState state;
+    FileListModel files;
+    MainWindowControls controls;
+    ReductionBinding* binding = nullptr;
+};
+
+TEST_F(ResultsWindowFlowTest, StartReducingShowsTheResultsAndBackReturns) {
+    addWorkbook("a.xlsx");
+    addWorkbook("b.xlsx");
+    EXPECT_EQ(binding->resultsWindow(), nullptr);  // made on first use only
+
+    controls.pushButton2->click();
+    Form2* form2 = binding->resultsWindow();
+    ASSERT_NE(form2, nullptr);
+    EXPECT_TRUE(form2->isVisible());
+    EXPECT_FALSE(form1.isVisible());
+    EXPECT_EQ(form2->windowTitle(), "Tessaline");
+    EXPECT_FALSE(form2->text1()->text().isEmpty());
+    const auto* rows = form2->listView1()->model();
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(rows->data(rows->index(1, 0)).toString(), files.text(2));
+    EXPECT_EQ(rows->data(rows->index(1, 1)).toString(), "5 KB");
+    EXPECT_EQ(rows->data(rows->index(1, 2)).toString(), "190 Bytes");
+    const QStringList firstRun = form2->logic().mColFiles();
+
+    form2->pushButton8()->click();  // "< Back"
+    EXPECT_FALSE(QFile::exists(firstRun[0]));
+    EXPECT_TRUE(form1.isVisible());
+    EXPECT_FALSE(form2->isVisible());
+    EXPECT_EQ(rows->rowCount(), 2);  // kept until the next run
+
+    files.removeAt(1);
+    controls.pushButton2->click();
+    EXPECT_EQ(binding->resultsWindow(), form2);
+    EXPECT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->columnCount(), 3);
+    EXPECT_EQ(form2->logic().mColFiles().size(), 1);
+    EXPECT_NE(form2->logic().mColFiles()[0], firstRun[1]);
+
+    const QString temp = form2->logic().mColFiles()[0];
+    std::vector<int> exits;
+    setImmediateExit([&](int code) { exits.push_back(code); });
+    form2->close();
+    setImmediateExit(nullptr);
+    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_EQ(exits, std::vector<int>{0});  // the program ends
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+}  // namespace
+}  // namespace tess
