@@ -279,10 +279,9 @@ class ApplicationObject : public automation::Application {
         return std::make_shared<WorkbooksObject>(instance_);
     }
 
-    void wait(automation::Clock::time_point until) override {
-        instance_->check();
-        automation::waitUntil(until);
-    }
+    // Waiting needs nothing of the instance, so it works after quit too: a
+    // client pauses once more after telling the instance to quit.
+    void wait(automation::Clock::time_point until) override { automation::waitUntil(until); }
 
     void quit() override {
         instance_->check();

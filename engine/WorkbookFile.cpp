@@ -73,6 +73,16 @@ mode_t newFileMode() {
     return 0644;
 }
 
+// A replaced workbook keeps its permissions (a private file stays private);
+// a new one gets what the user's umask allows.
+mode_t modeForTarget(const std::string& target) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        return existing.st_mode & 07777;
+    }
+    return newFileMode();
+}
+
 void syncPath(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
@@ -181,7 +191,7 @@ void WorkbookFile::saveAs(const std::string& target) const {
             }
         }
         package_->write(temp, std::move(replaced));
-        ::chmod(temp.c_str(), newFileMode());
+        ::chmod(temp.c_str(), modeForTarget(target));
         syncPath(temp, O_RDONLY);
         if (std::rename(temp.c_str(), target.c_str()) != 0) {
             throw Corrupt(std::string("cannot move the written file into place (") +

@@ -61,6 +61,8 @@ TEST_F(Instances, OpenedWorkbooksAreAppendedAndQuitEndsEveryObject) {
     auto cell = sheet->cells(2, 2);
 
     app->quit();
+    // A client pauses once more after quitting: waiting still works.
+    EXPECT_NO_THROW(app->wait(automation::Clock::now()));
     for (auto call : std::initializer_list<std::function<void()>>{
              [&] { app->value(); }, [&] { books->count(); }, [&] { sheet->usedRange(); },
              [&] { cell->row(); }, [&] { app->quit(); }}) {

@@ -197,8 +197,13 @@ TEST(TrimAndSave, AFailedSaveNamesTheTargetAndLeavesNothingBehind) {
     // An existing target is replaced only by a complete file.
     const std::string target = dir.file("out.xlsx").toStdString();
     dir.write("out.xlsx", "previous");
+    // A private target stays private when replaced.
+    std::filesystem::permissions(
+        target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     opened.book->saveAs(target);
     EXPECT_EQ(readZip(target).size(), readZip(input).size());
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path().toStdString())) {
         (void)entry;
