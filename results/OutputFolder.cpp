@@ -1,6 +1,7 @@
 #include "OutputFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "Settings.h"
 
@@ -12,7 +13,9 @@ QString SpecialFolderPath(QStandardPaths::StandardLocation location) {
 
 QString DesktopFolder() {
     QString folder = SpecialFolderPath(QStandardPaths::DesktopLocation);
-    if (folder.isEmpty()) {
+    // Many Linux accounts have no desktop folder although the platform names
+    // one; a default that does not exist would only make every save fail.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QDir::homePath();
     }
     return folder.endsWith(u'/') ? folder : folder + u'/';

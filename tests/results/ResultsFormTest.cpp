@@ -161,5 +161,24 @@ TEST_F(ResultsFormTest, BrowseEndsTheFolderWithOneSlashAndCancelChangesNothing) 
     EXPECT_EQ(dialogs.browseInstructions.front(), "Please select folder:");
 }
 
+TEST(DesktopFolderTest, IsTheDesktopWhenItExistsAndTheHomeFolderOtherwise) {
+    TempDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.file(".config").toUtf8());
+    const QString withoutDesktop = DesktopFolder();
+    home.mkdir("Desktop");
+    const QString withDesktop = DesktopFolder();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    EXPECT_EQ(withoutDesktop, home.path() + '/');
+    EXPECT_EQ(withDesktop, home.file("Desktop") + '/');
+}
+
 }  // namespace
 }  // namespace tess
