@@ -98,7 +98,10 @@ def write(zf, name, text):
 
 
 def sheet_chunks(sheet):
-    yield XML_HEAD + f'<worksheet xmlns="{MAIN}" xmlns:r="{REL}">'
+    yield XML_HEAD + (f'<worksheet xmlns="{MAIN}" xmlns:r="{REL}" '
+                      'xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" '
+                      'xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac" '
+                      'mc:Ignorable="x14ac">')
     for name in SHEET_ORDER:
         if name == "dimension":
             yield f'<dimension ref="{sheet.dimension}"/>'
@@ -305,9 +308,20 @@ DV = ('<dataValidations count="1"><dataValidation type="whole" operator="between
 
 
 def big_full_height(path):
-    """One sheet, 12 formatted columns down to the last row of the sheet."""
+    """One sheet, 12 formatted columns down to the last row of the sheet: every
+    row carries the format, as the application writes it when whole rows were
+    formatted (about a 97 MB sheet part)."""
     book = Book()
-    sh = Sheet("Data", block(book, 20, 12, MAX_ROW, 12), f"A1:L{MAX_ROW}")
+
+    def rows():
+        for r in range(1, MAX_ROW + 1):
+            if r <= 20:
+                yield content_row(book, r, 5)
+            else:
+                yield (f'<row r="{r}" spans="1:12" s="1" customFormat="1" ht="15" customHeight="1" '
+                       'x14ac:dyDescent="0.25"/>')
+    sh = Sheet("Data", rows(), f"A1:L{MAX_ROW}")
+    sh.elements["cols"] = '<cols><col min="1" max="12" width="12.7109375" style="1" customWidth="1"/></cols>'
     book.sheets.append(sh)
     save(book, path)
 
