@@ -1,7 +1,13 @@
 #include "Engine.h"
 
+#include "Objects.h"
+#include "Registry.h"
+
 namespace engine {
 
-void registerAsExcelApplication() {}
+void registerAsExcelApplication() {
+    automation::registerServer(automation::kExcelProgId,
+                               automation::ServerClass{createApplication, runningApplication});
+}
 
 }  // namespace engine

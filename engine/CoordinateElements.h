@@ -1,0 +1,19 @@
+// Rewrites the worksheet elements outside the cell data that carry cell
+// coordinates (dimension, selections and panes, column definitions, merged
+// ranges, conditional formatting, data validation, protected ranges, ignored
+// errors, autofilter, page breaks) after rows and columns were deleted.
+// Everything else passes through byte for byte. Hyperlinks keep their
+// addresses, as notes and drawings do.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class DeletedLines;
+
+std::string rewriteCoordinates(std::string_view xml, const DeletedLines& rows,
+                               const DeletedLines& columns, const std::string& dimension);
+
+}  // namespace engine
