@@ -29,24 +29,25 @@ fs::path corpus(const char* name) {
 
 std::vector<Broken> brokenInputs() {
     return {
-        {made("not-a-zip.xlsx"), {"not a workbook", "not a zip", "zip"}},
-        {made("truncated.xlsx"), {"truncated", "corrupt", "damaged", "zip"}},
-        {made("no-workbook-part.xlsx"), {"no workbook part", "workbook part"}},
-        {made("workbook-part-missing.xlsx"), {"no workbook part", "workbook part", "missing"}},
-        {made("broken-relationship.xlsx"), {"relationship", "missing", "sheet"}},
-        {corpus("poi-protected_passtika.xlsx"), {"password"}},
-        {corpus("poi-SampleSS.xls"), {"not supported", "legacy", "BIFF"}},
-        {corpus("poi-Simple.xlsb"), {"not supported", "binary", "xlsb"}},
-        {made("zip-bomb.xlsx"), {"limit", "too large", "exceeds", "size"}},
-        {made("lying-size.xlsx"), {"corrupt", "size", "damaged", "inconsistent", "crc"}},
-        {made("dtd-entity.xlsx"), {"document type", "DTD", "entit"}},
-        {made("dotdot-part-name.xlsx"), {"part name", ".."}},
-        {made("absolute-part-name.xlsx"), {"part name", "absolute"}},
-        {made("duplicate-part-names.xlsx"), {"duplicate"}},
-        {made("column-beyond-xfd.xlsx"), {"XFD1048576", "beyond", "out of range", "XFE1"}},
-        {made("row-beyond-limit.xlsx"), {"XFD1048576", "beyond", "out of range", "1048577"}},
-        {made("rows-out-of-order.xlsx"), {"order"}},
-        {made("sheet-not-xml.xlsx"), {"XML", "sheet1.xml", "malformed", "mismatched"}},
+        {made("not-a-zip.xlsx"), {"not a zip package"}},
+        {made("truncated.xlsx"), {"damaged or truncated"}},
+        {made("no-workbook-part.xlsx"), {"no workbook part"}},
+        {made("workbook-part-missing.xlsx"), {"workbook part \"xl/workbook.xml\" is missing"}},
+        {made("broken-relationship.xlsx"), {"broken relationship"}},
+        {corpus("poi-protected_passtika.xlsx"), {"password-protected"}},
+        {corpus("poi-SampleSS.xls"), {"legacy binary workbook (.xls)"}},
+        {corpus("poi-Simple.xlsb"), {"binary workbook (.xlsb)"}},
+        {made("zip-bomb.xlsx"), {"zip bomb"}},
+        {made("lying-size.xlsx"), {"past its declared size"}},
+        {made("dtd-entity.xlsx"), {"document type declaration"}},
+        {made("dotdot-part-name.xlsx"), {"part name leading outside"}},
+        {made("absolute-part-name.xlsx"), {"invalid part name"}},
+        {made("duplicate-part-names.xlsx"), {"twice"}},
+        {made("column-beyond-xfd.xlsx"), {"beyond XFD1048576"}},
+        {made("row-beyond-limit.xlsx"), {"beyond the sheet's limits"}},
+        {made("rows-out-of-order.xlsx"), {"out of order"}},
+        // Mismatched end tags: the worksheet is reported as damaged.
+        {made("sheet-not-xml.xlsx"), {"is damaged"}},
     };
 }
 

@@ -117,7 +117,6 @@ void PrintTo(const Refusal& c, std::ostream* os) {
 }
 
 std::vector<Refusal> corpusRefusals() {
-    const std::vector<std::string> legacy = {"not supported", "legacy", "BIFF", ".xls "};
     std::vector<Refusal> out;
     for (const auto& f : corpusFiles()) {
         if (isOoxmlWorkbook(f.format)) {
@@ -125,14 +124,17 @@ std::vector<Refusal> corpusRefusals() {
         }
         std::vector<std::string> phrases;
         if (f.format == "ooxml-encrypted") {
-            phrases = {"password", "encrypt"};
+            phrases = {"password-protected"};
         } else if (f.format == "xlsb") {
-            phrases = {"binary", "xlsb", "not supported"};
-        } else if (f.format.rfind("xl", 0) == 0) {
-            phrases = legacy;
+            phrases = {"binary workbook (.xlsb)"};
+        } else if (f.format == "xls-biff2" || f.format == "xls-biff3" || f.format == "xls-biff4") {
+            // Bare BIFF streams of the oldest versions, without a compound file around them.
+            phrases = {"legacy", "not a workbook"};
+        } else if (f.format == "xls" || f.format == "xls-biff5" || f.format == "xlt" ||
+                   f.format == "cfb-broken") {
+            phrases = {"legacy binary workbook (.xls)"};
         } else {
-            phrases = {"not a workbook", "corrupt",   "damaged",  "empty",        "zip",
-                       "package",        "truncated", "compound", "not supported"};
+            phrases = {"not a workbook", "damaged or truncated"};
         }
         out.push_back({f, phrases});
     }

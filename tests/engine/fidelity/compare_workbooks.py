@@ -29,6 +29,10 @@ def local(tag):
     return tag.rsplit("}", 1)[-1]
 
 
+def truthy(value):
+    return value in ("1", "true")
+
+
 def col_number(letters):
     n = 0
     for ch in letters:
@@ -89,7 +93,7 @@ class SheetScan:
     """What a worksheet part holds, read as a stream."""
 
     def __init__(self, zf, part):
-        self.cells = {}         # (row, col) -> description of a cell with content or a style
+        self.cells = {}         # (row, col) -> description of every cell element
         self.content = set()    # (row, col) of cells with content
         self.row_attrs = {}     # row -> attributes other than spans
         self.formatted_rows = set()
@@ -117,7 +121,10 @@ class SheetScan:
         attrs = {k: v for k, v in el.attrib.items() if k not in ("spans", "r")}
         if attrs:
             self.row_attrs[row] = attrs
-        if el.get("customFormat") in ("1", "true") and el.get("s") not in (None, "0"):
+        # A row counts towards the used range when it carries a format, a height
+        # of its own or is hidden: each changes how the sheet looks below the data.
+        if (truthy(el.get("customFormat")) and el.get("s")) or truthy(el.get("customHeight")) \
+                or truthy(el.get("hidden")):
             self.formatted_rows.add(row)
         col = 0
         for c in el:
@@ -127,8 +134,6 @@ class SheetScan:
             col = ref[1] if ref else col + 1
             parts = {local(k.tag): k for k in c}
             has_content = "f" in parts or "v" in parts or "is" in parts
-            if not has_content and c.get("s") in (None, "0"):
-                continue
             f = parts.get("f")
             self.cells[(row, col)] = (
                 c.get("t"), c.get("s"), parts["v"].text if "v" in parts else None,
@@ -163,6 +168,11 @@ def clip(ref, last_row, last_col):
 
 def clip_all(refs, last_row, last_col):
     return sorted(x for x in (clip(r, last_row, last_col) for r in refs) if x)
+
+
+def clip_merges(refs, last_row, last_col):
+    """Merged ranges clipped to the content box; one cell left is no merge at all."""
+    return [r for r in clip_all(refs, last_row, last_col) if ":" in r and len(set(r.split(":"))) == 2]
 
 
 def raw_entry(path, info):
@@ -229,7 +239,7 @@ def check_sheet(name, before, after, trim):
             got = after.dimension if ":" in after.dimension else f"{after.dimension}:{after.dimension}"
             if CellRange(got).coord != want:
                 fail(f"{name}: dimension says {after.dimension}, the used range is {want}")
-        if clip_all(before.merges, L, C) != clip_all(after.merges, L, C):
+        if clip_merges(before.merges, L, C) != clip_merges(after.merges, L, C):
             fail(f"{name}: merged cells differ: {before.merges} became {after.merges}")
     elif before.merges != after.merges:
         fail(f"{name}: merged cells changed on an untrimmed sheet")
@@ -244,11 +254,13 @@ def model_view(ws, last_row, last_col):
                 for row in ws.iter_rows() for c in row if c.comment}
     links = {c.coordinate: (c.hyperlink.target, c.hyperlink.location)
              for row in ws.iter_rows() for c in row if c.hyperlink}
-    merges = clip_all([r.coord for r in ws.merged_cells.ranges], last_row, last_col)
+    merges = clip_merges([r.coord for r in ws.merged_cells.ranges], last_row, last_col)
+    # A validation lying wholly in the trimmed area goes with it.
     validations = sorted(
-        (dv.type, dv.operator, dv.formula1, dv.formula2,
-         tuple(clip_all([r.coord for r in dv.sqref.ranges], last_row, last_col)))
-        for dv in ws.data_validations.dataValidation)
+        (v for v in ((dv.type, dv.operator, dv.formula1, dv.formula2,
+                      tuple(clip_all([r.coord for r in dv.sqref.ranges], last_row, last_col)))
+                     for dv in ws.data_validations.dataValidation) if v[4]),
+        key=repr)
     return {"values and formulas": values, "comments": comments, "hyperlinks": links,
             "merged cells": merges, "data validations": validations}
 

@@ -3,7 +3,7 @@
 
 Writes hand-made bad workbook packages into DIR, one per way a file can be
 broken, so that the engine's refusals can be checked one by one and the fuzzer
-starts from them. Deterministic. BOMB_MIB (default 3072) is how far the zip
+starts from them. Deterministic. BOMB_MIB (default 4608, past the 4 GiB a part may inflate to) is how far the zip
 bomb's worksheet inflates.
 """
 import io
@@ -121,7 +121,7 @@ def main():
     for name, data in cases():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
-    zip_bomb(os.path.join(out, "zip-bomb.xlsx"), int(sys.argv[2]) if len(sys.argv) == 3 else 3072)
+    zip_bomb(os.path.join(out, "zip-bomb.xlsx"), int(sys.argv[2]) if len(sys.argv) == 3 else 4608)
 
 
 if __name__ == "__main__":
