@@ -309,8 +309,8 @@ DV = ('<dataValidations count="1"><dataValidation type="whole" operator="between
 
 def big_full_height(path):
     """One sheet, 12 formatted columns down to the last row of the sheet: every
-    row carries the format, as the application writes it when whole rows were
-    formatted (about a 97 MB sheet part)."""
+    row carries the format and its first and last cells a border of their own
+    (a 100 MB sheet part, 8.5 MB compressed)."""
     book = Book()
 
     def rows():
@@ -318,8 +318,8 @@ def big_full_height(path):
             if r <= 20:
                 yield content_row(book, r, 5)
             else:
-                yield (f'<row r="{r}" spans="1:12" s="1" customFormat="1" ht="15" customHeight="1" '
-                       'x14ac:dyDescent="0.25"/>')
+                yield (f'<row r="{r}" spans="1:12" s="1" customFormat="1">'
+                       f'<c r="A{r}" s="1"/><c r="L{r}" s="1"/></row>')
     sh = Sheet("Data", rows(), f"A1:L{MAX_ROW}")
     sh.elements["cols"] = '<cols><col min="1" max="12" width="12.7109375" style="1" customWidth="1"/></cols>'
     book.sheets.append(sh)
