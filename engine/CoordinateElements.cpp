@@ -20,8 +20,9 @@ bool isContainer(std::string_view local) {
 
 class Rewriter {
   public:
-    Rewriter(const DeletedLines& rows, const DeletedLines& columns, const std::string& dimension)
-        : rows_(rows), columns_(columns), dimension_(dimension) {}
+    Rewriter(const DeletedLines& rows, const DeletedLines& columns, const std::string& dimension,
+             int childDepth)
+        : rows_(rows), columns_(columns), dimension_(dimension), childDepth_(childDepth) {}
 
     std::string run(std::string_view xml) {
         TagScanner scanner(xml);
@@ -35,6 +36,13 @@ class Rewriter {
                 }
                 continue;
             }
+            if (capturing_) {
+                if (token.kind == Token::Text) {
+                    captured_.append(token.raw);
+                    continue;
+                }
+                endCapture();
+            }
             if (token.kind == Token::Start || token.kind == Token::Empty) {
                 element(scanner, token);
             } else if (token.kind == Token::End && !frames_.empty() &&
@@ -43,6 +51,9 @@ class Rewriter {
                 --depth_;
             } else {
                 if (token.kind == Token::End) {
+                    if (depth_ == extLstDepth_) {
+                        extLstDepth_ = 0;
+                    }
                     --depth_;
                 }
                 target().append(token.raw);
@@ -57,13 +68,17 @@ class Rewriter {
     }
 
   private:
+    // An element held back until its end decides what becomes of it.
     struct Frame {
+        enum Kind { Container, KeptContainer, Ranged };
         std::string local;
         std::string startTag;
         std::string body;
         int depth = 0;
         int kept = 0;
         int manual = 0;
+        Kind kind = Container;
+        bool emptied = false;  // a Ranged element whose ranges were all deleted
     };
 
     std::string& target() { return frames_.empty() ? out_ : frames_.back().body; }
@@ -144,17 +159,56 @@ class Rewriter {
                             : std::string(token.raw));
     }
 
+    void pushFrame(const Token& token, Frame::Kind kind) {
+        Frame frame;
+        frame.local = std::string(token.local);
+        frame.startTag = std::string(token.raw);
+        frame.depth = depth_ + 1;
+        frame.kind = kind;
+        frames_.push_back(std::move(frame));
+        ++depth_;
+    }
+
+    bool inside(std::string_view container) const {
+        return !frames_.empty() && frames_.back().local == container &&
+               frames_.back().depth == depth_;
+    }
+
     void element(TagScanner& scanner, const Token& token) {
         const std::string_view local = token.local;
-        if (isContainer(local) && token.kind == Token::Start) {
-            frames_.push_back(
-                Frame{std::string(local), std::string(token.raw), {}, depth_ + 1, 0, 0});
-            ++depth_;
+        // Names such as col, brk or autoFilter recur in drawings, extensions
+        // and tables with other meanings: only the worksheet's own count.
+        const bool topLevel = depth_ == childDepth_;
+        if (token.kind == Token::Start && isContainer(local) && topLevel) {
+            pushFrame(token, Frame::Container);
             return;
         }
-        if (local == "dimension") {
+        // Extensions (x14 conditional formatting, data validation and
+        // sparklines) keep their ranges in an xm:sqref element's text.
+        if (token.kind == Token::Start && topLevel && local == "extLst") {
+            extLstDepth_ = depth_ + 1;
+        }
+        if (token.kind == Token::Start && extLstDepth_ > 0 && depth_ > extLstDepth_) {
+            if (local == "dataValidations" || local == "conditionalFormattings") {
+                pushFrame(token, Frame::KeptContainer);
+                return;
+            }
+            if (local == "conditionalFormatting" || local == "dataValidation" ||
+                local == "sparkline") {
+                pushFrame(token, Frame::Ranged);
+                return;
+            }
+            if (local == "sqref" && !frames_.empty() && frames_.back().kind == Frame::Ranged &&
+                frames_.back().depth == depth_) {
+                target().append(token.raw);
+                ++depth_;
+                capturing_ = true;
+                return;
+            }
+        }
+        if (local == "dimension" && topLevel) {
             keep(token, withAttribute(token.raw, "ref", "ref", dimension_));
-        } else if (local == "col") {
+        } else if (local == "col" && inside("cols")) {
             const auto span = columns_.map(std::stoll(std::string(scanner.attribute("min"))),
                                            std::stoll(std::string(scanner.attribute("max"))));
             if (!span) {
@@ -163,7 +217,7 @@ class Rewriter {
             }
             std::string tag = withAttribute(token.raw, "min", "min", std::to_string(span->first));
             keep(token, withAttribute(tag, "max", "max", std::to_string(span->second)));
-        } else if (local == "mergeCell") {
+        } else if (local == "mergeCell" && inside("mergeCells")) {
             const auto range = parseRange(scanner.attribute("ref"));
             const auto clipped = range ? clip(*range) : std::nullopt;
             if (range && (!clipped || (clipped->row1 == clipped->row2 &&
@@ -173,10 +227,12 @@ class Rewriter {
             }
             keep(token, clipped ? withAttribute(token.raw, "ref", "ref", rangeName(*clipped))
                                 : std::string(token.raw));
-        } else if (local == "conditionalFormatting" || local == "dataValidation" ||
-                   local == "protectedRange" || local == "ignoredError") {
+        } else if ((local == "conditionalFormatting" && topLevel) ||
+                   (local == "dataValidation" && inside("dataValidations")) ||
+                   (local == "protectedRange" && inside("protectedRanges")) ||
+                   (local == "ignoredError" && inside("ignoredErrors"))) {
             keepWithRef(scanner, token, "sqref", true);
-        } else if (local == "autoFilter") {
+        } else if (local == "autoFilter" && topLevel) {
             keepWithRef(scanner, token, "ref", true);
         } else if (local == "selection") {
             selection(scanner, token);
@@ -186,8 +242,7 @@ class Rewriter {
             keep(token,
                  found ? withAttribute(token.raw, "topLeftCell", "topLeftCell", clampCell(cell))
                        : std::string(token.raw));
-        } else if (local == "brk" && !frames_.empty() &&
-                   (frames_.back().local == "rowBreaks" || frames_.back().local == "colBreaks")) {
+        } else if (local == "brk" && (inside("rowBreaks") || inside("colBreaks"))) {
             pageBreak(scanner, token);
         } else {
             keep(token, std::string(token.raw));
@@ -243,24 +298,50 @@ class Rewriter {
     void closeFrame(std::string_view endTag) {
         Frame frame = std::move(frames_.back());
         frames_.pop_back();
-        if (frame.kept == 0) {
+        const bool keptByParent = !frames_.empty() && frames_.back().depth == depth_ - 1;
+        if (frame.kind == Frame::Ranged) {
+            if (!frame.emptied) {
+                if (keptByParent) {
+                    ++frames_.back().kept;
+                }
+                target().append(frame.startTag).append(frame.body).append(endTag);
+            }
+            return;
+        }
+        if (frame.kept == 0 && frame.kind == Frame::Container) {
             return;
         }
         std::string tag = frame.startTag;
-        TagScanner scanner{std::string_view(tag)};
+        TagScanner scanner{std::string_view(frame.startTag)};
         Token token;
         scanner.next(token);
-        if (!scanner.attribute("count").empty()) {
+        bool hasCount = false, hasManual = false;
+        scanner.attribute("count", &hasCount);
+        scanner.attribute("manualBreakCount", &hasManual);
+        if (hasCount) {
             tag = withAttribute(tag, "count", "count", std::to_string(frame.kept));
         }
-        if (!scanner.attribute("manualBreakCount").empty()) {
+        if (hasManual) {
             tag = withAttribute(tag, "manualBreakCount", "manualBreakCount",
                                 std::to_string(frame.manual));
         }
-        if (!frames_.empty() && frames_.back().depth == depth_ - 1) {
+        if (keptByParent) {
             ++frames_.back().kept;
         }
         target().append(tag).append(frame.body).append(endTag);
+    }
+
+    // The text of an extension's xm:sqref element has been read.
+    void endCapture() {
+        capturing_ = false;
+        std::size_t before = 0, after = 0;
+        const auto clipped = clipList(captured_, &before, &after);
+        if (!clipped) {
+            frames_.back().emptied = true;
+        } else {
+            target().append(*clipped);
+        }
+        captured_.clear();
     }
 
     const DeletedLines& rows_;
@@ -268,6 +349,10 @@ class Rewriter {
     const std::string& dimension_;
     std::string out_;
     std::vector<Frame> frames_;
+    int extLstDepth_ = 0;  // depth inside the worksheet's extLst, 0 outside it
+    bool capturing_ = false;
+    std::string captured_;
+    int childDepth_;  // depth of the worksheet's own children in this fragment
     int depth_ = 0;
     int skipDepth_ = 0;
 };
@@ -275,8 +360,9 @@ class Rewriter {
 }  // namespace
 
 std::string rewriteCoordinates(std::string_view xml, const DeletedLines& rows,
-                               const DeletedLines& columns, const std::string& dimension) {
-    return Rewriter(rows, columns, dimension).run(xml);
+                               const DeletedLines& columns, const std::string& dimension,
+                               int childDepth) {
+    return Rewriter(rows, columns, dimension, childDepth).run(xml);
 }
 
 }  // namespace engine

@@ -13,7 +13,10 @@ namespace engine {
 
 class DeletedLines;
 
+// childDepth: how deep the worksheet's own children lie in `xml` (1 for the
+// part's beginning, which opens the worksheet element; 0 for its end).
 std::string rewriteCoordinates(std::string_view xml, const DeletedLines& rows,
-                               const DeletedLines& columns, const std::string& dimension);
+                               const DeletedLines& columns, const std::string& dimension,
+                               int childDepth);
 
 }  // namespace engine

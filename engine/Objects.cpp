@@ -33,11 +33,21 @@ class RangeObject : public automation::Range {
           kind_(kind),
           area_(area) {}
 
-    Index row() const override { return (instance_->check(), area_.row1); }
-    Index column() const override { return (instance_->check(), area_.column1); }
-    Index rowCount() const override { return (instance_->check(), area_.row2 - area_.row1 + 1); }
+    Index row() const override {
+        instance_->check();
+        return area_.row1;
+    }
+    Index column() const override {
+        instance_->check();
+        return area_.column1;
+    }
+    Index rowCount() const override {
+        instance_->check();
+        return area_.row2 - area_.row1 + 1;
+    }
     Index columnCount() const override {
-        return (instance_->check(), area_.column2 - area_.column1 + 1);
+        instance_->check();
+        return area_.column2 - area_.column1 + 1;
     }
 
     std::shared_ptr<automation::Range> item(Index i) override {
@@ -124,7 +134,10 @@ class WorksheetObject : public automation::Worksheet {
     WorksheetObject(InstancePtr instance, BookPtr book, engine::Worksheet* sheet)
         : instance_(std::move(instance)), book_(std::move(book)), sheet_(sheet) {}
 
-    std::string name() const override { return (instance_->check(), sheet_->name()); }
+    std::string name() const override {
+        instance_->check();
+        return sheet_->name();
+    }
 
     std::shared_ptr<automation::Range> cells() override {
         instance_->check();
@@ -181,7 +194,10 @@ class WorkbookObject : public automation::Workbook {
     WorkbookObject(InstancePtr instance, BookPtr book)
         : instance_(std::move(instance)), book_(std::move(book)) {}
 
-    std::string fullName() const override { return (instance_->check(), book_->path()); }
+    std::string fullName() const override {
+        instance_->check();
+        return book_->path();
+    }
 
     std::shared_ptr<automation::Sheets> worksheets() override {
         instance_->check();
@@ -238,7 +254,10 @@ class ApplicationObject : public automation::Application {
   public:
     ApplicationObject() : instance_(std::make_shared<Instance>()) {}
 
-    std::string value() const override { return (instance_->check(), "Microsoft Excel"); }
+    std::string value() const override {
+        instance_->check();
+        return "Microsoft Excel";
+    }
 
     std::shared_ptr<automation::Workbooks> workbooks() override {
         instance_->check();

@@ -98,27 +98,30 @@ Package::Package(const std::string& path) {
     if (!archive_) {
         throw Corrupt("the zip package is damaged or truncated (" + zipErrorText(code) + ")");
     }
+    try {
+        listParts();
+    } catch (...) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+        throw;
+    }
+}
+
+void Package::listParts() {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw) {
-            zip_close(archive_);
             throw Corrupt("the zip package is damaged (entry " + std::to_string(i) +
                           " has no name)");
         }
         std::string name = raw;
-        try {
-            checkPartName(name);
-        } catch (...) {
-            zip_discard(archive_);
-            throw;
-        }
+        checkPartName(name);
         if (name.back() == '/') {
             names_.push_back(name);  // a folder entry: copied, never read
             continue;
         }
         if (!lowerIndex_.emplace(lower(name), i).second) {
-            zip_discard(archive_);
             throw Corrupt("the package holds the part \"" + name + "\" twice");
         }
         names_.push_back(name);
@@ -247,6 +250,10 @@ void Package::write(const std::string& path, std::map<std::string, TempFile> rep
         const auto index = static_cast<zip_uint64_t>(added);
         if (isReplaced) {
             zip_set_file_compression(out, index, ZIP_CM_DEFLATE, 6);
+        } else if (st.valid & ZIP_STAT_COMP_METHOD) {
+            // The same method as the source, or libzip would deflate stored
+            // parts instead of copying their bytes.
+            zip_set_file_compression(out, index, static_cast<zip_int32_t>(st.comp_method), 0);
         }
         if (st.valid & ZIP_STAT_MTIME) {
             zip_file_set_mtime(out, index, st.mtime, 0);

@@ -65,6 +65,7 @@ class Package {
     void write(const std::string& path, std::map<std::string, TempFile> replaced) const;
 
   private:
+    void listParts();
     std::int64_t indexOf(const std::string& name) const;
     zip* archive_ = nullptr;
     std::vector<std::string> names_;

@@ -87,6 +87,15 @@ void syncPath(const std::string& path, int flags) {
     }
 }
 
+TempFile temporaryFileWith(const std::string& bytes) {
+    TempFile file(std::tmpfile());
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0) {
+        throw Corrupt(std::string("cannot write a temporary file (") + std::strerror(errno) + ")");
+    }
+    return file;
+}
+
 }  // namespace
 
 WorkbookFile::WorkbookFile(std::string path) : path_(std::move(path)) {
@@ -125,8 +134,8 @@ void WorkbookFile::open() {
                           it->second.target + "\") is missing");
         }
         try {
-            worksheets_.push_back(
-                std::make_unique<Worksheet>(sheet.name, *part, scanWorksheet(*package_, *part)));
+            worksheets_.push_back(std::make_unique<Worksheet>(
+                sheet.name, *part, scanWorksheet(*package_, *part), readTables(*package_, *part)));
         } catch (const Corrupt& e) {
             throw Corrupt("worksheet \"" + sheet.name + "\" (" + *part +
                           ") is damaged: " + e.what());
@@ -153,6 +162,14 @@ void WorkbookFile::saveAs(const std::string& target) const {
                                  writeWorksheet(*package_, sheet->partName(), sheet->index(),
                                                 sheet->deletedRows(), sheet->deletedColumns(),
                                                 rangeName(sheet->usedRange())));
+                for (const TablePart& table : sheet->tables()) {
+                    const std::string xml = package_->read(table.partName, kMaxSmallPartSize);
+                    const std::string rewritten =
+                        rewriteTable(xml, sheet->deletedRows(), sheet->deletedColumns());
+                    if (rewritten != xml) {
+                        replaced.emplace(table.partName, temporaryFileWith(rewritten));
+                    }
+                }
             }
         }
         package_->write(temp, std::move(replaced));

@@ -7,8 +7,40 @@
 
 namespace engine {
 
-Worksheet::Worksheet(std::string name, std::string partName, WorksheetIndex index)
-    : name_(std::move(name)), partName_(std::move(partName)), index_(std::move(index)) {}
+Worksheet::Worksheet(std::string name, std::string partName, WorksheetIndex index,
+                     std::vector<TablePart> tables)
+    : name_(std::move(name)),
+      partName_(std::move(partName)),
+      index_(std::move(index)),
+      tables_(std::move(tables)) {}
+
+void Worksheet::checkTablesAllowRow(std::int64_t row, std::int64_t original) const {
+    for (const TablePart& table : tables_) {
+        const RangeRef& ref = table.ref;
+        if (original < ref.row1 || original > ref.row2) {
+            continue;
+        }
+        const auto span = rows_.map(ref.row1, ref.row2);
+        const std::int64_t rowsLeft = span ? span->second - span->first + 1 : 0;
+        const bool header = original < ref.row1 + table.headerRows;
+        const bool totals = original > ref.row2 - table.totalsRows;
+        if (header || totals || rowsLeft - 1 < table.headerRows + table.totalsRows + 1) {
+            throw automation::Error(
+                "Cannot delete row " + std::to_string(row) + " of worksheet \"" + name_ +
+                "\": it holds the header, totals or last data row of table \"" + table.name + "\"");
+        }
+    }
+}
+
+void Worksheet::checkTablesAllowColumn(std::int64_t column, std::int64_t original) const {
+    for (const TablePart& table : tables_) {
+        if (original >= table.ref.column1 && original <= table.ref.column2) {
+            throw automation::Error("Cannot delete column " + columnName(column) +
+                                    " of worksheet \"" + name_ + "\": it is a column of table \"" +
+                                    table.name + "\"");
+        }
+    }
+}
 
 RangeRef Worksheet::usedRange() const {
     std::int64_t row1 = 0, row2 = 0, column1 = 0, column2 = 0;
@@ -56,6 +88,7 @@ void Worksheet::deleteRow(std::int64_t row) {
                                 name_ + "\": the worksheet is protected against deleting rows");
     }
     const std::int64_t original = rows_.toOriginal(row);
+    checkTablesAllowRow(row, original);
     if (original <= kMaxRows) {
         rows_.remove(original);
     }
@@ -77,6 +110,7 @@ void Worksheet::deleteColumn(std::int64_t column) {
                                 name_ + "\": the worksheet is protected against deleting columns");
     }
     const std::int64_t original = columns_.toOriginal(column);
+    checkTablesAllowColumn(column, original);
     if (original <= kMaxColumns) {
         columns_.remove(original);
     }

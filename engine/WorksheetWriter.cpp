@@ -146,7 +146,7 @@ TempFile writeWorksheet(const Package& package, const std::string& partName,
         throw Corrupt(std::string("cannot create a temporary file (") + std::strerror(errno) + ")");
     }
     Output out(file.get());
-    out.write(rewriteCoordinates(index.head, rows, columns, dimension));
+    out.write(rewriteCoordinates(index.head, rows, columns, dimension, 1));
     out.write(index.sheetDataStart);
     if (!index.sheetDataEnd.empty()) {
         Package::Stream stream(package, partName);
@@ -174,7 +174,7 @@ TempFile writeWorksheet(const Package& package, const std::string& partName,
         }
         out.write(index.sheetDataEnd);
     }
-    out.write(rewriteCoordinates(index.tail, rows, columns, dimension));
+    out.write(rewriteCoordinates(index.tail, rows, columns, dimension, 0));
     if (std::fflush(file.get()) != 0) {
         throw Corrupt(std::string("cannot write a temporary file (") + std::strerror(errno) + ")");
     }

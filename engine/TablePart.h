@@ -1,0 +1,30 @@
+// Table parts (xl/tables/tableN.xml): the ranges a worksheet's tables cover,
+// and their rewriting when rows around or inside them are deleted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CellRef.h"
+
+namespace engine {
+
+class DeletedLines;
+class Package;
+
+struct TablePart {
+    std::string partName;
+    std::string name;
+    RangeRef ref;
+    int headerRows = 1;
+    int totalsRows = 0;
+};
+
+// The tables related to a worksheet part. Throws Corrupt.
+std::vector<TablePart> readTables(const Package& package, const std::string& worksheetPart);
+
+// The table part with its ranges moved and clipped to the surviving rows.
+std::string rewriteTable(const std::string& xml, const DeletedLines& rows,
+                         const DeletedLines& columns);
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// The deletion bookkeeping every saved coordinate goes through.
+#include <gtest/gtest.h>
+
+#include "DeletedLines.h"
+
+using engine::DeletedLines;
+
+TEST(DeletedLines, RepeatedDeletionOfOneRowRemovesTheRowsBelowItInOrder) {
+    DeletedLines lines;
+    for (int i = 0; i < 30; ++i) {
+        lines.remove(lines.toOriginal(11));
+    }
+    EXPECT_EQ(lines.count(), 30);
+    EXPECT_TRUE(lines.isDeleted(11));
+    EXPECT_TRUE(lines.isDeleted(40));
+    EXPECT_FALSE(lines.isDeleted(41));
+    EXPECT_EQ(lines.toCurrent(10), 10);
+    EXPECT_EQ(lines.toCurrent(41), 11);
+    EXPECT_EQ(lines.toOriginal(11), 41);
+}
+
+TEST(DeletedLines, ScatteredDeletionsRenumberAndClipSpans) {
+    DeletedLines lines;
+    lines.remove(20);
+    lines.remove(5);
+    lines.remove(6);
+    lines.remove(lines.toOriginal(17));  // current 17 is original 19: joins 20
+    EXPECT_EQ(lines.count(), 4);
+    EXPECT_EQ(lines.toOriginal(4), 4);
+    EXPECT_EQ(lines.toOriginal(5), 7);
+    EXPECT_EQ(lines.toOriginal(17), 21);
+    EXPECT_EQ(lines.toCurrent(21), 17);
+    // A span keeps its surviving lines, renumbered.
+    EXPECT_EQ(lines.map(3, 21), std::make_pair(std::int64_t{3}, std::int64_t{17}));
+    EXPECT_EQ(lines.map(19, 20), std::nullopt);
+    EXPECT_EQ(lines.map(5, 7), std::make_pair(std::int64_t{5}, std::int64_t{5}));
+    // A single position inside a deleted span lands on the line before it.
+    EXPECT_EQ(lines.clamp(6), 4);
+    EXPECT_EQ(lines.clamp(22), 18);
+}

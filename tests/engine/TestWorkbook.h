@@ -1,0 +1,55 @@
+// Small workbooks built in memory for the engine's tests, and the trimming
+// loop the program runs, driven through the automation interface.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Automation.h"
+
+namespace enginetest {
+
+// Worksheet XML with the usual namespaces around `body` (the children of
+// <worksheet>, in schema order).
+std::string sheetXml(const std::string& body);
+
+struct SheetSpec {
+    std::string name;
+    std::string xml;  // the worksheet part
+};
+
+// A package with a workbook part relating `sheets`, plus any extra parts
+// (name -> bytes) which replace or add to the generated ones.
+std::map<std::string, std::string> workbookParts(const std::vector<SheetSpec>& sheets);
+
+// Writes the parts, in the given order, as a zip file.
+void writeZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& parts);
+void writeWorkbook(const std::string& path, const std::vector<SheetSpec>& sheets,
+                   const std::map<std::string, std::string>& extra = {});
+
+// Every part's name and inflated bytes, in package order.
+std::vector<std::pair<std::string, std::string>> readZip(const std::string& path);
+// One part's compressed bytes as stored, with its compression method.
+std::string rawPart(const std::string& path, const std::string& name);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+// Deletes the rows below and the columns right of the last content cell as
+// far as the used range reaches, one deletion per call, as the program does.
+void trimWorksheets(automation::Workbook& workbook);
+
+// A fresh engine instance with `path` open.
+struct Opened {
+    std::shared_ptr<automation::Application> app;
+    std::shared_ptr<automation::Workbook> book;
+};
+Opened openWorkbook(const std::string& path);
+
+// Runs an independent reader; returns its standard output.
+std::string runPython(const std::string& script, const std::vector<std::string>& args);
+
+}  // namespace enginetest
