@@ -3,9 +3,17 @@
 # prints, per workbook, open, find, delete-loop and save times and peak memory
 # against the floor measured in the same run (inflating every part of the
 # package once and deflating it once at zlib's default level).
-#   bench/run-engine-bench.sh [RUNS]    (best of RUNS, default 3)
+#   bench/run-engine-bench.sh [--check] [RUNS]    (best of RUNS, default 3)
+# --check also has the fidelity checker compare the trimmed 100,000-row and
+# real-sized workbooks with their inputs (about a minute; the full-height one is
+# left out, the independent reader would need gigabytes for it).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+check=0
+if [[ "${1:-}" == --check ]]; then
+    check=1
+    shift
+fi
 runs=${1:-3}
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -32,3 +40,16 @@ for book in "$books"/full-height-12-columns.xlsx "$books"/formatted-100000-rows.
     done
 done
 /usr/bin/python3 bench/report.py "$results"
+
+if [[ $check -eq 1 ]]; then
+    for name in formatted-100000-rows real-sized; do
+        "$build/bench/tessaline-engine-trim" --json "$books/$name.xlsx" "$out/$name.xlsx" >"$out/$name.json"
+        if /usr/bin/python3 -W ignore tests/engine/fidelity/compare_workbooks.py \
+            "$books/$name.xlsx" "$out/$name.xlsx" "$out/$name.json"; then
+            echo "fidelity ok: $name.xlsx"
+        else
+            echo "fidelity FAILED: $name.xlsx"
+            exit 1
+        fi
+    done
+fi
