@@ -60,7 +60,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 parallel=()
 # With several jobs libFuzzer writes one log per job into the current folder.
 [[ "$jobs" -gt 1 ]] && parallel=(-jobs="$jobs" -workers="$jobs")
+dict=()
+[[ "$target" == worksheet ]] && dict=(-dict="$PWD/fuzz/worksheet.dict")
 cd "$out"
-"./fuzz_$target" "$target-work" "seeds-$target" "${parallel[@]}" \
+"./fuzz_$target" "$target-work" "seeds-$target" "${parallel[@]}" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -max_len=262144 -artifact_prefix="findings/$target-" -print_final_stats=1
