@@ -81,14 +81,22 @@ class RangeObject : public automation::Range {
         return cell(index.lastContentRow, index.lastContentRowColumn);
     }
 
+    // Ranges are immutable, so asking again may hand back the same object;
+    // trimming asks for the same row millions of times.
     std::shared_ptr<automation::Range> entireRow() override {
         instance_->check();
-        return make(Rows, {area_.row1, 1, area_.row2, kMaxColumns});
+        if (!entireRow_) {
+            entireRow_ = make(Rows, {area_.row1, 1, area_.row2, kMaxColumns});
+        }
+        return entireRow_;
     }
 
     std::shared_ptr<automation::Range> entireColumn() override {
         instance_->check();
-        return make(Columns, {1, area_.column1, kMaxRows, area_.column2});
+        if (!entireColumn_) {
+            entireColumn_ = make(Columns, {1, area_.column1, kMaxRows, area_.column2});
+        }
+        return entireColumn_;
     }
 
     void remove() override {
@@ -122,6 +130,8 @@ class RangeObject : public automation::Range {
         return std::make_shared<RangeObject>(instance_, book_, sheet_, kind, area);
     }
 
+    std::shared_ptr<automation::Range> entireRow_, entireColumn_;
+
     InstancePtr instance_;
     BookPtr book_;  // keeps the sheet alive
     Worksheet* sheet_;
@@ -146,7 +156,11 @@ class WorksheetObject : public automation::Worksheet {
 
     std::shared_ptr<automation::Range> cells(Index row, Index column) override {
         instance_->check();
-        return range(RangeObject::AllCells, {1, 1, kMaxRows, kMaxColumns})->cell(row, column);
+        if (!lastCell_ || lastCell_->row() != row || lastCell_->column() != column) {
+            lastCell_ =
+                range(RangeObject::AllCells, {1, 1, kMaxRows, kMaxColumns})->cell(row, column);
+        }
+        return lastCell_;
     }
 
     std::shared_ptr<automation::Range> usedRange() override {
@@ -162,6 +176,7 @@ class WorksheetObject : public automation::Worksheet {
     InstancePtr instance_;
     BookPtr book_;
     engine::Worksheet* sheet_;
+    std::shared_ptr<automation::Range> lastCell_;  // see RangeObject::entireRow
 };
 
 class SheetsObject : public automation::Sheets {

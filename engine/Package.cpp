@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "Corrupt.h"
@@ -78,6 +79,10 @@ void checkPartName(const std::string& name) {
 }  // namespace
 
 Package::Package(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        throw Corrupt("it is a folder, not a workbook file");
+    }
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {
         throw Corrupt(std::string("cannot read the file (") + std::strerror(errno) + ")");

@@ -1,5 +1,6 @@
 #include "TagScanner.h"
 
+#include <array>
 #include <cstring>
 
 #include "Corrupt.h"
@@ -99,17 +100,31 @@ std::size_t TagScanner::findTagEnd(std::size_t from) {
     if (data[from + 1] == '?') {
         return findText(from + 2, "?>");
     }
+    // Worksheets are mostly tags: one table look-up per byte keeps this loop
+    // short; quoted values are skipped whole.
+    static const auto kSpecial = [] {
+        std::array<bool, 256> table{};
+        table['>'] = table['"'] = table['\''] = table['<'] = true;
+        return table;
+    }();
     for (std::size_t i = from + 1; i < end_; ++i) {
         const char ch = data[i];
+        if (!kSpecial[static_cast<unsigned char>(ch)]) {
+            continue;
+        }
         if (ch == '>') {
             return i + 1;
         }
         if (ch == '"' || ch == '\'') {
-            const void* close = std::memchr(data + i + 1, ch, end_ - i - 1);
-            if (!close) {
+            // Values are short: a plain loop beats a library call here.
+            std::size_t close = i + 1;
+            while (close < end_ && data[close] != ch) {
+                ++close;
+            }
+            if (close == end_) {
                 return 0;
             }
-            i = static_cast<std::size_t>(static_cast<const char*>(close) - data);
+            i = close;
         } else if (ch == '<') {
             throw Corrupt("malformed markup at byte " + std::to_string(base_ + from));
         }
@@ -186,14 +201,16 @@ void TagScanner::parseAttributes() {
             return;
         }
         const std::size_t nameStart = i;
-        while (i < stop && !isSpace(tag[i]) && tag[i] != '=') {
+        // A name runs to '='; spaces before it are allowed.
+        while (i < stop && tag[i] != '=') {
             ++i;
         }
-        const std::string_view name = tag.substr(nameStart, i - nameStart);
-        while (i < stop && isSpace(tag[i])) {
-            ++i;
+        std::size_t nameStop = i;
+        while (nameStop > nameStart && isSpace(tag[nameStop - 1])) {
+            --nameStop;
         }
-        if (i >= stop || tag[i] != '=' || name.empty()) {
+        const std::string_view name = tag.substr(nameStart, nameStop - nameStart);
+        if (i >= stop || name.empty()) {
             throw Corrupt("a malformed attribute in <" + std::string(tag.substr(1, nameEnd_ - 1)) +
                           ">");
         }
@@ -206,11 +223,14 @@ void TagScanner::parseAttributes() {
                           std::string(tag.substr(1, nameEnd_ - 1)) + ">");
         }
         const char quote = tag[i];
-        const std::size_t close = tag.find(quote, i + 1);
-        if (close == std::string_view::npos || close >= stop + 1) {
+        std::size_t close = i + 1;
+        while (close < stop && tag[close] != quote) {
+            ++close;
+        }
+        if (close >= stop) {
             throw Corrupt("an unterminated attribute value");
         }
-        attributes_.push_back({name, localName(name), tag.substr(i + 1, close - i - 1)});
+        attributes_.push_back({name, tag.substr(i + 1, close - i - 1)});
         i = close + 1;
     }
 }
@@ -283,7 +303,9 @@ std::pair<std::size_t, std::size_t> findAttributeSpan(std::string_view tag,
 std::string withAttribute(std::string_view rawTag, std::string_view local, std::string_view qname,
                           std::string_view value) {
     const auto [from, to] = findAttributeSpan(rawTag, local);
-    std::string inserted = " " + std::string(qname) + "=\"" + std::string(value) + "\"";
+    std::string inserted;
+    inserted.reserve(qname.size() + value.size() + 4);
+    inserted.append(" ").append(qname).append("=\"").append(value).append("\"");
     std::string out(rawTag);
     if (from != std::string_view::npos) {
         out.replace(from, to - from, inserted);

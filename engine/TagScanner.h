@@ -18,7 +18,6 @@ namespace engine {
 
 struct Attribute {
     std::string_view name;   // qualified name as written
-    std::string_view local;  // name without prefix
     std::string_view value;  // raw value, between the quotes
 };
 

@@ -133,6 +133,14 @@ void WorkbookFile::open() {
             throw Corrupt("a broken relationship: the part of sheet \"" + sheet.name + "\" (\"" +
                           it->second.target + "\") is missing");
         }
+        // Each worksheet is rewritten on its own; two sheets on one part
+        // would overwrite each other's trimming.
+        for (const auto& known : worksheets_) {
+            if (known->partName() == *part) {
+                throw Corrupt("sheets \"" + known->name() + "\" and \"" + sheet.name +
+                              "\" share the part \"" + *part + "\"");
+            }
+        }
         try {
             worksheets_.push_back(std::make_unique<Worksheet>(
                 sheet.name, *part, scanWorksheet(*package_, *part), readTables(*package_, *part)));

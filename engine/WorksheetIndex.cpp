@@ -39,8 +39,21 @@ class SheetDataScan {
     explicit SheetDataScan(WorksheetIndex& index) : index_(index) {}
 
     void rowStart(TagScanner& scanner) {
-        bool hasR = false;
-        const auto r = scanner.attribute("r", &hasR);
+        // One pass over the attributes: this runs for every row of the sheet.
+        std::string_view r, style;
+        bool hasR = false, customFormat = false, shaped = false;
+        for (const Attribute& a : scanner.attributes()) {
+            if (a.name == "r") {
+                r = a.value;
+                hasR = true;
+            } else if (a.name == "s") {
+                style = a.value;
+            } else if (a.name == "customFormat") {
+                customFormat = isTrue(a.value);
+            } else if (a.name == "customHeight" || a.name == "hidden") {
+                shaped = shaped || isTrue(a.value);
+            }
+        }
         const std::int64_t row = hasR ? parseNumber(r, kMaxRows, "row number") : row_ + 1;
         if (row > kMaxRows) {
             throw Corrupt("a row beyond row " + std::to_string(kMaxRows));
@@ -53,9 +66,7 @@ class SheetDataScan {
         column_ = 0;
         minColumn_ = maxColumn_ = 0;
         contentColumn_ = 0;
-        formatted_ =
-            (isTrue(scanner.attribute("customFormat")) && !scanner.attribute("s").empty()) ||
-            isTrue(scanner.attribute("customHeight")) || isTrue(scanner.attribute("hidden"));
+        formatted_ = (customFormat && !style.empty()) || shaped;
         index_.lastRowElement = row;
     }
 
@@ -104,9 +115,10 @@ class SheetDataScan {
         auto& runs = index_.runs;
         if (!runs.empty() && runs.back().last + 1 == row_ && runs.back().minColumn == minColumn_ &&
             runs.back().maxColumn == maxColumn_ && runs.back().formatted == formatted_) {
-            runs.back().last = row_;
+            runs.back().last = static_cast<std::int32_t>(row_);
         } else {
-            runs.push_back(RowRun{row_, row_, minColumn_, maxColumn_, formatted_});
+            const auto row = static_cast<std::int32_t>(row_);
+            runs.push_back(RowRun{row, row, minColumn_, maxColumn_, formatted_});
         }
     }
 

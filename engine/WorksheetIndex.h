@@ -15,7 +15,7 @@ class Package;
 // Consecutive rows whose cells span the same columns and that count the same
 // way towards the used range.
 struct RowRun {
-    std::int64_t first = 0, last = 0;
+    std::int32_t first = 0, last = 0;  // rows fit in 32 bits; a sheet may have a million runs
     std::int32_t minColumn = 0, maxColumn = 0;  // 0 when the rows have no cells
     bool formatted = false;                     // row-level formatting, height or hiding
 };

@@ -68,6 +68,7 @@ TEST(BadInput, FilesThatAreNoWorkbookPackage) {
     expectMentions(openError(dir.write("text.xlsx", "just some text").toStdString()),
                    "not a zip package");
     expectMentions(openError(dir.file("missing.xlsx").toStdString()), "cannot read the file");
+    expectMentions(openError(dir.mkdir("folder.xlsx").toStdString()), "folder");
 
     const std::string good = withSheet(dir, sheetXml("<sheetData/>"));
     const std::string bytes = readFile(good);
@@ -125,6 +126,15 @@ TEST(BadInput, UnsafeOrInconsistentPackagesAreRefused) {
     writeWorkbook(twice, {{"Data", sheetXml("<sheetData/>")}}, {{"xl/styles.xmz", "x"}});
     patch(twice, "xl/styles.xmz", "xl/styles.xml");
     expectMentions(openError(twice), "twice");
+
+    // Two sheets on one part would overwrite each other's trimming.
+    const std::string shared = dir.file("shared.xlsx").toStdString();
+    const std::vector<TestSheet> two{{"One", sheetXml("<sheetData/>")},
+                                     {"Two", sheetXml("<sheetData/>")}};
+    std::string rels = workbookParts(two)["xl/_rels/workbook.xml.rels"];
+    rels.replace(rels.find("sheet2.xml"), 10, "sheet1.xml");
+    writeWorkbook(shared, two, {{"xl/_rels/workbook.xml.rels", rels}});
+    expectMentions(openError(shared), "share the part");
 
     // A part that inflates past the size it declares is refused, not trusted.
     const std::string inflated = dir.file("bomb.xlsx").toStdString();

@@ -19,7 +19,7 @@ std::string sheetXml(const std::string& body) {
            body + "</worksheet>";
 }
 
-std::map<std::string, std::string> workbookParts(const std::vector<SheetSpec>& sheets) {
+std::map<std::string, std::string> workbookParts(const std::vector<TestSheet>& sheets) {
     std::map<std::string, std::string> parts;
     std::string overrides, sheetList, rels;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
@@ -114,7 +114,7 @@ void writeZip(const std::string& path,
     }
 }
 
-void writeWorkbook(const std::string& path, const std::vector<SheetSpec>& sheets,
+void writeWorkbook(const std::string& path, const std::vector<TestSheet>& sheets,
                    const std::map<std::string, std::string>& extra) {
     auto parts = workbookParts(sheets);
     for (const auto& [name, bytes] : extra) {

@@ -15,19 +15,19 @@ namespace enginetest {
 // <worksheet>, in schema order).
 std::string sheetXml(const std::string& body);
 
-struct SheetSpec {
+struct TestSheet {
     std::string name;
     std::string xml;  // the worksheet part
 };
 
 // A package with a workbook part relating `sheets`, plus any extra parts
 // (name -> bytes) which replace or add to the generated ones.
-std::map<std::string, std::string> workbookParts(const std::vector<SheetSpec>& sheets);
+std::map<std::string, std::string> workbookParts(const std::vector<TestSheet>& sheets);
 
 // Writes the parts, in the given order, as a zip file.
 void writeZip(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& parts);
-void writeWorkbook(const std::string& path, const std::vector<SheetSpec>& sheets,
+void writeWorkbook(const std::string& path, const std::vector<TestSheet>& sheets,
                    const std::map<std::string, std::string>& extra = {});
 
 // Every part's name and inflated bytes, in package order.
