@@ -1,0 +1,43 @@
+// Opens a workbook through the automation interface, trims every worksheet the
+// way the program does (one automation call per deleted row or column) and
+// saves the result, timing each phase. Test and benchmark tooling only: the
+// program's own trimming lives with the reduction run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Automation.h"
+
+namespace enginetrim {
+
+using automation::Index;
+
+struct SheetTrim {
+    std::string name;
+    Index lastRow = 0;  // of the last content cell; 0 when the sheet is empty
+    Index lastColumn = 0;
+    Index usedLastRow = 0;     // last row of the used range before the row phase
+    Index usedLastColumn = 0;  // last column of the used range before the column phase
+    Index rowsDeleted = 0;
+    Index columnsDeleted = 0;
+    std::string refused;  // why the engine refused a deletion; empty when none was refused
+};
+
+struct Timings {
+    double open = 0;  // seconds
+    double find = 0;  // the searches and used-range reads
+    double deleteLoop = 0;
+    double save = 0;
+};
+
+struct TrimReport {
+    std::vector<SheetTrim> sheets;
+    Timings timings;
+    long peakRssKb = 0;
+};
+
+// Throws automation::Error when the workbook cannot be opened, read or saved.
+TrimReport trimWorkbook(const std::string& input, const std::string& output);
+
+}  // namespace enginetrim

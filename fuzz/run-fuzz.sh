@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds a fuzz target with clang in build-fuzz/ and runs it for SECONDS.
+#   fuzz/run-fuzz.sh [package|worksheet] [SECONDS] [JOBS]    (package, 600, 1)
+# package:   whole files: the zip reader, relationships and everything after.
+# worksheet: worksheet XML wrapped in a valid package: the worksheet reader,
+#            the trimming and the worksheet writer.
+# Seeds: fuzz/corpus (kept), small corpus workbooks and freshly generated bloated
+# and broken packages (for worksheet: the worksheet parts inside them). New
+# interesting inputs go to build-fuzz/fuzz/TARGET-work (not kept); crashes land in
+# build-fuzz/fuzz/findings. Minimise one with
+#   build-fuzz/fuzz/fuzz_TARGET -minimize_crash=1 -runs=10000 FILE
+# and keep it in fuzz/crashers/ as a package (wrap a worksheet finding with
+# fuzz/wrap-worksheet.py). The replay test then runs it in ./test.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+target=${1:-package}
+seconds=${2:-600}
+jobs=${3:-1}
+build=build-fuzz
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DTESS_BUILD_TESTS=OFF -DTESS_BUILD_BENCH=ON -DTESS_BUILD_FUZZ=ON >/dev/null
+cmake --build "$build" --target "fuzz_$target"
+
+out="$build/fuzz"
+packages="$out/seed-packages"
+rm -rf "$packages" "$out/seeds-$target"
+mkdir -p "$packages" "$out/seeds-$target" "$out/$target-work" "$out/findings"
+cp fuzz/corpus/* "$packages/"
+find ../shared/corpus -maxdepth 1 -type f -size -64k ! -name '*.tsv' -exec cp {} "$packages/" \;
+/usr/bin/python3 scripts/make-bloated.py small "$packages/bloated"
+/usr/bin/python3 tests/engine/fidelity/make_broken.py "$packages/broken" 8
+rm "$packages/broken/zip-bomb.xlsx"
+if [[ "$target" == package ]]; then
+    find "$packages" -type f -exec cp {} "$out/seeds-$target/" \;
+else
+    /usr/bin/python3 - "$packages" "$out/seeds-$target" <<'PY'
+import os, sys, zipfile
+src, dst = sys.argv[1:]
+n = 0
+for folder, _, files in os.walk(src):
+    for f in files:
+        try:
+            z = zipfile.ZipFile(os.path.join(folder, f))
+            for name in z.namelist():
+                if name.startswith("xl/worksheets/sheet") and name.endswith(".xml"):
+                    data = z.read(name)
+                    if len(data) < 65536:
+                        n += 1
+                        open(os.path.join(dst, f"{n:04}.xml"), "wb").write(data)
+        except Exception:
+            pass
+PY
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+parallel=()
+# With several jobs libFuzzer writes one log per job into the current folder.
+[[ "$jobs" -gt 1 ]] && parallel=(-jobs="$jobs" -workers="$jobs")
+dict=()
+[[ "$target" == worksheet ]] && dict=(-dict="$PWD/fuzz/worksheet.dict")
+cd "$out"
+"./fuzz_$target" "$target-work" "seeds-$target" "${parallel[@]}" "${dict[@]}" \
+    -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+    -max_len=262144 -artifact_prefix="findings/$target-" -print_final_stats=1

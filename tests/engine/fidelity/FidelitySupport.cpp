@@ -1,0 +1,84 @@
+#include "FidelitySupport.h"
+
+#include <QProcess>
+#include <QStringList>
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace fidelity {
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Outcome runPython(const fs::path& script, const std::vector<std::string>& args) {
+    QStringList list{QString::fromStdString(script.string())};
+    for (const auto& a : args) {
+        list << QString::fromStdString(a);
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("/usr/bin/python3"), list);
+    Outcome o;
+    if (!p.waitForFinished(-1)) {
+        o.output = "cannot run /usr/bin/python3: " + p.errorString().toStdString();
+        return o;
+    }
+    o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    o.output = p.readAll().toStdString();
+    return o;
+}
+
+std::vector<CorpusFile> corpusFiles() {
+    std::ifstream in(fs::path(TESS_CORPUS_DIR) / "MANIFEST.tsv");
+    std::vector<CorpusFile> files;
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::istringstream row(line);
+        for (std::string f; std::getline(row, f, '\t');) {
+            fields.push_back(f);
+        }
+        if (fields.size() > 6) {
+            files.push_back({fields[0], fields[6]});
+        }
+    }
+    return files;
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        if (e.is_regular_file()) {
+            files.push_back(e.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string testName(const std::string& fileName, std::size_t index) {
+    std::string name = std::to_string(index) + "_";
+    for (const char c : fileName) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+bool containsNoCase(const std::string& text, const std::string& phrase) {
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return s;
+    };
+    return lower(text).find(lower(phrase)) != std::string::npos;
+}
+
+}  // namespace fidelity

@@ -1,0 +1,35 @@
+// Shared by the engine's fidelity, broken-input and replay tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fidelity {
+
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& file);
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;  // standard output and error together
+};
+Outcome runPython(const fs::path& script, const std::vector<std::string>& args);
+
+// A corpus file with the format MANIFEST.tsv gives it.
+struct CorpusFile {
+    std::string name;
+    std::string format;
+};
+std::vector<CorpusFile> corpusFiles();
+
+// Every regular file of folder, sorted by name; none when it does not exist.
+std::vector<fs::path> filesIn(const fs::path& folder);
+
+// A gtest parameter name built from a file name.
+std::string testName(const std::string& fileName, std::size_t index);
+
+bool containsNoCase(const std::string& text, const std::string& phrase);
+
+}  // namespace fidelity
