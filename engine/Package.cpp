@@ -95,6 +95,14 @@ Package::Package(const std::string& path) {
     if (got == 8 && std::memcmp(magic, kCompound, 8) == 0) {
         throw Corrupt(describeCompoundFile(path));
     }
+    // Workbooks of the earliest binary versions are a bare record stream that
+    // starts with a BOF record (type 0x0009, 0x0209, 0x0409 or 0x0809).
+    if (got >= 4 && magic[0] == 0x09 &&
+        (magic[1] == 0x00 || magic[1] == 0x02 || magic[1] == 0x04 || magic[1] == 0x08)) {
+        throw Corrupt(
+            "a legacy binary workbook of an early version (.xls); this format is not "
+            "supported yet");
+    }
     if (got < 4 || magic[0] != 'P' || magic[1] != 'K') {
         throw Corrupt("not a workbook (not a zip package)");
     }

@@ -97,6 +97,10 @@ TEST(BadInput, EncryptedLegacyAndBinaryWorkbooksAreNamedAsSuch) {
     const std::string legacy =
         dir.write("old.xls", QByteArray::fromStdString(compound)).toStdString();
     expectMentions(openError(legacy), "not supported yet");
+    // The earliest versions have no compound file: just a BOF record.
+    const std::string biff4 =
+        dir.write("older.XLS", QByteArray("\x09\x04\x06\x00\x00\x00\x10\x00", 8)).toStdString();
+    expectMentions(openError(biff4), "legacy binary workbook");
     for (char ch : std::string("EncryptionInfo")) {
         compound += ch;
         compound += '\0';
