@@ -49,7 +49,6 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
         TrimWorksheets(*book, quiet);
         cleanup.temp = createTempWorkbook(fileExtension(planned.input));
         book->saveAs(cleanup.temp.toStdString());
-        keepPrivate(cleanup.temp);
         copyReplacing(cleanup.temp, planned.output);
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;

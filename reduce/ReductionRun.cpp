@@ -139,9 +139,7 @@ void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype coun
     hourglass(154);
     const bool saved =
         h.step(156, [&] { require(book, source, "workbook").saveAs(tempPath.toStdString()); });
-    if (saved) {
-        keepPrivate(tempPath);
-    } else if (claimed) {
+    if (!saved && claimed) {
         // An empty placeholder must not pass for a reduced workbook later.
         QFile::remove(tempPath);
     }

@@ -87,10 +87,6 @@ bool claimTempWorkbook(const QString& path) {
                       .arg(path, qt_error_string(errno)));
 }
 
-void keepPrivate(const QString& path) {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 QString createTempWorkbook(const QString& extension) {
     const QString folder = QDir::tempPath();
     for (;;) {

@@ -22,10 +22,6 @@ QString drawTempWorkbookName(const QString& folder, const QString& extension);
 // throws Failure for any other reason it cannot be created.
 bool claimTempWorkbook(const QString& path);
 
-// Makes path readable and writable by the user only again, after a writer
-// that replaced it may have opened it up.
-void keepPrivate(const QString& path);
-
 // Draws and claims names in QDir::tempPath() until one is free.
 QString createTempWorkbook(const QString& extension);
 
