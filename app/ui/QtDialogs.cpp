@@ -165,9 +165,9 @@ Answer QtDialogs::message(const MessageRequest& request) {
 
 std::optional<QString> QtDialogs::input(const InputRequest& request) {
     bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), orAppTitle(request.title),
-                              request.prompt, QLineEdit::Normal, request.defaultText, &ok);
+    const QString text = QInputDialog::getText(
+        QApplication::activeWindow(), orAppTitle(request.title), displayLineBreaks(request.prompt),
+        QLineEdit::Normal, request.defaultText, &ok);
     if (!ok) {
         return std::nullopt;
     }

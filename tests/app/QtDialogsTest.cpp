@@ -90,10 +90,12 @@ TEST(QtDialogs, MessageBoxShowsPlainTextAndMapsItsAnswers) {
 
 TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {
     tess::QtDialogs dialogs;
-    const tess::InputRequest ask{QStringLiteral("Enter file extension to load:"), QString(),
-                                 QStringLiteral("xl*")};
+    const tess::InputRequest ask{QStringLiteral("Enter file extension to load:\r\r(* for all)"),
+                                 QString(), QStringLiteral("xl*")};
     whenModal([](QWidget* w) {
         auto* input = qobject_cast<QInputDialog*>(w);
+        EXPECT_EQ(input->labelText(),
+                  QStringLiteral("Enter file extension to load:\n\n(* for all)"));
         EXPECT_EQ(input->textValue(), QStringLiteral("xl*"));
         input->setTextValue(QStringLiteral("ods"));
         input->accept();

@@ -257,6 +257,13 @@ TEST_F(FileListHandlersTest, DroppedPathsInOrderFoldersWalkedHiddenFolderAsOneEn
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(FileListHandlersTest, DroppedFolderWithTrailingSeparatorIsJudgedByItsOwnName) {
+    layOutTree(t);
+    const QString r = t.path();
+    handlers.ListView1_OLEDragDrop({r + "/.secret/", r + "/sub2/"});
+    EXPECT_EQ(entries(), (QStringList{r + "/.secret/", r + "/sub2/two.xls"}));
+}
+
 TEST_F(FileListHandlersTest, DroppedPathThatCannotBeExaminedIsReportedAndTheDropGoesOn) {
     const QString loop = t.file(QStringLiteral("loop"));
     ASSERT_EQ(symlink("loop", QFile::encodeName(loop).constData()), 0);
