@@ -1,28 +1,36 @@
 #include "WorkbookPlan.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <algorithm>
 
+#include "Failure.h"
+#include "FolderWalk.h"
 #include "SaveResults.h"
 
 namespace tess::cli {
 namespace {
 
-QStringList workbooksBelow(const QString& folder) {
+// Walks the folder as adding a folder in the window does: subfolders level by
+// level, hidden folders left out, linked loops entered once; in each folder
+// the files matching "*.xl*" in name order, hidden files included, "~" names
+// (lock files of open workbooks) left out. Unreadable folders go to problems.
+QStringList workbooksBelow(const QString& folder, QStringList& problems) {
+    QStringList folders{folder.endsWith(u'/') ? folder : folder + u'/'};
+    try {
+        CollectSubFolders(folders, true, [] {});
+    } catch (const Failure& e) {
+        problems << e.description();
+    }
     QStringList found;
-    QDirIterator it(folder, {QStringLiteral("*.xl*")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!it.fileName().startsWith(u'~')) {
-            found << path;
+    for (const QString& dir : std::as_const(folders)) {
+        for (const QString& name : ListFiles(dir, QStringLiteral("*.xl*"))) {
+            if (!name.startsWith(u'~')) {
+                found << dir + name;
+            }
         }
     }
-    std::sort(found.begin(), found.end());
     return found;
 }
 
@@ -35,11 +43,11 @@ QString identity(const QString& path) {
 
 }  // namespace
 
-QStringList collectWorkbooks(const QStringList& paths) {
+QStringList collectWorkbooks(const QStringList& paths, QStringList& problems) {
     QStringList workbooks;
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir()) {
-            workbooks << workbooksBelow(path);
+            workbooks << workbooksBelow(path, problems);
         } else {
             workbooks << path;
         }

@@ -9,8 +9,9 @@ namespace tess::cli {
 
 // Files as given; folders contribute every file below them whose name
 // matches "*.xl*" (any case), leaving out "~" names (lock files of open
-// workbooks), in a stable order.
-QStringList collectWorkbooks(const QStringList& paths);
+// workbooks) and hidden folders, in the order adding the folder in the window
+// gives. Folders that cannot be read are described in problems.
+QStringList collectWorkbooks(const QStringList& paths, QStringList& problems);
 
 struct PlannedWorkbook {
     QString input;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -56,7 +57,13 @@ int main(int argc, char** argv) {
     if (!options.outputFolder.isEmpty() && !QFileInfo(options.outputFolder).isDir()) {
         return usageError(QStringLiteral("output folder does not exist: ") + options.outputFolder);
     }
-    const QStringList inputs = collectWorkbooks(options.paths);
+    // A folder that cannot be read holds workbooks that go unreduced: said at
+    // once, and the run counts as failed.
+    QStringList problems;
+    const QStringList inputs = collectWorkbooks(options.paths, problems);
+    for (const QString& problem : std::as_const(problems)) {
+        write(stderr, QStringLiteral("tessaline-cli: ") + problem + u'\n');
+    }
     if (inputs.isEmpty()) {
         write(stderr, QStringLiteral("tessaline-cli: no workbooks found\n"));
         return 1;
@@ -88,5 +95,5 @@ int main(int argc, char** argv) {
     }
     const bool allReduced =
         std::all_of(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.reduced; });
-    return allReduced ? 0 : 1;
+    return allReduced && problems.isEmpty() ? 0 : 1;
 }

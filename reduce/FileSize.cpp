@@ -1,6 +1,7 @@
 #include "FileSize.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <cmath>
 
@@ -29,7 +30,6 @@ QString wholeNumber(double value) {
 QString twoDecimals(double value) {
     const QLocale locale;
     QString text = locale.toString(roundHalfAway(value, 2), 'f', 2);
-    const QString point = locale.decimalPoint();
     while (text.endsWith(locale.zeroDigit())) {
         text.chop(1);
     }
@@ -39,6 +39,11 @@ QString twoDecimals(double value) {
 }  // namespace
 
 std::int64_t ReadFileSize(const QString& path) {
+    // Only regular files have a size worth showing; opening a named pipe for
+    // reading would also wait for a writer that may never come.
+    if (!QFileInfo(path).isFile()) {
+        return 0;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return 0;

@@ -6,7 +6,6 @@ namespace tess {
 namespace {
 
 using automation::Index;
-using automation::Range;
 using automation::Worksheet;
 
 // Runs f; when the trimming of the previous sheet is still winding down, a

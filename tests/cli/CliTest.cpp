@@ -37,10 +37,17 @@ TEST(WorkbookPlan, CollectsWorkbooksBelowFoldersLeavingOutLockFiles) {
     test::TempDir dir;
     const QString a = dir.write("in/a.xlsx");
     const QString b = dir.write("in/sub/b.XLS");
+    const QString hidden = dir.write("in/sub/.c.xlsm");
     dir.write("in/~$a.xlsx");
     dir.write("in/notes.txt");
+    // Hidden folders (a trash can, a version store) are not entered, as when
+    // a folder is added in the window.
+    dir.write("in/.Trash/old.xlsx");
     const QString loose = dir.write("loose.bin");
-    EXPECT_EQ(collectWorkbooks({dir.file("in"), loose}), (QStringList{a, b, loose}));
+    QStringList problems;
+    EXPECT_EQ(collectWorkbooks({dir.file("in"), loose}, problems),
+              (QStringList{a, hidden, b, loose}));
+    EXPECT_TRUE(problems.isEmpty());
 }
 
 TEST(WorkbookPlan, RefusesOutputsThatCollideOrReplaceAnInput) {

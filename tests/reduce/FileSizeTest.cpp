@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QLocale>
 
 #include "FileSize.h"
@@ -53,6 +56,10 @@ TEST_F(FileSizeTest, MeasuresFilesAndGivesZeroForWhatCannotBeRead) {
     EXPECT_EQ(ReadFileSize(dir.write("a.xlsx", QByteArray(1500, 'x'))), 1500);
     EXPECT_EQ(ReadFileSize(dir.file("missing.xlsx")), 0);
     EXPECT_EQ(ReadFileSize(dir.path()), 0);
+    // A named pipe listed by mistake measures 0 instead of hanging the run.
+    const QString pipe = dir.file("pipe.xlsx");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(ReadFileSize(pipe), 0);
 }
 
 }  // namespace
