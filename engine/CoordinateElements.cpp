@@ -10,6 +10,23 @@
 namespace engine {
 namespace {
 
+// A row or column number as written, or 0 when it is not one. Elements
+// after the cell data were never checked at open, so a bad number keeps its
+// element unchanged instead of failing the save.
+std::int64_t lineNumber(std::string_view text) {
+    if (text.empty() || text.size() > 7) {
+        return 0;
+    }
+    std::int64_t n = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') {
+            return 0;
+        }
+        n = n * 10 + (ch - '0');
+    }
+    return n;
+}
+
 // Elements whose count attribute follows their kept children, and that go
 // away when no child is left (the schema forbids them empty).
 bool isContainer(std::string_view local) {
@@ -183,8 +200,10 @@ class Rewriter {
             pushFrame(token, Frame::Container);
             return;
         }
-        // Extensions (x14 conditional formatting, data validation and
-        // sparklines) keep their ranges in an xm:sqref element's text.
+        // Extensions (x14 conditional formatting and data validation) keep
+        // their ranges in an xm:sqref element's text. Sparklines are small
+        // charts and, like charts, keep their addresses: they usually sit in
+        // empty cells beside the data, so clipping them would delete them.
         if (token.kind == Token::Start && topLevel && local == "extLst") {
             extLstDepth_ = depth_ + 1;
         }
@@ -193,8 +212,7 @@ class Rewriter {
                 pushFrame(token, Frame::KeptContainer);
                 return;
             }
-            if (local == "conditionalFormatting" || local == "dataValidation" ||
-                local == "sparkline") {
+            if (local == "conditionalFormatting" || local == "dataValidation") {
                 pushFrame(token, Frame::Ranged);
                 return;
             }
@@ -209,8 +227,13 @@ class Rewriter {
         if (local == "dimension" && topLevel) {
             keep(token, withAttribute(token.raw, "ref", "ref", dimension_));
         } else if (local == "col" && inside("cols")) {
-            const auto span = columns_.map(std::stoll(std::string(scanner.attribute("min"))),
-                                           std::stoll(std::string(scanner.attribute("max"))));
+            const std::int64_t min = lineNumber(scanner.attribute("min"));
+            const std::int64_t max = lineNumber(scanner.attribute("max"));
+            if (min == 0 || max < min) {
+                keep(token, std::string(token.raw));
+                return;
+            }
+            const auto span = columns_.map(min, max);
             if (!span) {
                 drop(token);
                 return;
@@ -273,14 +296,7 @@ class Rewriter {
     void pageBreak(TagScanner& scanner, const Token& token) {
         const bool rowsBreak = frames_.back().local == "rowBreaks";
         const DeletedLines& lines = rowsBreak ? rows_ : columns_;
-        const std::string id(scanner.attribute("id"));
-        std::int64_t n = 0;
-        try {
-            n = std::stoll(id);
-        } catch (...) {
-            keep(token, std::string(token.raw));
-            return;
-        }
+        const std::int64_t n = lineNumber(scanner.attribute("id"));
         // A break after line n stays with line n.
         if (n >= 1 && lines.isDeleted(n)) {
             drop(token);
