@@ -196,6 +196,9 @@ class Rewriter {
         // Names such as col, brk or autoFilter recur in drawings, extensions
         // and tables with other meanings: only the worksheet's own count.
         const bool topLevel = depth_ == childDepth_;
+        if (topLevel) {
+            filter_.reset();  // filter columns belong to the autoFilter just before
+        }
         if (token.kind == Token::Start && isContainer(local) && topLevel) {
             pushFrame(token, Frame::Container);
             return;
@@ -256,7 +259,9 @@ class Rewriter {
                    (local == "ignoredError" && inside("ignoredErrors"))) {
             keepWithRef(scanner, token, "sqref", true);
         } else if (local == "autoFilter" && topLevel) {
-            keepWithRef(scanner, token, "ref", true);
+            autoFilter(scanner, token);
+        } else if (local == "filterColumn" && filter_ && depth_ == filter_->childDepth) {
+            filterColumn(scanner, token);
         } else if (local == "selection") {
             selection(scanner, token);
         } else if (local == "pane") {
@@ -270,6 +275,35 @@ class Rewriter {
         } else {
             keep(token, std::string(token.raw));
         }
+    }
+
+    void autoFilter(TagScanner& scanner, const Token& token) {
+        const auto before = parseRange(scanner.attribute("ref"));
+        const auto after = before ? clip(*before) : std::nullopt;
+        keepWithRef(scanner, token, "ref", true);
+        if (before && after && token.kind == Token::Start) {
+            filter_ = Filter{*before, *after, depth_};
+        }
+    }
+
+    // A filter column is numbered from the filter's first column: one on a
+    // deleted column goes, and one right of the deletions is renumbered, or
+    // it would name a column outside the filter.
+    void filterColumn(TagScanner& scanner, const Token& token) {
+        const auto text = scanner.attribute("colId");
+        const std::int64_t id = text == "0" ? 0 : lineNumber(text);
+        if (text != "0" && id == 0) {
+            keep(token, std::string(token.raw));
+            return;
+        }
+        const std::int64_t original = filter_->before.column1 + id;
+        if (original > filter_->before.column2 || columns_.isDeleted(original)) {
+            drop(token);
+            return;
+        }
+        const std::int64_t now = columns_.toCurrent(original) - filter_->after.column1;
+        keep(token, now == id ? std::string(token.raw)
+                              : withAttribute(token.raw, "colId", "colId", std::to_string(now)));
     }
 
     void selection(TagScanner& scanner, const Token& token) {
@@ -365,6 +399,11 @@ class Rewriter {
     const std::string& dimension_;
     std::string out_;
     std::vector<Frame> frames_;
+    struct Filter {
+        RangeRef before, after;  // the worksheet's autoFilter range, as read and as saved
+        int childDepth = 0;
+    };
+    std::optional<Filter> filter_;
     int extLstDepth_ = 0;  // depth inside the worksheet's extLst, 0 outside it
     bool capturing_ = false;
     std::string captured_;

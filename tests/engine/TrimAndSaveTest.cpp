@@ -95,7 +95,10 @@ TEST(TrimAndSave, CoordinateElementsAreClippedWithTheDeletedRowsAndColumns) {
         "</sheetViews><cols><col min=\"1\" max=\"5\" width=\"9\"/>"
         "<col min=\"6\" max=\"12\" width=\"3\"/></cols>";
     const std::string tail =
-        "<autoFilter ref=\"A1:L40\"/>"
+        "<autoFilter ref=\"A1:N40\"><filterColumn colId=\"1\"><filters><filter val=\"1\"/>"
+        "</filters></filterColumn><filterColumn colId=\"8\"><filters blank=\"1\"/>"
+        "</filterColumn><filterColumn colId=\"13\"><filters blank=\"1\"/></filterColumn>"
+        "</autoFilter>"
         "<mergeCells count=\"3\"><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"D9:G12\"/>"
         "<mergeCell ref=\"H20:I21\"/></mergeCells>"
         "<conditionalFormatting sqref=\"A1:L40\"><cfRule type=\"expression\" dxfId=\"0\" "
@@ -119,7 +122,11 @@ TEST(TrimAndSave, CoordinateElementsAreClippedWithTheDeletedRowsAndColumns) {
     const std::string saved = partOf(trimAndSave(dir, input), "xl/worksheets/sheet1.xml");
     for (const char* expected :
          {"topLeftCell=\"A10\"", "activeCell=\"E10\"", "sqref=\"B2\"",
-          "<col min=\"1\" max=\"5\" width=\"9\"/>", "<autoFilter ref=\"A1:E10\"/>",
+          "<col min=\"1\" max=\"5\" width=\"9\"/>",
+          // Filter columns are numbered from the filter's first column.
+          "<autoFilter ref=\"A1:G10\"><filterColumn colId=\"1\"><filters><filter val=\"1\"/>"
+          "</filters></filterColumn><filterColumn colId=\"6\"><filters blank=\"1\"/>"
+          "</filterColumn></autoFilter>",
           "<mergeCells count=\"2\"><mergeCell ref=\"A1:B2\"/>"
           "<mergeCell ref=\"D9:E10\"/></mergeCells>",
           "<conditionalFormatting sqref=\"A1:E10\">", "<dataValidations count=\"1\">",
