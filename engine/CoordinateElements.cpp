@@ -10,6 +10,23 @@
 namespace engine {
 namespace {
 
+// A row or column number as written, or 0 when it is not one. Elements
+// after the cell data were never checked at open, so a bad number keeps its
+// element unchanged instead of failing the save.
+std::int64_t lineNumber(std::string_view text) {
+    if (text.empty() || text.size() > 7) {
+        return 0;
+    }
+    std::int64_t n = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') {
+            return 0;
+        }
+        n = n * 10 + (ch - '0');
+    }
+    return n;
+}
+
 // Elements whose count attribute follows their kept children, and that go
 // away when no child is left (the schema forbids them empty).
 bool isContainer(std::string_view local) {
@@ -179,12 +196,17 @@ class Rewriter {
         // Names such as col, brk or autoFilter recur in drawings, extensions
         // and tables with other meanings: only the worksheet's own count.
         const bool topLevel = depth_ == childDepth_;
+        if (topLevel) {
+            filter_.reset();  // filter columns belong to the autoFilter just before
+        }
         if (token.kind == Token::Start && isContainer(local) && topLevel) {
             pushFrame(token, Frame::Container);
             return;
         }
-        // Extensions (x14 conditional formatting, data validation and
-        // sparklines) keep their ranges in an xm:sqref element's text.
+        // Extensions (x14 conditional formatting and data validation) keep
+        // their ranges in an xm:sqref element's text. Sparklines are small
+        // charts and, like charts, keep their addresses: they usually sit in
+        // empty cells beside the data, so clipping them would delete them.
         if (token.kind == Token::Start && topLevel && local == "extLst") {
             extLstDepth_ = depth_ + 1;
         }
@@ -193,8 +215,7 @@ class Rewriter {
                 pushFrame(token, Frame::KeptContainer);
                 return;
             }
-            if (local == "conditionalFormatting" || local == "dataValidation" ||
-                local == "sparkline") {
+            if (local == "conditionalFormatting" || local == "dataValidation") {
                 pushFrame(token, Frame::Ranged);
                 return;
             }
@@ -209,8 +230,13 @@ class Rewriter {
         if (local == "dimension" && topLevel) {
             keep(token, withAttribute(token.raw, "ref", "ref", dimension_));
         } else if (local == "col" && inside("cols")) {
-            const auto span = columns_.map(std::stoll(std::string(scanner.attribute("min"))),
-                                           std::stoll(std::string(scanner.attribute("max"))));
+            const std::int64_t min = lineNumber(scanner.attribute("min"));
+            const std::int64_t max = lineNumber(scanner.attribute("max"));
+            if (min == 0 || max < min) {
+                keep(token, std::string(token.raw));
+                return;
+            }
+            const auto span = columns_.map(min, max);
             if (!span) {
                 drop(token);
                 return;
@@ -233,7 +259,9 @@ class Rewriter {
                    (local == "ignoredError" && inside("ignoredErrors"))) {
             keepWithRef(scanner, token, "sqref", true);
         } else if (local == "autoFilter" && topLevel) {
-            keepWithRef(scanner, token, "ref", true);
+            autoFilter(scanner, token);
+        } else if (local == "filterColumn" && filter_ && depth_ == filter_->childDepth) {
+            filterColumn(scanner, token);
         } else if (local == "selection") {
             selection(scanner, token);
         } else if (local == "pane") {
@@ -247,6 +275,35 @@ class Rewriter {
         } else {
             keep(token, std::string(token.raw));
         }
+    }
+
+    void autoFilter(TagScanner& scanner, const Token& token) {
+        const auto before = parseRange(scanner.attribute("ref"));
+        const auto after = before ? clip(*before) : std::nullopt;
+        keepWithRef(scanner, token, "ref", true);
+        if (before && after && token.kind == Token::Start) {
+            filter_ = Filter{*before, *after, depth_};
+        }
+    }
+
+    // A filter column is numbered from the filter's first column: one on a
+    // deleted column goes, and one right of the deletions is renumbered, or
+    // it would name a column outside the filter.
+    void filterColumn(TagScanner& scanner, const Token& token) {
+        const auto text = scanner.attribute("colId");
+        const std::int64_t id = text == "0" ? 0 : lineNumber(text);
+        if (text != "0" && id == 0) {
+            keep(token, std::string(token.raw));
+            return;
+        }
+        const std::int64_t original = filter_->before.column1 + id;
+        if (original > filter_->before.column2 || columns_.isDeleted(original)) {
+            drop(token);
+            return;
+        }
+        const std::int64_t now = columns_.toCurrent(original) - filter_->after.column1;
+        keep(token, now == id ? std::string(token.raw)
+                              : withAttribute(token.raw, "colId", "colId", std::to_string(now)));
     }
 
     void selection(TagScanner& scanner, const Token& token) {
@@ -273,14 +330,7 @@ class Rewriter {
     void pageBreak(TagScanner& scanner, const Token& token) {
         const bool rowsBreak = frames_.back().local == "rowBreaks";
         const DeletedLines& lines = rowsBreak ? rows_ : columns_;
-        const std::string id(scanner.attribute("id"));
-        std::int64_t n = 0;
-        try {
-            n = std::stoll(id);
-        } catch (...) {
-            keep(token, std::string(token.raw));
-            return;
-        }
+        const std::int64_t n = lineNumber(scanner.attribute("id"));
         // A break after line n stays with line n.
         if (n >= 1 && lines.isDeleted(n)) {
             drop(token);
@@ -349,6 +399,11 @@ class Rewriter {
     const std::string& dimension_;
     std::string out_;
     std::vector<Frame> frames_;
+    struct Filter {
+        RangeRef before, after;  // the worksheet's autoFilter range, as read and as saved
+        int childDepth = 0;
+    };
+    std::optional<Filter> filter_;
     int extLstDepth_ = 0;  // depth inside the worksheet's extLst, 0 outside it
     bool capturing_ = false;
     std::string captured_;

@@ -2,8 +2,8 @@
 // coordinates (dimension, selections and panes, column definitions, merged
 // ranges, conditional formatting, data validation, protected ranges, ignored
 // errors, autofilter, page breaks) after rows and columns were deleted.
-// Everything else passes through byte for byte. Hyperlinks keep their
-// addresses, as notes and drawings do.
+// Everything else passes through byte for byte. Hyperlinks and sparklines
+// keep their addresses, as notes and drawings do.
 #pragma once
 
 #include <string>

@@ -85,11 +85,16 @@ std::size_t TagScanner::findTagEnd(std::size_t from) {
         return 0;
     }
     if (data[from + 1] == '!') {
-        if (avail < 9) {
+        // A comment is told by four bytes: waiting for nine would refuse a
+        // short comment at the very end of a part as truncated.
+        if (avail < 4) {
             return 0;
         }
         if (startsWith("<!--")) {
             return findText(from + 4, "-->");
+        }
+        if (avail < 9) {
+            return 0;
         }
         if (startsWith("<![CDATA[")) {
             return findText(from + 9, "]]>");

@@ -64,6 +64,14 @@ RangeRef Worksheet::usedRange() const {
     for (const ColumnSpan& span : index_.formattedColumns) {
         widenColumns(span.min, span.max);
     }
+    // Content never moves, and an array formula's range is content even where
+    // the file stores no cell for it.
+    if (row1 != 0) {
+        row2 = std::max(row2, index_.lastContentRow);
+    }
+    if (column1 != 0) {
+        column2 = std::max(column2, index_.lastContentColumn);
+    }
     if (row1 == 0) {
         row1 = row2 = 1;
     }

@@ -25,9 +25,9 @@ class Worksheet {
     const DeletedLines& deletedColumns() const { return columns_; }
     bool changed() const { return !rows_.empty() || !columns_.empty(); }
 
-    // Every cell with content or formatting, formatted rows (row bounds only)
-    // and formatted columns (column bounds only), as the sheet is now. A
-    // sheet with none of these answers A1.
+    // Every cell with content (array formula ranges included) or formatting,
+    // formatted rows (row bounds only) and formatted columns (column bounds
+    // only), as the sheet is now. A sheet with none of these answers A1.
     RangeRef usedRange() const;
 
     // Only rows below the last content row and columns right of the last

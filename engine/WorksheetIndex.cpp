@@ -125,11 +125,42 @@ class SheetDataScan {
     // A value, formula or inline string inside the current cell.
     void noteContent() { contentColumn_ = column_; }
 
+    // Every cell of an array formula's range shows the formula, even where
+    // the file stores nothing for it, so the whole range is content.
+    void noteFormula(TagScanner& scanner) {
+        if (scanner.attribute("t") != "array") {
+            return;
+        }
+        const auto range = parseRange(scanner.attribute("ref"));
+        if (range && (range->row2 > row_ || range->column2 > column_)) {
+            arrays_.push_back(*range);
+        }
+    }
+
+    // Widens the content bounds by the array ranges once every row is read.
+    void finish() {
+        for (const RangeRef& a : arrays_) {
+            if (a.row2 > index_.lastContentRow) {
+                index_.lastContentRow = a.row2;
+                index_.lastContentRowColumn = a.column2;
+            } else if (a.row2 == index_.lastContentRow) {
+                index_.lastContentRowColumn = std::max(index_.lastContentRowColumn, a.column2);
+            }
+            if (a.column2 > index_.lastContentColumn) {
+                index_.lastContentColumn = a.column2;
+                index_.lastContentColumnRow = a.row2;
+            } else if (a.column2 == index_.lastContentColumn) {
+                index_.lastContentColumnRow = std::max(index_.lastContentColumnRow, a.row2);
+            }
+        }
+    }
+
   private:
     WorksheetIndex& index_;
     std::int64_t row_ = 0, column_ = 0, contentColumn_ = 0;
     std::int32_t minColumn_ = 0, maxColumn_ = 0;
     bool formatted_ = false;
+    std::vector<RangeRef> arrays_;  // array formulas reaching past their own cell
 };
 
 void appendFrame(std::string& to, std::string_view bytes) {
@@ -230,6 +261,9 @@ WorksheetIndex scanWorksheet(const Package& package, const std::string& partName
             } else if (element && depth == 4 &&
                        (token.local == "v" || token.local == "f" || token.local == "is")) {
                 data.noteContent();
+                if (token.local == "f") {
+                    data.noteFormula(scanner);
+                }
             }
         } else {
             appendFrame(index.tail, token.raw);
@@ -251,6 +285,7 @@ WorksheetIndex scanWorksheet(const Package& package, const std::string& partName
     if (phase == Data || depth != 0) {
         throw Corrupt("the worksheet XML ends early (truncated)");
     }
+    data.finish();
     readColumns(index);
     readProtection(index);
     return index;

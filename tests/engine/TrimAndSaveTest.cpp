@@ -95,7 +95,10 @@ TEST(TrimAndSave, CoordinateElementsAreClippedWithTheDeletedRowsAndColumns) {
         "</sheetViews><cols><col min=\"1\" max=\"5\" width=\"9\"/>"
         "<col min=\"6\" max=\"12\" width=\"3\"/></cols>";
     const std::string tail =
-        "<autoFilter ref=\"A1:L40\"/>"
+        "<autoFilter ref=\"A1:N40\"><filterColumn colId=\"1\"><filters><filter val=\"1\"/>"
+        "</filters></filterColumn><filterColumn colId=\"8\"><filters blank=\"1\"/>"
+        "</filterColumn><filterColumn colId=\"13\"><filters blank=\"1\"/></filterColumn>"
+        "</autoFilter>"
         "<mergeCells count=\"3\"><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"D9:G12\"/>"
         "<mergeCell ref=\"H20:I21\"/></mergeCells>"
         "<conditionalFormatting sqref=\"A1:L40\"><cfRule type=\"expression\" dxfId=\"0\" "
@@ -119,7 +122,11 @@ TEST(TrimAndSave, CoordinateElementsAreClippedWithTheDeletedRowsAndColumns) {
     const std::string saved = partOf(trimAndSave(dir, input), "xl/worksheets/sheet1.xml");
     for (const char* expected :
          {"topLeftCell=\"A10\"", "activeCell=\"E10\"", "sqref=\"B2\"",
-          "<col min=\"1\" max=\"5\" width=\"9\"/>", "<autoFilter ref=\"A1:E10\"/>",
+          "<col min=\"1\" max=\"5\" width=\"9\"/>",
+          // Filter columns are numbered from the filter's first column.
+          "<autoFilter ref=\"A1:G10\"><filterColumn colId=\"1\"><filters><filter val=\"1\"/>"
+          "</filters></filterColumn><filterColumn colId=\"6\"><filters blank=\"1\"/>"
+          "</filterColumn></autoFilter>",
           "<mergeCells count=\"2\"><mergeCell ref=\"A1:B2\"/>"
           "<mergeCell ref=\"D9:E10\"/></mergeCells>",
           "<conditionalFormatting sqref=\"A1:E10\">", "<dataValidations count=\"1\">",
@@ -236,7 +243,13 @@ TEST(TrimAndSave, TablesAndExtensionRangesFollowTheDeletedRows) {
         "xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">"
         "<x14:cfRule type=\"dataBar\" "
         "id=\"{2}\"/><xm:sqref>B7:C8</xm:sqref></x14:conditionalFormatting>"
-        "</x14:conditionalFormattings></ext></extLst>";
+        "</x14:conditionalFormattings></ext>"
+        "<ext uri=\"{05C60535-1F16-4fd2-B633-F4F36F0B64E0}\" "
+        "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+        "<x14:sparklineGroups xmlns:xm=\"http://schemas.microsoft.com/office/excel/2006/main\">"
+        "<x14:sparklineGroup><x14:sparklines><x14:sparkline><xm:f>Data!A1:C1</xm:f>"
+        "<xm:sqref>D7</xm:sqref></x14:sparkline></x14:sparklines></x14:sparklineGroup>"
+        "</x14:sparklineGroups></ext></extLst>";
     const std::string sheet =
         sheetXml("<dimension ref=\"A1:C8\"/><sheetData>" + rows + "</sheetData>" +
                  "<tableParts count=\"1\"><tablePart r:id=\"rId1\"/></tableParts>" + ext);
@@ -276,5 +289,21 @@ TEST(TrimAndSave, TablesAndExtensionRangesFollowTheDeletedRows) {
     const std::string saved = partOf(output, "xl/worksheets/sheet1.xml");
     EXPECT_NE(saved.find("<xm:sqref>A1:C4</xm:sqref>"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("{2}"), std::string::npos) << saved;
+    // A sparkline is a chart: it keeps its address even in a deleted row.
+    EXPECT_NE(saved.find("<xm:sqref>D7</xm:sqref></x14:sparkline>"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<tableParts count=\"1\">"), std::string::npos);
+}
+
+TEST(TrimAndSave, ReadableMarkupOutsideTheUsualPlacesIsKeptAsWritten) {
+    tess::test::TempDir dir;
+    const std::string input = dir.file("in.xlsx").toStdString();
+    // Column definitions after the cell data were not checked at open: numbers
+    // there that are not numbers must not fail the save. A short comment at
+    // the very end of the part is well-formed.
+    std::string xml = bloatedSheet("<cols><col min=\"x\" max=\"2\"/></cols>") + "<!---->";
+    writeWorkbook(input, {{"Data", xml}});
+    const std::string saved = partOf(trimAndSave(dir, input), "xl/worksheets/sheet1.xml");
+    EXPECT_NE(saved.find("<col min=\"x\" max=\"2\"/>"), std::string::npos) << saved;
+    EXPECT_EQ(saved.substr(saved.size() - 7), "<!---->");
+    EXPECT_NE(saved.find("<dimension ref=\"A1:E10\"/>"), std::string::npos);
 }

@@ -50,14 +50,16 @@ TEST(WorksheetSemantics, EveryKindOfConstantAndFormulaCountsAsContentButAStyleDo
         "<row r=\"6\"><c r=\"E6\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>"
         // A formula whose result is empty text is still content.
         "<row r=\"7\"><c r=\"F7\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"K7\" s=\"1\"/></row>"
+        // Every cell of an array formula's range shows it, stored or not.
+        "<row r=\"8\"><c r=\"B8\"><f t=\"array\" ref=\"B8:G10\">ROW()</f><v>8</v></c></row>"
         "<row r=\"9\"><c r=\"A9\" s=\"1\"/><c r=\"L9\" s=\"1\"/></row>"
         "</sheetData>");
     auto byRows = findLast(*s.sheet, automation::xlByRows);
     auto byColumns = findLast(*s.sheet, automation::xlByColumns);
     ASSERT_TRUE(byRows && byColumns);
-    EXPECT_EQ(byRows->row(), 7);
-    EXPECT_EQ(byColumns->column(), 6);
-    EXPECT_EQ(usedRangeText(*s.sheet), "1,1 9x12");
+    EXPECT_EQ(byRows->row(), 10);
+    EXPECT_EQ(byColumns->column(), 7);
+    EXPECT_EQ(usedRangeText(*s.sheet), "1,1 10x12");
 }
 
 TEST(WorksheetSemantics, FormattedRowsWidenOnlyRowsAndFormattedColumnsOnlyColumns) {

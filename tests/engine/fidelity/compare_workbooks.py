@@ -141,6 +141,11 @@ class SheetScan:
                 "".join(parts["is"].itertext()) if "is" in parts else None)
             if has_content:
                 self.content.add((row, col))
+            # Every cell of an array formula's range shows the formula, stored or not.
+            if f is not None and f.get("t") == "array" and f.get("ref"):
+                corner = split_ref(f.get("ref").split(":")[-1])
+                if corner:
+                    self.content.add(corner)
 
     def last_content(self):
         if not self.content:
@@ -149,9 +154,10 @@ class SheetScan:
 
     def used_box(self, max_row=None):
         """(first row, first col, last row, last col) of the used range, or None."""
-        rows = {r for r, _ in self.cells if max_row is None or r <= max_row} | {
+        used = set(self.cells) | self.content
+        rows = {r for r, _ in used if max_row is None or r <= max_row} | {
             r for r in self.formatted_rows if max_row is None or r <= max_row}
-        cols = {c for r, c in self.cells if max_row is None or r <= max_row} | self.formatted_cols
+        cols = {c for r, c in used if max_row is None or r <= max_row} | self.formatted_cols
         if not rows or not cols:
             return None
         return min(rows), min(cols), max(rows), max(cols)
