@@ -83,6 +83,11 @@ Package::Package(const std::string& path) {
     if (std::filesystem::is_directory(path, ec)) {
         throw Corrupt("it is a folder, not a workbook file");
     }
+    // Opening a pipe or a device for reading could block for ever or read
+    // without end; a workbook is always a regular file.
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        throw Corrupt("it is not a regular file (a pipe, device or socket)");
+    }
     std::ifstream probe(path, std::ios::binary);
     if (!probe) {
         throw Corrupt(std::string("cannot read the file (") + std::strerror(errno) + ")");

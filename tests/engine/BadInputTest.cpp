@@ -1,6 +1,7 @@
 // Files the engine must refuse at open, each with a description that names
 // the file and says what is wrong, without crashing or hanging.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TempDir.h"
 #include "TestWorkbook.h"
@@ -97,6 +98,10 @@ TEST(BadInput, EncryptedLegacyAndBinaryWorkbooksAreNamedAsSuch) {
     const std::string legacy =
         dir.write("old.xls", QByteArray::fromStdString(compound)).toStdString();
     expectMentions(openError(legacy), "not supported yet");
+    // A pipe is refused at once instead of blocking the open.
+    const std::string pipe = dir.file("pipe.xlsx").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    expectMentions(openError(pipe), "not a regular file");
     // The earliest versions have no compound file: just a BOF record.
     const std::string biff4 =
         dir.write("older.XLS", QByteArray("\x09\x04\x06\x00\x00\x00\x10\x00", 8)).toStdString();
