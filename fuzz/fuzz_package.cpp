@@ -10,28 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzWorkFolder.h"
 #include "TrimDriver.h"
 
-namespace {
-
-const std::string& workFolder() {
-    static const std::string folder = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/tess-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        return pattern;
-    }();
-    return folder;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input = workFolder() + "/input.xlsx";
-    const std::string output = workFolder() + "/output.xlsx";
+    const std::string input = fuzzWorkFolder() + "/input.xlsx";
+    const std::string output = fuzzWorkFolder() + "/output.xlsx";
     if (std::FILE* f = std::fopen(input.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzWorkFolder.h"
 #include "TrimDriver.h"
 
 namespace {
@@ -30,19 +31,6 @@ constexpr const char* kWorkbook =
 constexpr const char* kWorkbookRels =
     R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
-
-const std::string& workFolder() {
-    static const std::string folder = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/tess-fuzz-XXXXXX";
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        return pattern;
-    }();
-    return folder;
-}
 
 void addPart(zip_t* zip, const char* name, const void* data, std::size_t size) {
     zip_source_t* source = zip_source_buffer(zip, data, size, 0);
@@ -75,8 +63,8 @@ void writePackage(const std::string& path, const std::uint8_t* sheet, std::size_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string input = workFolder() + "/input.xlsx";
-    const std::string output = workFolder() + "/output.xlsx";
+    const std::string input = fuzzWorkFolder() + "/input.xlsx";
+    const std::string output = fuzzWorkFolder() + "/output.xlsx";
     writePackage(input, data, size);
     try {
         enginetrim::trimWorkbook(input, output);
