@@ -16,6 +16,7 @@
 #include "MainFormState.h"
 #include "MainWindowControls.h"
 #include "ReductionBinding.h"
+#include "ReductionFixture.h"
 #include "Registry.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
@@ -47,21 +48,9 @@ QString readSheets(const QString& path, bool extent) {
     return QString::fromUtf8(python.readAllStandardOutput());
 }
 
-class EndToEndTest : public testing::Test {
+class EndToEndTest : public test::ReductionFixture {
   protected:
-    EndToEndTest() {
-        setSettingsFile(dir.file("settings.ini"));
-        engine::registerAsExcelApplication();
-        controls.window = &form1;
-        controls.state = &state;
-        controls.fileList = &files;
-        controls.pushButton2 = new QPushButton(QStringLiteral("Start Reducing"), &form1);
-        QObject::connect(&state, &MainFormState::hideRequested, &form1, &QWidget::hide);
-        QObject::connect(&state, &MainFormState::showRequested, &form1, &QWidget::show);
-        binding = bindReduction(controls);
-        binding->run().setPause(std::chrono::milliseconds(0));
-        form1.show();
-    }
+    EndToEndTest() { engine::registerAsExcelApplication(); }
     ~EndToEndTest() override { automation::unregisterAll(); }
 
     // A copy of a corpus workbook under a name of our own.
@@ -69,14 +58,6 @@ class EndToEndTest : public testing::Test {
         QFile::copy(corpus(corpusName), dir.file("in/") + as);
         return dir.file("in/") + as;
     }
-
-    test::TempDir dir;
-    test::ScriptedDialogs dialogs;
-    QWidget form1;
-    MainFormState state;
-    FileListModel files;
-    MainWindowControls controls;
-    ReductionBinding* binding = nullptr;
 };
 
 TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {

@@ -13,6 +13,7 @@
 #include "MainWindowControls.h"
 #include "ProgramEnd.h"
 #include "ReductionBinding.h"
+#include "ReductionFixture.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "TempDir.h"
@@ -20,22 +21,9 @@
 namespace tess {
 namespace {
 
-// The main window's controls as the run sees them, without the real window.
-class ResultsWindowFlowTest : public testing::Test {
+// The results window's flow against a scripted spreadsheet application.
+class ResultsWindowFlowTest : public test::ReductionFixture {
   protected:
-    ResultsWindowFlowTest() {
-        setSettingsFile(dir.file("settings.ini"));
-        controls.window = &form1;
-        controls.state = &state;
-        controls.fileList = &files;
-        controls.pushButton2 = new QPushButton(QStringLiteral("Start Reducing"), &form1);
-        QObject::connect(&state, &MainFormState::showRequested, &form1, &QWidget::show);
-        QObject::connect(&state, &MainFormState::hideRequested, &form1, &QWidget::hide);
-        binding = bindReduction(controls);
-        binding->run().setPause(std::chrono::milliseconds(0));
-        form1.show();
-    }
-
     void addWorkbook(const QString& name) {
         const QString path = dir.write(name, QByteArray(5000, 'w'));
         test::FakeSheet sheet;
@@ -44,14 +32,7 @@ class ResultsWindowFlowTest : public testing::Test {
         files.append(path);
     }
 
-    test::TempDir dir;
     test::FakeExcel excel;
-    test::ScriptedDialogs dialogs;
-    QWidget form1;
-    MainFormState state;
-    FileListModel files;
-    MainWindowControls controls;
-    ReductionBinding* binding = nullptr;
 };
 
 TEST_F(ResultsWindowFlowTest, StartReducingShowsTheResultsAndBackReturns) {
