@@ -2,14 +2,14 @@
 #include <QIcon>
 #include <exception>
 
-#include "Engine.h"
-#include "EventLoop.h"
-#include "FileListBinding.h"
-#include "FileSystem.h"
-#include "MainWindow.h"
-#include "ProgramEnd.h"
-#include "QtDialogs.h"
-#include "ReductionBinding.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/QtDialogs.h"
+#include "engine/Engine.h"
+#include "filelist/ui/FileListBinding.h"
+#include "kernel/EventLoop.h"
+#include "kernel/FileSystem.h"
+#include "kernel/ProgramEnd.h"
+#include "results/ui/ReductionBinding.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

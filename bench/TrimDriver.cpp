@@ -1,12 +1,12 @@
-#include "TrimDriver.h"
+#include "bench/TrimDriver.h"
 
 #include <sys/resource.h>
 
 #include <cctype>
 #include <chrono>
 
-#include "Engine.h"
-#include "Registry.h"
+#include "automation/Registry.h"
+#include "engine/Engine.h"
 
 namespace enginetrim {
 namespace {

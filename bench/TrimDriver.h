@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Automation.h"
+#include "automation/Automation.h"
 
 namespace enginetrim {
 

@@ -1,4 +1,4 @@
-#include "TrimReportJson.h"
+#include "bench/TrimReportJson.h"
 
 #include <cstdio>
 #include <sstream>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TrimDriver.h"
+#include "bench/TrimDriver.h"
 
 namespace enginetrim {
 

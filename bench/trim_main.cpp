@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "TrimDriver.h"
-#include "TrimReportJson.h"
+#include "bench/TrimDriver.h"
+#include "bench/TrimReportJson.h"
 
 int main(int argc, char** argv) {
     bool json = false;

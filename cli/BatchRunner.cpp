@@ -1,4 +1,4 @@
-#include "BatchRunner.h"
+#include "cli/BatchRunner.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "ReduceWorkbook.h"
+#include "cli/ReduceWorkbook.h"
 
 namespace tess::cli {
 

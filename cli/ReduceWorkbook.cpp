@@ -1,15 +1,15 @@
-#include "ReduceWorkbook.h"
+#include "cli/ReduceWorkbook.h"
 
 #include <QFile>
 #include <exception>
 #include <memory>
 
-#include "ExcelInstances.h"
-#include "FileSize.h"
-#include "GuardedHandler.h"
-#include "SaveResults.h"
-#include "TempWorkbook.h"
-#include "TrimWorksheets.h"
+#include "kernel/GuardedHandler.h"
+#include "reduce/ExcelInstances.h"
+#include "reduce/FileSize.h"
+#include "reduce/TempWorkbook.h"
+#include "reduce/TrimWorksheets.h"
+#include "results/SaveResults.h"
 
 namespace tess::cli {
 namespace {

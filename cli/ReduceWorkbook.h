@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "WorkbookPlan.h"
+#include "cli/WorkbookPlan.h"
 
 namespace tess::cli {
 

@@ -1,4 +1,4 @@
-#include "Report.h"
+#include "cli/Report.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "FileSize.h"
+#include "reduce/FileSize.h"
 
 namespace tess::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "ReduceWorkbook.h"
+#include "cli/ReduceWorkbook.h"
 
 namespace tess::cli {
 

@@ -1,13 +1,13 @@
-#include "WorkbookPlan.h"
+#include "cli/WorkbookPlan.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
-#include "Failure.h"
-#include "FolderWalk.h"
-#include "SaveResults.h"
+#include "filelist/FolderWalk.h"
+#include "kernel/Failure.h"
+#include "results/SaveResults.h"
 
 namespace tess::cli {
 namespace {

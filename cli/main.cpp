@@ -9,11 +9,11 @@
 #include <csignal>
 #include <cstdio>
 
-#include "BatchRunner.h"
-#include "CliOptions.h"
-#include "Engine.h"
-#include "Report.h"
-#include "WorkbookPlan.h"
+#include "cli/BatchRunner.h"
+#include "cli/CliOptions.h"
+#include "cli/Report.h"
+#include "cli/WorkbookPlan.h"
+#include "engine/Engine.h"
 
 namespace {
 

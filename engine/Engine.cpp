@@ -1,13 +1,16 @@
-#include "Engine.h"
+#include "engine/Engine.h"
 
-#include "Objects.h"
-#include "Registry.h"
+#include "automation/Registry.h"
+#include "engine/OpenDocument.h"
+#include "engine/core/Objects.h"
 
 namespace engine {
 
 void registerAsExcelApplication() {
-    automation::registerServer(automation::kExcelProgId,
-                               automation::ServerClass{createApplication, runningApplication});
+    automation::registerServer(
+        automation::kExcelProgId,
+        automation::ServerClass{[] { return createApplication(&openDocument); },
+                                runningApplication});
 }
 
 }  // namespace engine

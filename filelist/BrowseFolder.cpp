@@ -1,6 +1,6 @@
-#include "BrowseFolder.h"
+#include "filelist/BrowseFolder.h"
 
-#include "Dialogs.h"
+#include "kernel/Dialogs.h"
 
 namespace tess {
 

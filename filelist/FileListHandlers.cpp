@@ -1,4 +1,4 @@
-#include "FileListHandlers.h"
+#include "filelist/FileListHandlers.h"
 
 #include <sys/stat.h>
 
@@ -6,15 +6,15 @@
 #include <cerrno>
 #include <cstring>
 
-#include "BrowseFolder.h"
-#include "Dialogs.h"
-#include "EventLoop.h"
-#include "Failure.h"
-#include "FileListModel.h"
-#include "FileSystem.h"
-#include "GuardedHandler.h"
-#include "MainFormState.h"
-#include "Settings.h"
+#include "filelist/BrowseFolder.h"
+#include "filelist/FileListModel.h"
+#include "kernel/Dialogs.h"
+#include "kernel/EventLoop.h"
+#include "kernel/Failure.h"
+#include "kernel/FileSystem.h"
+#include "kernel/GuardedHandler.h"
+#include "kernel/MainFormState.h"
+#include "kernel/Settings.h"
 
 namespace tess {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "FolderWalk.h"
+#include "filelist/FolderWalk.h"
 
 namespace tess {
 

@@ -1,4 +1,4 @@
-#include "FilePattern.h"
+#include "filelist/FilePattern.h"
 
 #include <QChar>
 #include <QList>

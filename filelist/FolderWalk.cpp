@@ -1,4 +1,4 @@
-#include "FolderWalk.h"
+#include "filelist/FolderWalk.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <set>
 #include <utility>
 
-#include "Failure.h"
-#include "FilePattern.h"
+#include "filelist/FilePattern.h"
+#include "kernel/Failure.h"
 
 namespace tess {
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "FuzzWorkFolder.h"
-#include "TrimDriver.h"
+#include "bench/TrimDriver.h"
+#include "fuzz/FuzzWorkFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input = fuzzWorkFolder() + "/input.xlsx";

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "FuzzWorkFolder.h"
-#include "TrimDriver.h"
+#include "bench/TrimDriver.h"
+#include "fuzz/FuzzWorkFolder.h"
 
 namespace {
 

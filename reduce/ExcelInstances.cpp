@@ -1,7 +1,7 @@
-#include "ExcelInstances.h"
+#include "reduce/ExcelInstances.h"
 
-#include "Dialogs.h"
-#include "Registry.h"
+#include "automation/Registry.h"
+#include "kernel/Dialogs.h"
 
 namespace tess {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "Automation.h"
+#include "automation/Automation.h"
 
 namespace tess {
 

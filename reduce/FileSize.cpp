@@ -1,4 +1,4 @@
-#include "FileSize.h"
+#include "reduce/FileSize.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "MainFormProgress.h"
+#include "reduce/MainFormProgress.h"
 
-#include "EventLoop.h"
+#include "kernel/EventLoop.h"
 
 namespace tess {
 

@@ -3,8 +3,8 @@
 // yield to the event loop so the windows stay responsive.
 #pragma once
 
-#include "MainFormState.h"
-#include "TrimProgress.h"
+#include "kernel/MainFormState.h"
+#include "reduce/TrimProgress.h"
 
 namespace tess {
 

@@ -1,19 +1,19 @@
-#include "ReductionRun.h"
+#include "reduce/ReductionRun.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "Dialogs.h"
-#include "EventLoop.h"
-#include "ExcelInstances.h"
-#include "Failure.h"
-#include "FileListModel.h"
-#include "FileSize.h"
-#include "GuardedHandler.h"
-#include "MainFormState.h"
-#include "ResultsSink.h"
-#include "TempWorkbook.h"
-#include "TrimWorksheets.h"
+#include "filelist/FileListModel.h"
+#include "kernel/Dialogs.h"
+#include "kernel/EventLoop.h"
+#include "kernel/Failure.h"
+#include "kernel/GuardedHandler.h"
+#include "kernel/MainFormState.h"
+#include "reduce/ExcelInstances.h"
+#include "reduce/FileSize.h"
+#include "reduce/ResultsSink.h"
+#include "reduce/TempWorkbook.h"
+#include "reduce/TrimWorksheets.h"
 
 namespace tess {
 namespace {

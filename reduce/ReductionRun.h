@@ -8,8 +8,8 @@
 #include <chrono>
 #include <memory>
 
-#include "Automation.h"
-#include "TrimProgress.h"
+#include "automation/Automation.h"
+#include "reduce/TrimProgress.h"
 
 namespace tess {
 

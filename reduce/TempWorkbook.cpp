@@ -1,4 +1,4 @@
-#include "TempWorkbook.h"
+#include "reduce/TempWorkbook.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <mutex>
 #include <random>
 
-#include "Failure.h"
+#include "kernel/Failure.h"
 
 namespace tess {
 namespace {

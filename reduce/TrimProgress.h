@@ -4,7 +4,7 @@
 // objects owned by another thread.
 #pragma once
 
-#include "Automation.h"
+#include "automation/Automation.h"
 
 namespace tess {
 

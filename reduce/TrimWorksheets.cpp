@@ -1,4 +1,4 @@
-#include "TrimWorksheets.h"
+#include "reduce/TrimWorksheets.h"
 
 #include <memory>
 

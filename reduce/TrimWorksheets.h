@@ -2,8 +2,8 @@
 // columns right of the last cell with content, as far as the used range goes.
 #pragma once
 
-#include "Automation.h"
-#include "TrimProgress.h"
+#include "automation/Automation.h"
+#include "reduce/TrimProgress.h"
 
 namespace tess {
 

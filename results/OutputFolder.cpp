@@ -1,9 +1,9 @@
-#include "OutputFolder.h"
+#include "results/OutputFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "Settings.h"
+#include "kernel/Settings.h"
 
 namespace tess {
 

@@ -1,19 +1,19 @@
-#include "ResultsForm.h"
+#include "results/ResultsForm.h"
 
 #include <QFileInfo>
 #include <QSet>
 
-#include "Dialogs.h"
-#include "EventLoop.h"
-#include "Failure.h"
-#include "FileListModel.h"
-#include "GuardedHandler.h"
-#include "MainFormState.h"
-#include "OutputFolder.h"
-#include "ProgramEnd.h"
-#include "SaveResults.h"
-#include "Settings.h"
-#include "TempWorkbookCleanup.h"
+#include "filelist/FileListModel.h"
+#include "kernel/Dialogs.h"
+#include "kernel/EventLoop.h"
+#include "kernel/Failure.h"
+#include "kernel/GuardedHandler.h"
+#include "kernel/MainFormState.h"
+#include "kernel/ProgramEnd.h"
+#include "kernel/Settings.h"
+#include "results/OutputFolder.h"
+#include "results/SaveResults.h"
+#include "results/TempWorkbookCleanup.h"
 
 namespace tess {
 namespace {

@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
-#include "ResultsModel.h"
-#include "ResultsSink.h"
+#include "reduce/ResultsSink.h"
+#include "results/ResultsModel.h"
 
 namespace tess {
 

@@ -1,6 +1,6 @@
-#include "ResultsModel.h"
+#include "results/ResultsModel.h"
 
-#include "Failure.h"
+#include "kernel/Failure.h"
 
 namespace tess {
 

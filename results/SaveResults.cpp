@@ -1,9 +1,9 @@
-#include "SaveResults.h"
+#include "results/SaveResults.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-#include "Failure.h"
+#include "kernel/Failure.h"
 
 namespace tess {
 

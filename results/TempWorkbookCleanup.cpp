@@ -1,4 +1,4 @@
-#include "TempWorkbookCleanup.h"
+#include "results/TempWorkbookCleanup.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Appearance.h"
+#include "app/ui/Appearance.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "FileSystem.h"
+#include "kernel/FileSystem.h"
 
 namespace tess {
 namespace {

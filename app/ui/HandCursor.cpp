@@ -1,11 +1,11 @@
-#include "HandCursor.h"
+#include "app/ui/HandCursor.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
 
-#include "CursorFile.h"
-#include "FileSystem.h"
+#include "app/startup/CursorFile.h"
+#include "kernel/FileSystem.h"
 
 namespace tess {
 

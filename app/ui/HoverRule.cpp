@@ -1,4 +1,4 @@
-#include "HoverRule.h"
+#include "app/ui/HoverRule.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>
@@ -7,7 +7,7 @@
 #include <QTreeView>
 #include <QWidget>
 
-#include "MousePointer.h"
+#include "kernel/MousePointer.h"
 
 namespace tess {
 

@@ -1,23 +1,23 @@
-#include "MainWindow.h"
+#include "app/ui/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPushButton>
 
-#include "Appearance.h"
-#include "Dialogs.h"
-#include "FileListView.h"
-#include "FileSystem.h"
-#include "HandCursor.h"
-#include "HelpNotice.h"
-#include "HoverRule.h"
-#include "IsInstalled.h"
-#include "ProgramEnd.h"
-#include "ProgressBar.h"
-#include "SplashWindow.h"
-#include "Twips.h"
-#include "Website.h"
+#include "app/startup/HelpNotice.h"
+#include "app/startup/IsInstalled.h"
+#include "app/startup/Website.h"
+#include "app/ui/Appearance.h"
+#include "app/ui/HandCursor.h"
+#include "app/ui/HoverRule.h"
+#include "app/ui/ProgressBar.h"
+#include "app/ui/SplashWindow.h"
+#include "app/ui/Twips.h"
+#include "filelist/ui/FileListView.h"
+#include "kernel/Dialogs.h"
+#include "kernel/FileSystem.h"
+#include "kernel/ProgramEnd.h"
 
 namespace tess {
 namespace {

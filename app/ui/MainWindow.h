@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "FileListModel.h"
-#include "MainFormState.h"
-#include "MainWindowControls.h"
+#include "app/ui/MainWindowControls.h"
+#include "filelist/FileListModel.h"
+#include "kernel/MainFormState.h"
 
 class QPushButton;
 

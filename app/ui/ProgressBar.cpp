@@ -1,9 +1,9 @@
-#include "ProgressBar.h"
+#include "app/ui/ProgressBar.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ProgressBarModel.h"
+#include "kernel/ProgressBarModel.h"
 
 namespace tess {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "Dialogs.h"
+#include "kernel/Dialogs.h"
 
 namespace tess {
 

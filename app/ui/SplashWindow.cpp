@@ -1,4 +1,4 @@
-#include "SplashWindow.h"
+#include "app/ui/SplashWindow.h"
 
 #include <QCheckBox>
 #include <QImageReader>
@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "Appearance.h"
-#include "EventLoop.h"
-#include "Twips.h"
+#include "app/ui/Appearance.h"
+#include "app/ui/Twips.h"
+#include "kernel/EventLoop.h"
 
 namespace tess {
 namespace {

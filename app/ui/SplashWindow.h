@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "SplashPolicy.h"
+#include "app/startup/SplashPolicy.h"
 
 class QCheckBox;
 class QLabel;

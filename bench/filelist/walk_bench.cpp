@@ -16,13 +16,13 @@
 #include <cstdlib>
 #include <optional>
 
-#include "Dialogs.h"
-#include "EventLoop.h"
-#include "FileListHandlers.h"
-#include "FileListModel.h"
-#include "FileListView.h"
-#include "FolderWalk.h"
-#include "MainFormState.h"
+#include "filelist/FileListHandlers.h"
+#include "filelist/FileListModel.h"
+#include "filelist/FolderWalk.h"
+#include "filelist/ui/FileListView.h"
+#include "kernel/Dialogs.h"
+#include "kernel/EventLoop.h"
+#include "kernel/MainFormState.h"
 
 namespace {
 

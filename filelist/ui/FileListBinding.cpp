@@ -1,10 +1,10 @@
-#include "FileListBinding.h"
+#include "filelist/ui/FileListBinding.h"
 
 #include <QPushButton>
 
-#include "FileListHandlers.h"
-#include "FileListView.h"
-#include "MainWindowControls.h"
+#include "app/ui/MainWindowControls.h"
+#include "filelist/FileListHandlers.h"
+#include "filelist/ui/FileListView.h"
 
 namespace tess {
 

@@ -1,4 +1,4 @@
-#include "FileListView.h"
+#include "filelist/ui/FileListView.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

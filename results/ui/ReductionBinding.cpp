@@ -1,11 +1,11 @@
-#include "ReductionBinding.h"
+#include "results/ui/ReductionBinding.h"
 
 #include <QPushButton>
 
-#include "FileListModel.h"
-#include "Form2.h"
-#include "MainWindowControls.h"
-#include "ProgramEnd.h"
+#include "app/ui/MainWindowControls.h"
+#include "filelist/FileListModel.h"
+#include "kernel/ProgramEnd.h"
+#include "results/ui/ResultsWindow.h"
 
 namespace tess {
 
@@ -23,34 +23,34 @@ ReductionBinding::ReductionBinding(const MainWindowControls& controls)
 
 ReductionBinding::~ReductionBinding() = default;
 
-Form2& ReductionBinding::form2() {
-    if (!form2_) {
-        form2_ = std::make_unique<Form2>(results_);
-        form2_->load();
+ResultsWindow& ReductionBinding::window() {
+    if (!resultsWindow_) {
+        resultsWindow_ = std::make_unique<ResultsWindow>(results_);
+        resultsWindow_->load();
     }
-    return *form2_;
+    return *resultsWindow_;
 }
 
 void ReductionBinding::clearRows() {
-    form2().logic().clearRows();
+    window().logic().clearRows();
 }
 void ReductionBinding::resetFiles() {
-    form2().logic().resetFiles();
+    window().logic().resetFiles();
 }
 qsizetype ReductionBinding::addRow(const QString& path) {
-    return form2().logic().addRow(path);
+    return window().logic().addRow(path);
 }
 void ReductionBinding::setSizeBefore(qsizetype row, const QString& text) {
-    form2().logic().setSizeBefore(row, text);
+    window().logic().setSizeBefore(row, text);
 }
 void ReductionBinding::setSizeAfter(qsizetype row, const QString& text) {
-    form2().logic().setSizeAfter(row, text);
+    window().logic().setSizeAfter(row, text);
 }
 void ReductionBinding::appendFile(const QString& tempPath) {
-    form2().logic().appendFile(tempPath);
+    window().logic().appendFile(tempPath);
 }
 void ReductionBinding::showResults() {
-    form2().logic().showResults();
+    window().logic().showResults();
 }
 
 ReductionBinding* bindReduction(const MainWindowControls& controls) {

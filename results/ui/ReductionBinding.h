@@ -4,14 +4,14 @@
 #include <QObject>
 #include <memory>
 
-#include "MainFormProgress.h"
-#include "ReductionRun.h"
-#include "ResultsForm.h"
+#include "reduce/MainFormProgress.h"
+#include "reduce/ReductionRun.h"
+#include "results/ResultsForm.h"
 
 namespace tess {
 
 struct MainWindowControls;
-class Form2;
+class ResultsWindow;
 
 // The run's results go to the results window, made (and loaded) the first
 // time a run touches it; the window then lives as long as this object.
@@ -24,10 +24,10 @@ class ReductionBinding : public QObject, private ResultsSink {
     ReductionRun& run() { return run_; }
     ResultsForm& results() { return results_; }
     // Null until the first run needs the window.
-    Form2* resultsWindow() const { return form2_.get(); }
+    ResultsWindow* resultsWindow() const { return resultsWindow_.get(); }
 
   private:
-    Form2& form2();
+    ResultsWindow& window();
     void clearRows() override;
     void resetFiles() override;
     qsizetype addRow(const QString& path) override;
@@ -39,7 +39,7 @@ class ReductionBinding : public QObject, private ResultsSink {
     MainFormProgress progress_;
     ResultsForm results_;
     ReductionRun run_;
-    std::unique_ptr<Form2> form2_;
+    std::unique_ptr<ResultsWindow> resultsWindow_;
 };
 
 // Wires pushButton2 of the main window; the binding lives as long as the window.

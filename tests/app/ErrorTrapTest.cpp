@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "ErrorReport.h"
-#include "Failure.h"
-#include "GuardedHandler.h"
-#include "ScriptedDialogs.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/Failure.h"
+#include "kernel/GuardedHandler.h"
+#include "tests/support/ScriptedDialogs.h"
 
 using tess::GuardedHandler;
 using tess::test::ScriptedDialogs;

@@ -2,7 +2,7 @@
 // code that only checks whether "Excel.Application" can be created.
 #pragma once
 
-#include "Automation.h"
+#include "automation/Automation.h"
 
 namespace tess::test {
 

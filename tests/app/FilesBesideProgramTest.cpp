@@ -6,11 +6,11 @@
 #include <QSettings>
 #include <QtEndian>
 
-#include "CursorFile.h"
-#include "FileSystem.h"
-#include "ProgramFolder.h"
-#include "Settings.h"
-#include "SplashPolicy.h"
+#include "app/startup/CursorFile.h"
+#include "app/startup/SplashPolicy.h"
+#include "kernel/FileSystem.h"
+#include "kernel/Settings.h"
+#include "tests/app/ProgramFolder.h"
 
 using tess::test::ProgramFolder;
 using tess::test::TempDir;

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "EventLoop.h"
-#include "ProgramEnd.h"
+#include "kernel/EventLoop.h"
+#include "kernel/ProgramEnd.h"
 
 TEST(ProgramEnd, HooksRunOnceNewestFirstAndCanBeWithdrawn) {
     QStringList ran;

@@ -3,8 +3,8 @@
 
 #include <QFile>
 
-#include "FileSystem.h"
-#include "TempDir.h"
+#include "kernel/FileSystem.h"
+#include "tests/support/TempDir.h"
 
 namespace tess::test {
 

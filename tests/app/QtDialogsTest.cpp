@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "QtDialogs.h"
+#include "app/ui/QtDialogs.h"
 
 TEST(QtDialogs, ChosenFilesJoinedWithNulAfterTheFolder) {
     EXPECT_EQ(tess::joinChosenFiles({}), QString());

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QPixmap>
 
-#include "FileSystem.h"
-#include "MainWindow.h"
-#include "ScriptedDialogs.h"
-#include "SplashWindow.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/SplashWindow.h"
+#include "kernel/FileSystem.h"
+#include "tests/support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

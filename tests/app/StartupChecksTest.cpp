@@ -5,15 +5,15 @@
 #include <QSettings>
 #include <set>
 
-#include "ErrorReport.h"
-#include "Failure.h"
-#include "FakeExcel.h"
-#include "HelpNotice.h"
-#include "IsInstalled.h"
-#include "Registry.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "Website.h"
+#include "app/startup/HelpNotice.h"
+#include "app/startup/IsInstalled.h"
+#include "app/startup/Website.h"
+#include "automation/Registry.h"
+#include "kernel/ErrorReport.h"
+#include "kernel/Failure.h"
+#include "kernel/Settings.h"
+#include "tests/app/FakeExcel.h"
+#include "tests/support/ScriptedDialogs.h"
 
 using tess::test::ScriptedDialogs;
 

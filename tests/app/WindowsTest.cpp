@@ -14,16 +14,16 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "Appearance.h"
-#include "EventLoop.h"
-#include "FileListView.h"
-#include "MainWindow.h"
-#include "ProgramEnd.h"
-#include "ProgramFolder.h"
-#include "ProgressBar.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "SplashWindow.h"
+#include "app/ui/Appearance.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/ProgressBar.h"
+#include "app/ui/SplashWindow.h"
+#include "filelist/ui/FileListView.h"
+#include "kernel/EventLoop.h"
+#include "kernel/ProgramEnd.h"
+#include "kernel/Settings.h"
+#include "tests/app/ProgramFolder.h"
+#include "tests/support/ScriptedDialogs.h"
 
 using tess::PointerShape;
 using tess::test::ProgramFolder;

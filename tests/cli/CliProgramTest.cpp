@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

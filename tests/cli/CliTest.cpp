@@ -4,12 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "BatchRunner.h"
-#include "CliOptions.h"
-#include "FakeExcel.h"
-#include "Report.h"
-#include "TempDir.h"
-#include "WorkbookPlan.h"
+#include "cli/BatchRunner.h"
+#include "cli/CliOptions.h"
+#include "cli/Report.h"
+#include "cli/WorkbookPlan.h"
+#include "tests/reduce/FakeExcel.h"
+#include "tests/support/TempDir.h"
 
 namespace tess::cli {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "TempDir.h"
-#include "TestWorkbook.h"
+#include "tests/engine/TestWorkbook.h"
+#include "tests/support/TempDir.h"
 
 using namespace enginetest;
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "TempDir.h"
-#include "TestWorkbook.h"
+#include "tests/engine/TestWorkbook.h"
+#include "tests/support/TempDir.h"
 
 using namespace enginetest;
 

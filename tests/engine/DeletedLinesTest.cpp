@@ -1,7 +1,7 @@
 // The deletion bookkeeping every saved coordinate goes through.
 #include <gtest/gtest.h>
 
-#include "DeletedLines.h"
+#include "engine/core/DeletedLines.h"
 
 using engine::DeletedLines;
 

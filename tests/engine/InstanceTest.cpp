@@ -6,10 +6,10 @@
 #include <atomic>
 #include <thread>
 
-#include "Engine.h"
-#include "Registry.h"
-#include "TempDir.h"
-#include "TestWorkbook.h"
+#include "automation/Registry.h"
+#include "engine/Engine.h"
+#include "tests/engine/TestWorkbook.h"
+#include "tests/support/TempDir.h"
 
 using namespace enginetest;
 

@@ -1,4 +1,4 @@
-#include "TestWorkbook.h"
+#include "tests/engine/TestWorkbook.h"
 
 #include <zip.h>
 
@@ -8,7 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Objects.h"
+#include "engine/OpenDocument.h"
+#include "engine/core/Objects.h"
 
 namespace enginetest {
 
@@ -215,7 +216,7 @@ void trimWorksheets(automation::Workbook& workbook) {
 
 Opened openWorkbook(const std::string& path) {
     Opened o;
-    o.app = engine::createApplication();
+    o.app = engine::createApplication(&engine::openDocument);
     o.book = o.app->workbooks()->open(path);
     return o;
 }

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "TempDir.h"
-#include "TestWorkbook.h"
+#include "tests/engine/TestWorkbook.h"
+#include "tests/support/TempDir.h"
 
 using namespace enginetest;
 

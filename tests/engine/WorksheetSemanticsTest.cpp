@@ -2,8 +2,8 @@
 // content cell, and which deletions it accepts.
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
-#include "TestWorkbook.h"
+#include "tests/engine/TestWorkbook.h"
+#include "tests/support/TempDir.h"
 
 using namespace enginetest;
 

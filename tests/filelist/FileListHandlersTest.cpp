@@ -3,14 +3,14 @@
 
 #include <QFile>
 
-#include "FileListHandlers.h"
-#include "FileListModel.h"
-#include "FileSystem.h"
-#include "MainFormState.h"
-#include "QtPrinters.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "TempDir.h"
+#include "filelist/FileListHandlers.h"
+#include "filelist/FileListModel.h"
+#include "kernel/FileSystem.h"
+#include "kernel/MainFormState.h"
+#include "kernel/Settings.h"
+#include "tests/filelist/QtPrinters.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 using tess::Answer;
 using tess::PointerShape;

@@ -6,14 +6,14 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "FileListBinding.h"
-#include "FileListModel.h"
-#include "FileListView.h"
-#include "MainFormState.h"
-#include "MainWindowControls.h"
-#include "QtPrinters.h"
-#include "ScriptedDialogs.h"
-#include "TempDir.h"
+#include "app/ui/MainWindowControls.h"
+#include "filelist/FileListModel.h"
+#include "filelist/ui/FileListBinding.h"
+#include "filelist/ui/FileListView.h"
+#include "kernel/MainFormState.h"
+#include "tests/filelist/QtPrinters.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 using tess::test::ScriptedDialogs;
 

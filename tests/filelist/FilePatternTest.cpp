@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FilePattern.h"
-#include "QtPrinters.h"
+#include "filelist/FilePattern.h"
+#include "tests/filelist/QtPrinters.h"
 
 using tess::FilePattern;
 

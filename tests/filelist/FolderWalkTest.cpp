@@ -4,10 +4,10 @@
 
 #include <QFile>
 
-#include "Failure.h"
-#include "FolderWalk.h"
-#include "QtPrinters.h"
-#include "TempDir.h"
+#include "filelist/FolderWalk.h"
+#include "kernel/Failure.h"
+#include "tests/filelist/QtPrinters.h"
+#include "tests/support/TempDir.h"
 
 using tess::CollectSubFolders;
 using tess::ListFiles;

@@ -2,12 +2,12 @@
 
 #include <QProcess>
 
-#include "FileListHandlers.h"
-#include "FileListModel.h"
-#include "FileSystem.h"
-#include "MainFormState.h"
-#include "QtPrinters.h"
-#include "ScriptedDialogs.h"
+#include "filelist/FileListHandlers.h"
+#include "filelist/FileListModel.h"
+#include "kernel/FileSystem.h"
+#include "kernel/MainFormState.h"
+#include "tests/filelist/QtPrinters.h"
+#include "tests/support/ScriptedDialogs.h"
 
 // The samples must show a real reduction on a fresh install: every one is a
 // workbook an independent reader opens, with formatting reaching far beyond

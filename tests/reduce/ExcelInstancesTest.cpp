@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ExcelInstances.h"
-#include "FakeExcel.h"
-#include "ScriptedDialogs.h"
+#include "reduce/ExcelInstances.h"
+#include "tests/reduce/FakeExcel.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace tess {
 namespace {

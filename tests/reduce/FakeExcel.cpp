@@ -1,9 +1,9 @@
-#include "FakeExcel.h"
+#include "tests/reduce/FakeExcel.h"
 
 #include <algorithm>
 #include <fstream>
 
-#include "Registry.h"
+#include "automation/Registry.h"
 
 namespace tess::test {
 namespace {

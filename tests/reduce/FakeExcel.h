@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Automation.h"
+#include "automation/Automation.h"
 
 namespace tess::test {
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QLocale>
 
-#include "FileSize.h"
-#include "TempDir.h"
+#include "reduce/FileSize.h"
+#include "tests/support/TempDir.h"
 
 namespace tess {
 namespace {

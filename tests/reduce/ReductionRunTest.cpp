@@ -3,13 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "FakeExcel.h"
-#include "FileListModel.h"
-#include "MainFormState.h"
-#include "ReductionRun.h"
-#include "ResultsSink.h"
-#include "ScriptedDialogs.h"
-#include "TempDir.h"
+#include "filelist/FileListModel.h"
+#include "kernel/MainFormState.h"
+#include "reduce/ReductionRun.h"
+#include "reduce/ResultsSink.h"
+#include "tests/reduce/FakeExcel.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 namespace tess {
 namespace {

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "Failure.h"
-#include "TempDir.h"
-#include "TempWorkbook.h"
+#include "kernel/Failure.h"
+#include "reduce/TempWorkbook.h"
+#include "tests/support/TempDir.h"
 
 namespace tess {
 namespace {

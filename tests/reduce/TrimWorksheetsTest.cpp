@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "FakeExcel.h"
-#include "Registry.h"
-#include "TrimWorksheets.h"
+#include "automation/Registry.h"
+#include "reduce/TrimWorksheets.h"
+#include "tests/reduce/FakeExcel.h"
 
 namespace tess {
 namespace {

@@ -9,18 +9,18 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "Engine.h"
-#include "FileListModel.h"
-#include "FileSize.h"
-#include "Form2.h"
-#include "MainFormState.h"
-#include "MainWindowControls.h"
-#include "ReductionBinding.h"
-#include "ReductionFixture.h"
-#include "Registry.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "TempDir.h"
+#include "app/ui/MainWindowControls.h"
+#include "automation/Registry.h"
+#include "engine/Engine.h"
+#include "filelist/FileListModel.h"
+#include "kernel/MainFormState.h"
+#include "kernel/Settings.h"
+#include "reduce/FileSize.h"
+#include "results/ui/ReductionBinding.h"
+#include "results/ui/ResultsWindow.h"
+#include "tests/results/ReductionFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 namespace tess {
 namespace {
@@ -78,7 +78,7 @@ TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
         lines << m.text.section(QStringLiteral(" at line "), 1).left(3).toInt();
     }
     EXPECT_EQ(lines, (QList<int>{144, 148, 152, 156, 160, 162, 164}));
-    Form2* form2 = binding->resultsWindow();
+    ResultsWindow* form2 = binding->resultsWindow();
     ASSERT_NE(form2, nullptr);
     const ResultsModel& rows = form2->logic().rows();
     ASSERT_EQ(rows.count(), 3);

@@ -8,13 +8,13 @@
 #include <QWidget>
 #include <chrono>
 
-#include "FileListModel.h"
-#include "MainFormState.h"
-#include "MainWindowControls.h"
-#include "ReductionBinding.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "TempDir.h"
+#include "app/ui/MainWindowControls.h"
+#include "filelist/FileListModel.h"
+#include "kernel/MainFormState.h"
+#include "kernel/Settings.h"
+#include "results/ui/ReductionBinding.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 namespace tess::test {
 

@@ -3,15 +3,15 @@
 #include <QDir>
 #include <QFile>
 
-#include "FileListModel.h"
-#include "MainFormState.h"
-#include "OutputFolder.h"
-#include "ProgramEnd.h"
-#include "ResultsForm.h"
-#include "SaveResults.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "TempDir.h"
+#include "filelist/FileListModel.h"
+#include "kernel/MainFormState.h"
+#include "kernel/ProgramEnd.h"
+#include "kernel/Settings.h"
+#include "results/OutputFolder.h"
+#include "results/ResultsForm.h"
+#include "results/SaveResults.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 namespace tess {
 namespace {

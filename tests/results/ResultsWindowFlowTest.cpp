@@ -6,17 +6,17 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "FakeExcel.h"
-#include "FileListModel.h"
-#include "Form2.h"
-#include "MainFormState.h"
-#include "MainWindowControls.h"
-#include "ProgramEnd.h"
-#include "ReductionBinding.h"
-#include "ReductionFixture.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "TempDir.h"
+#include "app/ui/MainWindowControls.h"
+#include "filelist/FileListModel.h"
+#include "kernel/MainFormState.h"
+#include "kernel/ProgramEnd.h"
+#include "kernel/Settings.h"
+#include "results/ui/ReductionBinding.h"
+#include "results/ui/ResultsWindow.h"
+#include "tests/reduce/FakeExcel.h"
+#include "tests/results/ReductionFixture.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
 
 namespace tess {
 namespace {
@@ -41,7 +41,7 @@ TEST_F(ResultsWindowFlowTest, StartReducingShowsTheResultsAndBackReturns) {
     EXPECT_EQ(binding->resultsWindow(), nullptr);  // made on first use only
 
     controls.pushButton2->click();
-    Form2* form2 = binding->resultsWindow();
+    ResultsWindow* form2 = binding->resultsWindow();
     ASSERT_NE(form2, nullptr);
     EXPECT_TRUE(form2->isVisible());
     EXPECT_FALSE(form1.isVisible());

@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "tests/support/ScriptedDialogs.h"
 
 namespace tess::test {
 namespace {
@@ -14,7 +14,9 @@ T take(std::deque<T>& queue, T fallback) {
 }  // namespace
 
 ScriptedDialogs::ScriptedDialogs() : previous_(setDialogs(this)) {}
-ScriptedDialogs::~ScriptedDialogs() { setDialogs(previous_); }
+ScriptedDialogs::~ScriptedDialogs() {
+    setDialogs(previous_);
+}
 
 QStringList ScriptedDialogs::messageTexts() const {
     QStringList texts;
@@ -26,8 +28,8 @@ QStringList ScriptedDialogs::messageTexts() const {
 
 Answer ScriptedDialogs::message(const MessageRequest& request) {
     messages.push_back(request);
-    const bool hasCancel = request.buttons == Buttons::OkCancel ||
-                           request.buttons == Buttons::YesNoCancel;
+    const bool hasCancel =
+        request.buttons == Buttons::OkCancel || request.buttons == Buttons::YesNoCancel;
     const Answer fallback = request.buttons == Buttons::Ok ? Answer::Ok
                             : hasCancel                    ? Answer::Cancel
                                                            : Answer::No;
@@ -50,6 +52,8 @@ QString ScriptedDialogs::browseFolder(QObject* owner, const QString& instruction
     return take(browseAnswers, QString());
 }
 
-void ScriptedDialogs::openInShell(const QString& pathOrUrl) { shellOpened << pathOrUrl; }
+void ScriptedDialogs::openInShell(const QString& pathOrUrl) {
+    shellOpened << pathOrUrl;
+}
 
 }  // namespace tess::test

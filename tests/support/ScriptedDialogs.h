@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "Dialogs.h"
+#include "kernel/Dialogs.h"
 
 namespace tess::test {
 
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     ScriptedDialogs();
     ~ScriptedDialogs() override;
     ScriptedDialogs(const ScriptedDialogs&) = delete;
@@ -43,7 +43,7 @@ public:
     QString browseFolder(QObject* owner, const QString& instruction) override;
     void openInShell(const QString& pathOrUrl) override;
 
-private:
+  private:
     Dialogs* previous_;
 };
 

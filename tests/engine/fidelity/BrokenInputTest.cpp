@@ -2,9 +2,9 @@
 // the file and the problem; nothing is written and the input stays as it was.
 #include <gtest/gtest.h>
 
-#include "FidelitySupport.h"
-#include "TempDir.h"
-#include "TrimDriver.h"
+#include "bench/TrimDriver.h"
+#include "tests/engine/fidelity/FidelitySupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

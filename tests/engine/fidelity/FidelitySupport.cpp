@@ -1,4 +1,4 @@
-#include "FidelitySupport.h"
+#include "tests/engine/fidelity/FidelitySupport.h"
 
 #include <QProcess>
 #include <QStringList>

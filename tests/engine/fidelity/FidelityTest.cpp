@@ -6,10 +6,10 @@
 #include <fstream>
 #include <map>
 
-#include "FidelitySupport.h"
-#include "TempDir.h"
-#include "TrimDriver.h"
-#include "TrimReportJson.h"
+#include "bench/TrimDriver.h"
+#include "bench/TrimReportJson.h"
+#include "tests/engine/fidelity/FidelitySupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

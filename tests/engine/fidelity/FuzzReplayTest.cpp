@@ -3,9 +3,9 @@
 // naming the file, never a crash, a hang or another kind of exception.
 #include <gtest/gtest.h>
 
-#include "FidelitySupport.h"
-#include "TempDir.h"
-#include "TrimDriver.h"
+#include "bench/TrimDriver.h"
+#include "tests/engine/fidelity/FidelitySupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

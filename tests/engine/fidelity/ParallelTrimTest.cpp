@@ -5,9 +5,9 @@
 
 #include <thread>
 
-#include "FidelitySupport.h"
-#include "TempDir.h"
-#include "TrimDriver.h"
+#include "bench/TrimDriver.h"
+#include "tests/engine/fidelity/FidelitySupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,0 +1,122 @@
+// The object model through which the program drives a spreadsheet application.
+//
+// Modelled on the application's automation objects: every object is reference
+// counted (std::shared_ptr) and every operation may throw automation::Error with
+// a description a user can act on. Pure C++: the workbook engine implements it
+// without Qt, and the program's windows and command-line front end both call it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace automation {
+
+// A failed automation call. what() is the description shown to the user.
+class Error : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+using Index = std::int64_t;  // rows, columns, counts and 1-based positions
+using Clock = std::chrono::system_clock;
+
+class Range;
+class Worksheet;
+class Sheets;
+class Workbook;
+class Workbooks;
+class Application;
+
+// Values of the Find arguments, named as the application names them.
+enum LookIn : int { xlFormulas = -4123, xlValues = -4163 };
+enum LookAt : int { xlWhole = 1, xlPart = 2 };
+enum SearchDirection : int { xlNext = 1, xlPrevious = 2 };
+enum SearchOrder : int { xlByRows = 1, xlByColumns = 2 };
+
+struct FindArgs {
+    std::string what = "*";
+    std::shared_ptr<Range> after;  // null: the range's first cell
+    int lookIn = xlFormulas;
+    int lookAt = xlWhole;
+    int searchDirection = xlPrevious;
+    int searchOrder = xlByRows;
+};
+
+// A rectangular block of cells of one worksheet (a single cell, a row, a
+// column, the used range or all cells).
+class Range {
+  public:
+    virtual ~Range() = default;
+    virtual Index row() const = 0;          // first row, 1-based
+    virtual Index column() const = 0;       // first column, 1-based
+    virtual Index rowCount() const = 0;     // Rows.Count
+    virtual Index columnCount() const = 0;  // Columns.Count
+    // Item(i): the i-th cell, counted along rows then columns, 1-based.
+    virtual std::shared_ptr<Range> item(Index i) = 0;
+    // Null when no cell matches.
+    virtual std::shared_ptr<Range> find(const FindArgs& args) = 0;
+    virtual std::shared_ptr<Range> entireRow() = 0;
+    virtual std::shared_ptr<Range> entireColumn() = 0;
+    // Delete: removes the cells; those below (rows) or right (columns) move in.
+    virtual void remove() = 0;
+};
+
+class Worksheet {
+  public:
+    virtual ~Worksheet() = default;
+    virtual std::string name() const = 0;
+    virtual std::shared_ptr<Range> cells() = 0;
+    virtual std::shared_ptr<Range> cells(Index row, Index column) = 0;
+    virtual std::shared_ptr<Range> usedRange() = 0;
+};
+
+// The worksheets of a workbook, in workbook order.
+class Sheets {
+  public:
+    virtual ~Sheets() = default;
+    virtual Index count() const = 0;
+    virtual std::shared_ptr<Worksheet> item(Index i) = 0;  // 1-based
+};
+
+class Workbook {
+  public:
+    virtual ~Workbook() = default;
+    virtual std::string fullName() const = 0;
+    virtual std::shared_ptr<Sheets> worksheets() = 0;
+    // Writes the workbook in its own format to path.
+    virtual void saveAs(const std::string& path) = 0;
+};
+
+// Named arguments of Workbooks.Open.
+struct OpenArgs {
+    std::string fileName;
+    bool editable = false;
+};
+
+class Workbooks {
+  public:
+    virtual ~Workbooks() = default;
+    // Open(path): positional form.
+    virtual std::shared_ptr<Workbook> open(const std::string& path) = 0;
+    // Open with the named arguments "fileName" and "Editable".
+    virtual std::shared_ptr<Workbook> open(const OpenArgs& args) = 0;
+    virtual Index count() const = 0;
+    virtual std::shared_ptr<Workbook> item(Index i) = 0;  // 1-based
+};
+
+class Application {
+  public:
+    virtual ~Application() = default;
+    // The application object's default value ("Microsoft Excel").
+    virtual std::string value() const = 0;
+    virtual std::shared_ptr<Workbooks> workbooks() = 0;
+    // Returns at `until`; meanwhile runs the wait hook (see Registry.h).
+    virtual void wait(Clock::time_point until) = 0;
+    // Ends the instance; later calls on its objects throw.
+    virtual void quit() = 0;
+};
+
+}  // namespace automation

@@ -1,0 +1,53 @@
+#include "engine/core/EngineError.h"
+
+namespace engine {
+namespace {
+
+std::string describe(const std::string& reason, const std::string& where,
+                     std::optional<std::uint64_t> offset) {
+    if (where.empty() && !offset) {
+        return reason;
+    }
+    std::string text = reason + " (";
+    if (!where.empty()) {
+        text += "in " + where;
+    }
+    if (offset) {
+        text += (where.empty() ? "at byte " : " at byte ") + std::to_string(*offset);
+    }
+    return text + ")";
+}
+
+}  // namespace
+
+EngineError::EngineError(ErrorKind kind, const std::string& reason, std::string where,
+                         std::optional<std::uint64_t> offset)
+    : std::runtime_error(describe(reason, where, offset)),
+      kind_(kind),
+      reason_(reason),
+      where_(std::move(where)),
+      offset_(offset) {}
+
+const char* kindName(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::NotAWorkbook:
+            return "not a workbook";
+        case ErrorKind::CannotRead:
+            return "cannot read";
+        case ErrorKind::DamagedPackage:
+            return "damaged package";
+        case ErrorKind::DamagedPart:
+            return "damaged part";
+        case ErrorKind::PasswordProtected:
+            return "password-protected";
+        case ErrorKind::UnsupportedFormat:
+            return "unsupported format";
+        case ErrorKind::LimitExceeded:
+            return "limit exceeded";
+        case ErrorKind::WriteFailed:
+            return "write failed";
+    }
+    return "unknown";
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+// The state every automation object of one engine instance shares: whether
+// the instance has quit, how it opens files, and its open workbooks.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "engine/core/WorkbookFile.h"
+
+namespace engine {
+
+struct Instance {
+    explicit Instance(DocumentOpener open) : opener(std::move(open)) {}
+
+    std::atomic<bool> quit{false};
+    DocumentOpener opener;
+    std::vector<std::shared_ptr<WorkbookFile>> workbooks;
+
+    // Throws automation::Error once the instance has quit.
+    void check() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// One open workbook in some file format: what each format implements. The
+// core keeps the used-range and deletion bookkeeping and the save through a
+// temporary file; a format reads its file and writes it again.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Worksheet.h"
+
+namespace engine {
+
+class OutputFile;
+
+class WorkbookDocument {
+  public:
+    virtual ~WorkbookDocument() = default;
+    // The worksheets in workbook order (chart, dialog and macro sheets are
+    // not listed).
+    virtual std::vector<std::unique_ptr<Worksheet>>& worksheets() = 0;
+    // Writes the whole workbook, with every worksheet's deletions applied.
+    // Throws EngineError.
+    virtual void write(OutputFile& out) const = 0;
+};
+
+}  // namespace engine

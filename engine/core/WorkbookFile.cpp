@@ -1,0 +1,101 @@
+#include "engine/core/WorkbookFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "automation/Automation.h"
+#include "engine/core/DiskFile.h"
+#include "engine/core/EngineError.h"
+
+namespace engine {
+namespace {
+
+// The mode a new file gets from the process's umask, read without changing it.
+mode_t newFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+        }
+    }
+    return 0644;
+}
+
+// A replaced workbook keeps its permissions (a private file stays private);
+// a new one gets what the user's umask allows. A link at the target is
+// replaced by the rename, never written through, so its mode is not asked.
+mode_t modeForTarget(const std::string& target) {
+    struct stat existing {};
+    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        return existing.st_mode & 07777;
+    }
+    return newFileMode();
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+WorkbookFile::WorkbookFile(std::string path, const DocumentOpener& open) : path_(std::move(path)) {
+    try {
+        document_ = open(path_);
+    } catch (const EngineError& e) {
+        throw automation::Error("Cannot open " + path_ + ": " + e.what());
+    } catch (const std::bad_alloc&) {
+        throw automation::Error("Cannot open " + path_ + ": not enough memory");
+    }
+}
+
+void WorkbookFile::saveAs(const std::string& target, const OutputWrapper& wrap) const {
+    if (target.empty()) {
+        throw automation::Error("Cannot save the workbook: no file name was given");
+    }
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        throw automation::Error("Cannot save " + target + ": cannot create a file in its folder (" +
+                                systemReason(errno) + ")");
+    }
+    try {
+        DiskFile disk(fd);
+        if (::fchmod(fd, modeForTarget(target)) != 0) {
+            throw EngineError(ErrorKind::WriteFailed, systemReason(errno));
+        }
+        if (wrap) {
+            document_->write(*wrap(disk));
+        } else {
+            document_->write(disk);
+        }
+        disk.finish();
+        if (std::rename(temp.c_str(), target.c_str()) != 0) {
+            throw EngineError(ErrorKind::WriteFailed, "cannot move the written file into place (" +
+                                                          systemReason(errno) + ")");
+        }
+        syncFolder(folderOf(target));
+    } catch (const std::bad_alloc&) {
+        ::unlink(temp.c_str());
+        throw automation::Error("Cannot save " + target + ": not enough memory");
+    } catch (const std::exception& e) {
+        ::unlink(temp.c_str());
+        throw automation::Error("Cannot save " + target + ": " + e.what());
+    }
+}
+
+}  // namespace engine

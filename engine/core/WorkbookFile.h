@@ -1,0 +1,42 @@
+// An open workbook file of any format: the path it was opened from, its
+// worksheets, and saving it through a temporary file renamed into place.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/OutputFile.h"
+#include "engine/core/WorkbookDocument.h"
+
+namespace engine {
+
+// Tells the format of the file at `path` by its content and opens it
+// read-only. Throws EngineError.
+using DocumentOpener = std::function<std::unique_ptr<WorkbookDocument>(const std::string& path)>;
+
+// Stands between the format and the file on disk; tests use it to make
+// writes fail after a number of bytes.
+using OutputWrapper = std::function<std::unique_ptr<OutputFile>(OutputFile& disk)>;
+
+class WorkbookFile {
+  public:
+    // Throws automation::Error naming the file and what is wrong with it.
+    WorkbookFile(std::string path, const DocumentOpener& open);
+
+    const std::string& path() const { return path_; }
+    std::vector<std::unique_ptr<Worksheet>>& worksheets() { return document_->worksheets(); }
+
+    // Writes the workbook to a new temporary file beside `target`, flushes
+    // it to disk and renames it into place; on any failure the temporary
+    // file is removed, the target is left as it was, and automation::Error
+    // names the target and the reason.
+    void saveAs(const std::string& target, const OutputWrapper& wrap = {}) const;
+
+  private:
+    std::string path_;
+    std::unique_ptr<WorkbookDocument> document_;
+};
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include "engine/core/Worksheet.h"
+
+#include <algorithm>
+
+#include "automation/Automation.h"
+#include "engine/core/Limits.h"
+
+namespace engine {
+
+Worksheet::Worksheet(std::string name, SheetExtent extent)
+    : name_(std::move(name)), extent_(std::move(extent)) {}
+
+void Worksheet::checkTablesAllowRow(std::int64_t row, std::int64_t original) const {
+    for (const TableExtent& table : extent_.tables) {
+        const RangeRef& ref = table.ref;
+        if (original < ref.row1 || original > ref.row2) {
+            continue;
+        }
+        const auto span = rows_.map(ref.row1, ref.row2);
+        const std::int64_t rowsLeft = span ? span->second - span->first + 1 : 0;
+        const bool header = original < ref.row1 + table.headerRows;
+        const bool totals = original > ref.row2 - table.totalsRows;
+        if (header || totals || rowsLeft - 1 < table.headerRows + table.totalsRows + 1) {
+            throw automation::Error(
+                "Cannot delete row " + std::to_string(row) + " of worksheet \"" + name_ +
+                "\": it holds the header, totals or last data row of table \"" + table.name + "\"");
+        }
+    }
+}
+
+void Worksheet::checkTablesAllowColumn(std::int64_t column, std::int64_t original) const {
+    for (const TableExtent& table : extent_.tables) {
+        if (original >= table.ref.column1 && original <= table.ref.column2) {
+            throw automation::Error("Cannot delete column " + columnName(column) +
+                                    " of worksheet \"" + name_ + "\": it is a column of table \"" +
+                                    table.name + "\"");
+        }
+    }
+}
+
+RangeRef Worksheet::usedRange() const {
+    std::int64_t row1 = 0, row2 = 0, column1 = 0, column2 = 0;
+    auto widenColumns = [&](std::int64_t first, std::int64_t last) {
+        if (const auto span = columns_.map(first, last)) {
+            column1 = column1 == 0 ? span->first : std::min(column1, span->first);
+            column2 = std::max(column2, span->second);
+        }
+    };
+    for (const RowRun& run : extent_.runs) {
+        const auto span = rows_.map(run.first, run.last);
+        if (!span) {
+            continue;
+        }
+        if (run.minColumn > 0) {
+            widenColumns(run.minColumn, run.maxColumn);
+        }
+        row1 = row1 == 0 ? span->first : std::min(row1, span->first);
+        row2 = std::max(row2, span->second);
+    }
+    for (const ColumnSpan& span : extent_.formattedColumns) {
+        widenColumns(span.min, span.max);
+    }
+    // Content never moves, and an array formula's range is content even where
+    // the file stores no cell for it.
+    if (row1 != 0) {
+        row2 = std::max(row2, extent_.lastContentRow);
+    }
+    if (column1 != 0) {
+        column2 = std::max(column2, extent_.lastContentColumn);
+    }
+    if (row1 == 0) {
+        row1 = row2 = 1;
+    }
+    if (column1 == 0) {
+        column1 = column2 = 1;
+    }
+    return RangeRef{row1, column1, row2, column2};
+}
+
+void Worksheet::deleteRow(std::int64_t row) {
+    if (row < 1 || row > extent_.maxRows) {
+        throw automation::Error("Cannot delete row " + std::to_string(row) + " of worksheet \"" +
+                                name_ + "\": there is no such row");
+    }
+    if (row <= extent_.lastContentRow) {
+        throw automation::Error("Cannot delete row " + std::to_string(row) + " of worksheet \"" +
+                                name_ + "\": only rows below the last row holding content (row " +
+                                std::to_string(extent_.lastContentRow) + ") can be deleted");
+    }
+    if (extent_.rowDeletionProtected) {
+        throw automation::Error("Cannot delete row " + std::to_string(row) + " of worksheet \"" +
+                                name_ + "\": the worksheet is protected against deleting rows");
+    }
+    const std::int64_t original = rows_.toOriginal(row);
+    checkTablesAllowRow(row, original);
+    if (original <= extent_.maxRows) {
+        rows_.remove(original);
+    }
+}
+
+void Worksheet::deleteColumn(std::int64_t column) {
+    if (column < 1 || column > extent_.maxColumns) {
+        throw automation::Error("Cannot delete column " + std::to_string(column) +
+                                " of worksheet \"" + name_ + "\": there is no such column");
+    }
+    if (column <= extent_.lastContentColumn) {
+        throw automation::Error(
+            "Cannot delete column " + columnName(column) + " of worksheet \"" + name_ +
+            "\": only columns right of the last column holding content (column " +
+            columnName(extent_.lastContentColumn) + ") can be deleted");
+    }
+    if (extent_.columnDeletionProtected) {
+        throw automation::Error("Cannot delete column " + columnName(column) + " of worksheet \"" +
+                                name_ + "\": the worksheet is protected against deleting columns");
+    }
+    const std::int64_t original = columns_.toOriginal(column);
+    checkTablesAllowColumn(column, original);
+    if (original <= extent_.maxColumns) {
+        columns_.remove(original);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,423 @@
+#include "engine/ooxml/CoordinateElements.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/CellRef.h"
+#include "engine/core/DeletedLines.h"
+#include "engine/ooxml/TagScanner.h"
+
+namespace engine::ooxml {
+namespace {
+
+// A row or column number as written, or 0 when it is not one. Elements
+// after the cell data were never checked at open, so a bad number keeps its
+// element unchanged instead of failing the save.
+std::int64_t lineNumber(std::string_view text) {
+    if (text.empty() || text.size() > 7) {
+        return 0;
+    }
+    std::int64_t n = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') {
+            return 0;
+        }
+        n = n * 10 + (ch - '0');
+    }
+    return n;
+}
+
+// Elements whose count attribute follows their kept children, and that go
+// away when no child is left (the schema forbids them empty).
+bool isContainer(std::string_view local) {
+    return local == "cols" || local == "mergeCells" || local == "dataValidations" ||
+           local == "protectedRanges" || local == "ignoredErrors" || local == "rowBreaks" ||
+           local == "colBreaks";
+}
+
+class Rewriter {
+  public:
+    Rewriter(const DeletedLines& rows, const DeletedLines& columns, const std::string& dimension,
+             int childDepth)
+        : rows_(rows), columns_(columns), dimension_(dimension), childDepth_(childDepth) {}
+
+    std::string run(std::string_view xml) {
+        TagScanner scanner(xml);
+        Token token;
+        while (scanner.next(token)) {
+            if (skipDepth_ > 0) {
+                if (token.kind == Token::Start) {
+                    ++skipDepth_;
+                } else if (token.kind == Token::End) {
+                    --skipDepth_;
+                }
+                continue;
+            }
+            if (capturing_) {
+                if (token.kind == Token::Text) {
+                    captured_.append(token.raw);
+                    continue;
+                }
+                endCapture();
+            }
+            if (token.kind == Token::Start || token.kind == Token::Empty) {
+                element(scanner, token);
+            } else if (token.kind == Token::End && !frames_.empty() &&
+                       frames_.back().depth == depth_ && token.local == frames_.back().local) {
+                closeFrame(token.raw);
+                --depth_;
+            } else {
+                if (token.kind == Token::End) {
+                    if (depth_ == extLstDepth_) {
+                        extLstDepth_ = 0;
+                    }
+                    --depth_;
+                }
+                target().append(token.raw);
+            }
+        }
+        while (!frames_.empty()) {  // unbalanced fragment: keep what was read
+            Frame frame = std::move(frames_.back());
+            frames_.pop_back();
+            target().append(frame.startTag).append(frame.body);
+        }
+        return std::move(out_);
+    }
+
+  private:
+    // An element held back until its end decides what becomes of it.
+    struct Frame {
+        enum Kind { Container, KeptContainer, Ranged };
+        std::string local;
+        std::string startTag;
+        std::string body;
+        int depth = 0;
+        int kept = 0;
+        int manual = 0;
+        Kind kind = Container;
+        bool emptied = false;  // a Ranged element whose ranges were all deleted
+    };
+
+    std::string& target() { return frames_.empty() ? out_ : frames_.back().body; }
+
+    std::optional<RangeRef> clip(const RangeRef& r) const {
+        const auto rowSpan = rows_.map(r.row1, r.row2);
+        const auto columnSpan = columns_.map(r.column1, r.column2);
+        if (!rowSpan || !columnSpan) {
+            return std::nullopt;
+        }
+        return RangeRef{rowSpan->first, columnSpan->first, rowSpan->second, columnSpan->second};
+    }
+
+    // The ranges that survive; unreadable lists come back unchanged.
+    std::optional<std::string> clipList(std::string_view text, std::size_t* before,
+                                        std::size_t* after) const {
+        const auto ranges = parseRangeList(text);
+        if (!ranges) {
+            return std::string(text);
+        }
+        std::vector<RangeRef> kept;
+        for (const auto& r : *ranges) {
+            if (auto c = clip(r)) {
+                kept.push_back(*c);
+            }
+        }
+        if (before) {
+            *before = ranges->size();
+        }
+        if (after) {
+            *after = kept.size();
+        }
+        if (kept.empty()) {
+            return std::nullopt;
+        }
+        return rangeListName(kept);
+    }
+
+    std::string clampCell(std::string_view text) const {
+        const auto cell = parseCell(text);
+        if (!cell) {
+            return std::string(text);
+        }
+        return cellName(std::max<std::int64_t>(1, rows_.clamp(cell->row)),
+                        std::max<std::int64_t>(1, columns_.clamp(cell->column)));
+    }
+
+    void drop(const Token& token) {
+        if (token.kind == Token::Start) {
+            skipDepth_ = 1;
+        }
+    }
+
+    void keep(const Token& token, std::string tag) {
+        if (!frames_.empty() && frames_.back().depth == depth_) {
+            ++frames_.back().kept;
+        }
+        target().append(tag);
+        if (token.kind == Token::Start) {
+            ++depth_;
+        }
+    }
+
+    void keepWithRef(TagScanner& scanner, const Token& token, const char* attribute,
+                     bool dropEmpty) {
+        bool found = false;
+        const auto value = scanner.attribute(attribute, &found);
+        if (!found) {
+            keep(token, std::string(token.raw));
+            return;
+        }
+        const auto clipped = clipList(value, nullptr, nullptr);
+        if (!clipped && dropEmpty) {
+            drop(token);
+            return;
+        }
+        keep(token, clipped ? withAttribute(token.raw, attribute, attribute, *clipped)
+                            : std::string(token.raw));
+    }
+
+    void pushFrame(const Token& token, Frame::Kind kind) {
+        Frame frame;
+        frame.local = std::string(token.local);
+        frame.startTag = std::string(token.raw);
+        frame.depth = depth_ + 1;
+        frame.kind = kind;
+        frames_.push_back(std::move(frame));
+        ++depth_;
+    }
+
+    bool inside(std::string_view container) const {
+        return !frames_.empty() && frames_.back().local == container &&
+               frames_.back().depth == depth_;
+    }
+
+    void element(TagScanner& scanner, const Token& token) {
+        const std::string_view local = token.local;
+        // Names such as col, brk or autoFilter recur in drawings, extensions
+        // and tables with other meanings: only the worksheet's own count.
+        const bool topLevel = depth_ == childDepth_;
+        if (topLevel) {
+            filter_.reset();  // filter columns belong to the autoFilter just before
+        }
+        if (token.kind == Token::Start && isContainer(local) && topLevel) {
+            pushFrame(token, Frame::Container);
+            return;
+        }
+        // Extensions (x14 conditional formatting and data validation) keep
+        // their ranges in an xm:sqref element's text. Sparklines are small
+        // charts and, like charts, keep their addresses: they usually sit in
+        // empty cells beside the data, so clipping them would delete them.
+        if (token.kind == Token::Start && topLevel && local == "extLst") {
+            extLstDepth_ = depth_ + 1;
+        }
+        if (token.kind == Token::Start && extLstDepth_ > 0 && depth_ > extLstDepth_) {
+            if (local == "dataValidations" || local == "conditionalFormattings") {
+                pushFrame(token, Frame::KeptContainer);
+                return;
+            }
+            if (local == "conditionalFormatting" || local == "dataValidation") {
+                pushFrame(token, Frame::Ranged);
+                return;
+            }
+            if (local == "sqref" && !frames_.empty() && frames_.back().kind == Frame::Ranged &&
+                frames_.back().depth == depth_) {
+                target().append(token.raw);
+                ++depth_;
+                capturing_ = true;
+                return;
+            }
+        }
+        if (local == "dimension" && topLevel) {
+            keep(token, withAttribute(token.raw, "ref", "ref", dimension_));
+        } else if (local == "col" && inside("cols")) {
+            const std::int64_t min = lineNumber(scanner.attribute("min"));
+            const std::int64_t max = lineNumber(scanner.attribute("max"));
+            if (min == 0 || max < min) {
+                keep(token, std::string(token.raw));
+                return;
+            }
+            const auto span = columns_.map(min, max);
+            if (!span) {
+                drop(token);
+                return;
+            }
+            std::string tag = withAttribute(token.raw, "min", "min", std::to_string(span->first));
+            keep(token, withAttribute(tag, "max", "max", std::to_string(span->second)));
+        } else if (local == "mergeCell" && inside("mergeCells")) {
+            const auto range = parseRange(scanner.attribute("ref"));
+            const auto clipped = range ? clip(*range) : std::nullopt;
+            if (range && (!clipped || (clipped->row1 == clipped->row2 &&
+                                       clipped->column1 == clipped->column2))) {
+                drop(token);  // a merge of one cell is no merge
+                return;
+            }
+            keep(token, clipped ? withAttribute(token.raw, "ref", "ref", rangeName(*clipped))
+                                : std::string(token.raw));
+        } else if ((local == "conditionalFormatting" && topLevel) ||
+                   (local == "dataValidation" && inside("dataValidations")) ||
+                   (local == "protectedRange" && inside("protectedRanges")) ||
+                   (local == "ignoredError" && inside("ignoredErrors"))) {
+            keepWithRef(scanner, token, "sqref", true);
+        } else if (local == "autoFilter" && topLevel) {
+            autoFilter(scanner, token);
+        } else if (local == "filterColumn" && filter_ && depth_ == filter_->childDepth) {
+            filterColumn(scanner, token);
+        } else if (local == "selection") {
+            selection(scanner, token);
+        } else if (local == "pane") {
+            bool found = false;
+            const auto cell = scanner.attribute("topLeftCell", &found);
+            keep(token,
+                 found ? withAttribute(token.raw, "topLeftCell", "topLeftCell", clampCell(cell))
+                       : std::string(token.raw));
+        } else if (local == "brk" && (inside("rowBreaks") || inside("colBreaks"))) {
+            pageBreak(scanner, token);
+        } else {
+            keep(token, std::string(token.raw));
+        }
+    }
+
+    void autoFilter(TagScanner& scanner, const Token& token) {
+        const auto before = parseRange(scanner.attribute("ref"));
+        const auto after = before ? clip(*before) : std::nullopt;
+        keepWithRef(scanner, token, "ref", true);
+        if (before && after && token.kind == Token::Start) {
+            filter_ = Filter{*before, *after, depth_};
+        }
+    }
+
+    // A filter column is numbered from the filter's first column: one on a
+    // deleted column goes, and one right of the deletions is renumbered, or
+    // it would name a column outside the filter.
+    void filterColumn(TagScanner& scanner, const Token& token) {
+        const auto text = scanner.attribute("colId");
+        const std::int64_t id = text == "0" ? 0 : lineNumber(text);
+        if (text != "0" && id == 0) {
+            keep(token, std::string(token.raw));
+            return;
+        }
+        const std::int64_t original = filter_->before.column1 + id;
+        if (original > filter_->before.column2 || columns_.isDeleted(original)) {
+            drop(token);
+            return;
+        }
+        const std::int64_t now = columns_.toCurrent(original) - filter_->after.column1;
+        keep(token, now == id ? std::string(token.raw)
+                              : withAttribute(token.raw, "colId", "colId", std::to_string(now)));
+    }
+
+    void selection(TagScanner& scanner, const Token& token) {
+        std::string tag(token.raw);
+        bool hasActive = false;
+        const auto active = scanner.attribute("activeCell", &hasActive);
+        const std::string activeCell = hasActive ? clampCell(active) : "A1";
+        if (hasActive) {
+            tag = withAttribute(tag, "activeCell", "activeCell", activeCell);
+        }
+        bool hasSqref = false;
+        const auto sqref = scanner.attribute("sqref", &hasSqref);
+        if (hasSqref) {
+            std::size_t before = 0, after = 0;
+            const auto clipped = clipList(sqref, &before, &after);
+            tag = withAttribute(tag, "sqref", "sqref", clipped ? *clipped : activeCell);
+            if (before != after) {
+                tag = withoutAttribute(tag, "activeCellId");
+            }
+        }
+        keep(token, tag);
+    }
+
+    void pageBreak(TagScanner& scanner, const Token& token) {
+        const bool rowsBreak = frames_.back().local == "rowBreaks";
+        const DeletedLines& lines = rowsBreak ? rows_ : columns_;
+        const std::int64_t n = lineNumber(scanner.attribute("id"));
+        // A break after line n stays with line n.
+        if (n >= 1 && lines.isDeleted(n)) {
+            drop(token);
+            return;
+        }
+        const auto man = scanner.attribute("man");
+        if (man == "1" || man == "true") {
+            ++frames_.back().manual;
+        }
+        keep(token, n >= 1
+                        ? withAttribute(token.raw, "id", "id", std::to_string(lines.toCurrent(n)))
+                        : std::string(token.raw));
+    }
+
+    void closeFrame(std::string_view endTag) {
+        Frame frame = std::move(frames_.back());
+        frames_.pop_back();
+        const bool keptByParent = !frames_.empty() && frames_.back().depth == depth_ - 1;
+        if (frame.kind == Frame::Ranged) {
+            if (!frame.emptied) {
+                if (keptByParent) {
+                    ++frames_.back().kept;
+                }
+                target().append(frame.startTag).append(frame.body).append(endTag);
+            }
+            return;
+        }
+        if (frame.kept == 0 && frame.kind == Frame::Container) {
+            return;
+        }
+        std::string tag = frame.startTag;
+        TagScanner scanner{std::string_view(frame.startTag)};
+        Token token;
+        scanner.next(token);
+        bool hasCount = false, hasManual = false;
+        scanner.attribute("count", &hasCount);
+        scanner.attribute("manualBreakCount", &hasManual);
+        if (hasCount) {
+            tag = withAttribute(tag, "count", "count", std::to_string(frame.kept));
+        }
+        if (hasManual) {
+            tag = withAttribute(tag, "manualBreakCount", "manualBreakCount",
+                                std::to_string(frame.manual));
+        }
+        if (keptByParent) {
+            ++frames_.back().kept;
+        }
+        target().append(tag).append(frame.body).append(endTag);
+    }
+
+    // The text of an extension's xm:sqref element has been read.
+    void endCapture() {
+        capturing_ = false;
+        std::size_t before = 0, after = 0;
+        const auto clipped = clipList(captured_, &before, &after);
+        if (!clipped) {
+            frames_.back().emptied = true;
+        } else {
+            target().append(*clipped);
+        }
+        captured_.clear();
+    }
+
+    const DeletedLines& rows_;
+    const DeletedLines& columns_;
+    const std::string& dimension_;
+    std::string out_;
+    std::vector<Frame> frames_;
+    struct Filter {
+        RangeRef before, after;  // the worksheet's autoFilter range, as read and as saved
+        int childDepth = 0;
+    };
+    std::optional<Filter> filter_;
+    int extLstDepth_ = 0;  // depth inside the worksheet's extLst, 0 outside it
+    bool capturing_ = false;
+    std::string captured_;
+    int childDepth_;  // depth of the worksheet's own children in this fragment
+    int depth_ = 0;
+    int skipDepth_ = 0;
+};
+
+}  // namespace
+
+std::string rewriteCoordinates(std::string_view xml, const DeletedLines& rows,
+                               const DeletedLines& columns, const std::string& dimension,
+                               int childDepth) {
+    return Rewriter(rows, columns, dimension, childDepth).run(xml);
+}
+
+}  // namespace engine::ooxml

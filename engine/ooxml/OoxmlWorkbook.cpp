@@ -1,0 +1,179 @@
+#include "engine/ooxml/OoxmlWorkbook.h"
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "engine/core/CellRef.h"
+#include "engine/core/EngineError.h"
+#include "engine/core/Limits.h"
+#include "engine/ooxml/TablePart.h"
+#include "engine/ooxml/WorksheetIndex.h"
+#include "engine/ooxml/WorksheetWriter.h"
+#include "engine/opc/Relationships.h"
+#include "engine/opc/XmlReader.h"
+
+namespace engine::ooxml {
+namespace {
+
+struct SheetEntry {
+    std::string name, relationshipId;
+};
+
+std::vector<SheetEntry> readSheetList(const opc::Package& package,
+                                      const std::string& workbookPart) {
+    const std::string text = package.read(workbookPart, kMaxSmallPartSize);
+    std::vector<SheetEntry> sheets;
+    bool root = false;
+    opc::readXml(text, workbookPart, [&](const opc::XmlStart& e) {
+        if (e.depth == 1) {
+            if (e.local != "workbook") {
+                throw EngineError(ErrorKind::NotAWorkbook,
+                                  "the workbook part \"" + workbookPart + "\" is not a workbook");
+            }
+            root = true;
+        }
+        if (e.local == "sheet" && e.depth == 3) {
+            sheets.push_back({e.attribute("name"), e.attribute("id")});
+        }
+    });
+    if (!root) {
+        throw EngineError(ErrorKind::DamagedPart,
+                          "the workbook part \"" + workbookPart + "\" is empty");
+    }
+    return sheets;
+}
+
+// What saving needs beyond the core's bookkeeping: the part, the bytes
+// around the cell data, and the table parts to rewrite.
+class OoxmlWorksheet : public Worksheet {
+  public:
+    OoxmlWorksheet(std::string name, std::string partName, WorksheetIndex index,
+                   std::vector<TablePart> tables)
+        : Worksheet(std::move(name), extentOf(index, tables)),
+          partName_(std::move(partName)),
+          index_(std::move(index)),
+          tables_(std::move(tables)) {}
+
+    const std::string& partName() const { return partName_; }
+    const WorksheetIndex& index() const { return index_; }
+    const std::vector<TablePart>& tables() const { return tables_; }
+
+  private:
+    // The extent moves to the core, so the rows are held once.
+    static SheetExtent extentOf(WorksheetIndex& index, const std::vector<TablePart>& tables) {
+        SheetExtent extent = std::move(index.extent);
+        for (const TablePart& t : tables) {
+            extent.tables.push_back({t.name, t.ref, t.headerRows, t.totalsRows});
+        }
+        return extent;
+    }
+
+    std::string partName_;
+    WorksheetIndex index_;
+    std::vector<TablePart> tables_;
+};
+
+opc::TempFile temporaryFileWith(const std::string& bytes) {
+    opc::TempFile file(std::tmpfile());
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0) {
+        throw EngineError(ErrorKind::WriteFailed, std::string("cannot write a temporary file (") +
+                                                      std::strerror(errno) + ")");
+    }
+    return file;
+}
+
+class OoxmlWorkbook : public WorkbookDocument {
+  public:
+    OoxmlWorkbook(std::unique_ptr<opc::Package> package, const std::string& workbookPart)
+        : package_(std::move(package)) {
+        open(workbookPart);
+    }
+
+    std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return worksheets_; }
+
+    void write(OutputFile& out) const override {
+        std::map<std::string, opc::TempFile> replaced;
+        for (const auto& base : worksheets_) {
+            const auto& sheet = static_cast<const OoxmlWorksheet&>(*base);
+            if (!sheet.changed()) {
+                continue;
+            }
+            replaced.emplace(
+                sheet.partName(),
+                writeWorksheet(*package_, sheet.partName(), sheet.index(), sheet.deletedRows(),
+                               sheet.deletedColumns(), rangeName(sheet.usedRange())));
+            for (const TablePart& table : sheet.tables()) {
+                const std::string xml = package_->read(table.partName, kMaxSmallPartSize);
+                const std::string rewritten =
+                    rewriteTable(xml, sheet.deletedRows(), sheet.deletedColumns());
+                if (rewritten != xml) {
+                    replaced.emplace(table.partName, temporaryFileWith(rewritten));
+                }
+            }
+        }
+        package_->write(out, std::move(replaced));
+    }
+
+  private:
+    void open(const std::string& workbookPart);
+    void addWorksheet(const std::string& name, const std::string& part);
+
+    std::unique_ptr<opc::Package> package_;
+    std::vector<std::unique_ptr<Worksheet>> worksheets_;
+};
+
+void OoxmlWorkbook::open(const std::string& workbookPart) {
+    const auto sheets = readSheetList(*package_, workbookPart);
+    std::map<std::string, opc::Relationship> relationships;
+    for (auto& r : opc::readRelationships(*package_, workbookPart)) {
+        relationships.emplace(r.id, std::move(r));
+    }
+    for (const auto& sheet : sheets) {
+        const auto it = relationships.find(sheet.relationshipId);
+        if (it == relationships.end()) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "a broken relationship: sheet \"" + sheet.name + "\" names \"" +
+                                  sheet.relationshipId + "\", which the workbook does not relate");
+        }
+        if (!it->second.isType("worksheet")) {
+            continue;  // chart, dialog and macro sheets are not worksheets
+        }
+        const auto part = package_->find(it->second.target);
+        if (!part || it->second.external) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "a broken relationship: the part of sheet \"" + sheet.name +
+                                  "\" (\"" + it->second.target + "\") is missing");
+        }
+        addWorksheet(sheet.name, *part);
+    }
+}
+
+void OoxmlWorkbook::addWorksheet(const std::string& name, const std::string& part) {
+    // Each worksheet is rewritten on its own; two sheets on one part would
+    // overwrite each other's trimming.
+    for (const auto& known : worksheets_) {
+        if (static_cast<const OoxmlWorksheet&>(*known).partName() == part) {
+            throw EngineError(ErrorKind::DamagedPart, "sheets \"" + known->name() + "\" and \"" +
+                                                          name + "\" share the part \"" + part +
+                                                          "\"");
+        }
+    }
+    try {
+        worksheets_.push_back(std::make_unique<OoxmlWorksheet>(
+            name, part, scanWorksheet(*package_, part), readTables(*package_, part)));
+    } catch (const EngineError& e) {
+        throw EngineError(e.kind(),
+                          "worksheet \"" + name + "\" (" + part + ") is damaged: " + e.what());
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<WorkbookDocument> openWorkbook(std::unique_ptr<opc::Package> package,
+                                               const std::string& workbookPart) {
+    return std::make_unique<OoxmlWorkbook>(std::move(package), workbookPart);
+}
+
+}  // namespace engine::ooxml

@@ -1,0 +1,307 @@
+#include "engine/ooxml/WorksheetIndex.h"
+
+#include <algorithm>
+
+#include "engine/core/CellRef.h"
+#include "engine/core/EngineError.h"
+#include "engine/core/Limits.h"
+#include "engine/ooxml/TagScanner.h"
+#include "engine/opc/Package.h"
+
+namespace engine::ooxml {
+namespace {
+
+bool isTrue(std::string_view value) {
+    return value == "1" || value == "true";
+}
+
+std::int64_t parseNumber(std::string_view text, std::int64_t max, const char* what) {
+    std::int64_t n = 0;
+    if (text.empty() || text.size() > 10) {
+        throw EngineError(ErrorKind::DamagedPart,
+                          std::string("an invalid ") + what + " \"" + std::string(text) + "\"");
+    }
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') {
+            throw EngineError(ErrorKind::DamagedPart,
+                              std::string("an invalid ") + what + " \"" + std::string(text) + "\"");
+        }
+        n = n * 10 + (ch - '0');
+    }
+    if (n < 1 || n > max) {
+        throw EngineError(
+            ErrorKind::DamagedPart,
+            std::string("a ") + what + " beyond the sheet's limits (" + std::string(text) + ")");
+    }
+    return n;
+}
+
+// The row and cell level of sheetData, fed one token at a time.
+class SheetDataScan {
+  public:
+    explicit SheetDataScan(WorksheetIndex& index) : index_(index) {}
+
+    void rowStart(TagScanner& scanner) {
+        // One pass over the attributes: this runs for every row of the sheet.
+        std::string_view r, style;
+        bool hasR = false, customFormat = false, shaped = false;
+        for (const Attribute& a : scanner.attributes()) {
+            if (a.name == "r") {
+                r = a.value;
+                hasR = true;
+            } else if (a.name == "s") {
+                style = a.value;
+            } else if (a.name == "customFormat") {
+                customFormat = isTrue(a.value);
+            } else if (a.name == "customHeight" || a.name == "hidden") {
+                shaped = shaped || isTrue(a.value);
+            }
+        }
+        const std::int64_t row = hasR ? parseNumber(r, kMaxRows, "row number") : row_ + 1;
+        if (row > kMaxRows) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "a row beyond row " + std::to_string(kMaxRows));
+        }
+        if (row <= row_) {
+            throw EngineError(ErrorKind::DamagedPart, "rows out of order (row " +
+                                                          std::to_string(row) + " after row " +
+                                                          std::to_string(row_) + ")");
+        }
+        row_ = row;
+        column_ = 0;
+        minColumn_ = maxColumn_ = 0;
+        contentColumn_ = 0;
+        formatted_ = (customFormat && !style.empty()) || shaped;
+        index_.lastRowElement = row;
+    }
+
+    void cellStart(TagScanner& scanner) {
+        bool hasR = false;
+        const auto r = scanner.attribute("r", &hasR);
+        std::int64_t column = column_ + 1;
+        if (hasR) {
+            const auto cell = parseCell(r);
+            if (!cell) {
+                throw EngineError(ErrorKind::DamagedPart,
+                                  "an invalid cell reference \"" + std::string(r) +
+                                      "\" (beyond XFD1048576 or malformed)");
+            }
+            if (cell->row != row_) {
+                throw EngineError(
+                    ErrorKind::DamagedPart,
+                    "cell " + std::string(r) + " lies outside its row " + std::to_string(row_));
+            }
+            column = cell->column;
+        }
+        if (column > kMaxColumns) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "a cell beyond column XFD in row " + std::to_string(row_));
+        }
+        if (column <= column_) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "cells out of order in row " + std::to_string(row_));
+        }
+        column_ = column;
+        if (minColumn_ == 0) {
+            minColumn_ = static_cast<std::int32_t>(column);
+        }
+        maxColumn_ = static_cast<std::int32_t>(column);
+    }
+
+    void rowEnd() {
+        // Cells come in column order, so the last content cell is the widest.
+        if (contentColumn_ > 0) {
+            index_.extent.lastContentRow = row_;
+            index_.extent.lastContentRowColumn = contentColumn_;
+            if (contentColumn_ >= index_.extent.lastContentColumn) {
+                index_.extent.lastContentColumn = contentColumn_;
+                index_.extent.lastContentColumnRow = row_;
+            }
+        }
+        if (minColumn_ == 0 && !formatted_) {
+            return;
+        }
+        auto& runs = index_.extent.runs;
+        if (!runs.empty() && runs.back().last + 1 == row_ && runs.back().minColumn == minColumn_ &&
+            runs.back().maxColumn == maxColumn_ && runs.back().formatted == formatted_) {
+            runs.back().last = static_cast<std::int32_t>(row_);
+        } else {
+            const auto row = static_cast<std::int32_t>(row_);
+            runs.push_back(RowRun{row, row, minColumn_, maxColumn_, formatted_});
+        }
+    }
+
+    // A value, formula or inline string inside the current cell.
+    void noteContent() { contentColumn_ = column_; }
+
+    // Every cell of an array formula's range shows the formula, even where
+    // the file stores nothing for it, so the whole range is content.
+    void noteFormula(TagScanner& scanner) {
+        if (scanner.attribute("t") != "array") {
+            return;
+        }
+        const auto range = parseRange(scanner.attribute("ref"));
+        if (range && (range->row2 > row_ || range->column2 > column_)) {
+            arrays_.push_back(*range);
+        }
+    }
+
+    // Widens the content bounds by the array ranges once every row is read.
+    void finish() {
+        for (const RangeRef& a : arrays_) {
+            if (a.row2 > index_.extent.lastContentRow) {
+                index_.extent.lastContentRow = a.row2;
+                index_.extent.lastContentRowColumn = a.column2;
+            } else if (a.row2 == index_.extent.lastContentRow) {
+                index_.extent.lastContentRowColumn =
+                    std::max(index_.extent.lastContentRowColumn, a.column2);
+            }
+            if (a.column2 > index_.extent.lastContentColumn) {
+                index_.extent.lastContentColumn = a.column2;
+                index_.extent.lastContentColumnRow = a.row2;
+            } else if (a.column2 == index_.extent.lastContentColumn) {
+                index_.extent.lastContentColumnRow =
+                    std::max(index_.extent.lastContentColumnRow, a.row2);
+            }
+        }
+    }
+
+  private:
+    WorksheetIndex& index_;
+    std::int64_t row_ = 0, column_ = 0, contentColumn_ = 0;
+    std::int32_t minColumn_ = 0, maxColumn_ = 0;
+    bool formatted_ = false;
+    std::vector<RangeRef> arrays_;  // array formulas reaching past their own cell
+};
+
+void appendFrame(std::string& to, std::string_view bytes) {
+    if (to.size() + bytes.size() > kMaxSheetFrameSize) {
+        throw EngineError(ErrorKind::LimitExceeded,
+                          "the worksheet's elements outside its cell data pass " +
+                              std::to_string(kMaxSheetFrameSize >> 20) + " MB");
+    }
+    to.append(bytes);
+}
+
+void readColumns(WorksheetIndex& index) {
+    TagScanner scanner(std::string_view(index.head));
+    Token token;
+    while (scanner.next(token)) {
+        if ((token.kind == Token::Start || token.kind == Token::Empty) && token.local == "col") {
+            const std::int64_t min =
+                parseNumber(scanner.attribute("min"), kMaxColumns, "column number");
+            const std::int64_t max =
+                parseNumber(scanner.attribute("max"), kMaxColumns, "column number");
+            if (min > max) {
+                throw EngineError(ErrorKind::DamagedPart, "a column definition with min after max");
+            }
+            const auto style = scanner.attribute("style");
+            if (!style.empty() && style != "0") {
+                index.extent.formattedColumns.push_back({min, max});
+            }
+        }
+    }
+}
+
+void readProtection(WorksheetIndex& index) {
+    TagScanner scanner(std::string_view(index.tail));
+    Token token;
+    while (scanner.next(token)) {
+        if ((token.kind == Token::Start || token.kind == Token::Empty) &&
+            token.local == "sheetProtection") {
+            if (!isTrue(scanner.attribute("sheet"))) {
+                continue;
+            }
+            // Deleting rows and columns is locked unless explicitly allowed.
+            bool has = false;
+            auto rows = scanner.attribute("deleteRows", &has);
+            index.extent.rowDeletionProtected = !has || isTrue(rows);
+            auto cols = scanner.attribute("deleteColumns", &has);
+            index.extent.columnDeletionProtected = !has || isTrue(cols);
+        }
+    }
+}
+
+}  // namespace
+
+WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& partName) {
+    opc::Package::Stream stream(package, partName);
+    TagScanner scanner([&](char* buffer, std::size_t n) { return stream.read(buffer, n); });
+    WorksheetIndex index;
+    SheetDataScan data(index);
+    enum { Head, Data, Tail } phase = Head;
+    int depth = 0;  // elements open around the current token
+    bool sawRoot = false;
+    Token token;
+    while (scanner.next(token)) {
+        const bool opens = token.kind == Token::Start;
+        const bool element = opens || token.kind == Token::Empty;
+        if (phase == Head) {
+            if (element && depth == 0) {
+                if (token.local != "worksheet") {
+                    throw EngineError(ErrorKind::DamagedPart,
+                                      "the part is not a worksheet (root element <" +
+                                          std::string(token.name) + ">)");
+                }
+                sawRoot = true;
+            }
+            if (element && depth == 1 && token.local == "sheetData") {
+                index.sheetDataStart = token.raw;
+                index.sheetDataOffset = token.offset;
+                phase = opens ? Data : Tail;
+                if (opens) {
+                    ++depth;
+                }
+                continue;
+            }
+            appendFrame(index.head, token.raw);
+        } else if (phase == Data) {
+            if (token.kind == Token::End && depth == 2) {
+                index.sheetDataEnd = token.raw;
+                phase = Tail;
+                --depth;
+                continue;
+            }
+            if (element && depth == 2 && token.local == "row") {
+                data.rowStart(scanner);
+                if (!opens) {
+                    data.rowEnd();
+                }
+            } else if (token.kind == Token::End && depth == 3 && token.local == "row") {
+                data.rowEnd();
+            } else if (element && depth == 3 && token.local == "c") {
+                data.cellStart(scanner);
+            } else if (element && depth == 4 &&
+                       (token.local == "v" || token.local == "f" || token.local == "is")) {
+                data.noteContent();
+                if (token.local == "f") {
+                    data.noteFormula(scanner);
+                }
+            }
+        } else {
+            appendFrame(index.tail, token.raw);
+        }
+        if (opens) {
+            ++depth;
+        } else if (token.kind == Token::End) {
+            if (--depth < 0) {
+                throw EngineError(ErrorKind::DamagedPart, "an end tag without its start tag");
+            }
+        }
+    }
+    if (!sawRoot) {
+        throw EngineError(ErrorKind::DamagedPart, "the part holds no worksheet element");
+    }
+    if (index.sheetDataStart.empty()) {
+        throw EngineError(ErrorKind::DamagedPart, "the worksheet has no sheetData element");
+    }
+    if (phase == Data || depth != 0) {
+        throw EngineError(ErrorKind::DamagedPart, "the worksheet XML ends early (truncated)");
+    }
+    data.finish();
+    readColumns(index);
+    readProtection(index);
+    return index;
+}
+
+}  // namespace engine::ooxml

@@ -1,0 +1,223 @@
+#include "engine/opc/Package.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/EngineError.h"
+#include "engine/core/Limits.h"
+#include "engine/opc/ZipOutput.h"
+
+namespace engine::opc {
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return text;
+}
+
+std::string zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+void checkPartName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        throw EngineError(ErrorKind::DamagedPackage,
+                          "the package has an invalid part name \"" + name + "\"");
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        auto end = name.find('/', start);
+        if (end == std::string::npos) {
+            end = name.size();
+        }
+        const std::string segment = name.substr(start, end - start);
+        if (segment == "..") {
+            throw EngineError(ErrorKind::DamagedPackage,
+                              "the package has a part name leading outside it \"" + name + "\"");
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+Package::Package(const std::string& path) {
+    int code = 0;
+    archive_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!archive_) {
+        throw EngineError(ErrorKind::DamagedPackage,
+                          "the zip package is damaged or truncated (" + zipErrorText(code) + ")");
+    }
+    try {
+        listParts();
+    } catch (...) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+        throw;
+    }
+}
+
+void Package::listParts() {
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!raw) {
+            throw EngineError(ErrorKind::DamagedPackage, "the zip package is damaged (entry " +
+                                                             std::to_string(i) + " has no name)");
+        }
+        std::string name = raw;
+        checkPartName(name);
+        if (name.back() == '/') {
+            names_.push_back(name);  // a folder entry: copied, never read
+            continue;
+        }
+        if (!lowerIndex_.emplace(lower(name), i).second) {
+            throw EngineError(ErrorKind::DamagedPackage,
+                              "the package holds the part \"" + name + "\" twice");
+        }
+        names_.push_back(name);
+    }
+}
+
+Package::~Package() {
+    if (archive_) {
+        zip_discard(archive_);
+    }
+}
+
+std::optional<std::string> Package::find(const std::string& name) const {
+    const auto it = lowerIndex_.find(lower(name));
+    if (it == lowerIndex_.end()) {
+        return std::nullopt;
+    }
+    return names_[static_cast<std::size_t>(it->second)];
+}
+
+std::int64_t Package::indexOf(const std::string& name) const {
+    const auto it = lowerIndex_.find(lower(name));
+    if (it == lowerIndex_.end()) {
+        throw EngineError(ErrorKind::DamagedPart, "the package has no part \"" + name + "\"");
+    }
+    return it->second;
+}
+
+std::string Package::read(const std::string& name, std::uint64_t limit) const {
+    Stream stream(*this, name);
+    std::string text;
+    char buffer[65536];
+    while (std::size_t got = stream.read(buffer, sizeof buffer)) {
+        if (text.size() + got > limit) {
+            throw EngineError(
+                ErrorKind::LimitExceeded,
+                "the part \"" + name + "\" is larger than " + std::to_string(limit >> 20) + " MB");
+        }
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+Package::Stream::Stream(const Package& package, const std::string& name) : name_(name) {
+    const auto index = static_cast<zip_uint64_t>(package.indexOf(name));
+    zip_stat_t st;
+    if (zip_stat_index(package.archive_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        throw EngineError(ErrorKind::DamagedPart, "the part \"" + name + "\" cannot be read (" +
+                                                      zip_strerror(package.archive_) + ")");
+    }
+    if (st.size > kMaxPartSize) {
+        throw EngineError(
+            ErrorKind::LimitExceeded,
+            "the part \"" + name + "\" inflates to more than 4 GiB (refused as a zip bomb)");
+    }
+    size_ = st.size;
+    file_ = zip_fopen_index(package.archive_, index, 0);
+    if (!file_) {
+        throw EngineError(ErrorKind::DamagedPart, "the part \"" + name + "\" cannot be read (" +
+                                                      zip_strerror(package.archive_) + ")");
+    }
+}
+
+Package::Stream::~Stream() {
+    if (file_) {
+        zip_fclose(file_);
+    }
+}
+
+std::size_t Package::Stream::read(char* buffer, std::size_t n) {
+    const zip_int64_t got = zip_fread(file_, buffer, n);
+    if (got < 0) {
+        throw EngineError(ErrorKind::DamagedPart, "the part \"" + name_ + "\" is damaged (" +
+                                                      zip_file_strerror(file_) + ")");
+    }
+    done_ += static_cast<std::uint64_t>(got);
+    if (done_ > size_) {
+        throw EngineError(
+            ErrorKind::LimitExceeded,
+            "the part \"" + name_ + "\" inflates past its declared size (refused as a zip bomb)");
+    }
+    return static_cast<std::size_t>(got);
+}
+
+void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced) const {
+    ZipOutput zipOutput(output);
+    zip_t* out = zipOutput.archive();
+    auto fail = [&](const std::string& what) {
+        throw EngineError(ErrorKind::WriteFailed, what + " (" + zip_strerror(out) + ")");
+    };
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const std::string& name = names_[i];
+        const auto src = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(archive_, src, 0, &st);
+        zip_source_t* source = nullptr;
+        auto it = replaced.find(name);
+        const bool isReplaced = it != replaced.end();
+        if (isReplaced) {
+            std::fflush(it->second.get());
+            std::rewind(it->second.get());
+            source = zip_source_filep(out, it->second.get(), 0, -1);
+            if (source) {
+                it->second.release();  // libzip closes it
+            }
+        } else {
+            source = zip_source_zip(out, archive_, src, ZIP_FL_COMPRESSED, 0, -1);
+        }
+        if (!source) {
+            fail("cannot copy the part \"" + name + "\"");
+        }
+        const zip_int64_t added = name.back() == '/'
+                                      ? zip_dir_add(out, name.c_str(), ZIP_FL_ENC_GUESS)
+                                      : zip_file_add(out, name.c_str(), source, ZIP_FL_ENC_GUESS);
+        if (name.back() == '/') {
+            zip_source_free(source);
+        }
+        if (added < 0) {
+            if (name.back() != '/') {
+                zip_source_free(source);
+            }
+            fail("cannot add the part \"" + name + "\"");
+        }
+        const auto index = static_cast<zip_uint64_t>(added);
+        if (isReplaced) {
+            zip_set_file_compression(out, index, ZIP_CM_DEFLATE, 6);
+        } else if (st.valid & ZIP_STAT_COMP_METHOD) {
+            // The same method as the source, or libzip would deflate stored
+            // parts instead of copying their bytes.
+            zip_set_file_compression(out, index, static_cast<zip_int32_t>(st.comp_method), 0);
+        }
+        if (st.valid & ZIP_STAT_MTIME) {
+            zip_file_set_mtime(out, index, st.mtime, 0);
+        }
+    }
+    zipOutput.close();
+}
+
+}  // namespace engine::opc

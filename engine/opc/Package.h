@@ -1,0 +1,77 @@
+// The workbook's zip package: the only module that calls libzip.
+//
+// Opening checks what the file is (zip package, compound file, anything else)
+// and refuses part names that could escape the package or collide. Parts are
+// read whole (small ones) or streamed (worksheets), both bounded against zip
+// bombs. Writing copies every unchanged part's compressed bytes as they are.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/OutputFile.h"
+
+struct zip;
+struct zip_file;
+
+namespace engine::opc {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) {
+            std::fclose(f);
+        }
+    }
+};
+using TempFile = std::unique_ptr<std::FILE, FileCloser>;
+
+class Package {
+  public:
+    // Throws EngineError with the reason the file is not a readable package.
+    explicit Package(const std::string& path);
+    ~Package();
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    // Part names in package order (without a leading '/').
+    const std::vector<std::string>& partNames() const { return names_; }
+    // The part's name as stored, matched without regard to ASCII case.
+    std::optional<std::string> find(const std::string& name) const;
+    // The whole inflated part; throws Corrupt when missing or past `limit`.
+    std::string read(const std::string& name, std::uint64_t limit) const;
+
+    // Streams one part's inflated bytes.
+    class Stream {
+      public:
+        Stream(const Package& package, const std::string& name);
+        ~Stream();
+        Stream(const Stream&) = delete;
+        Stream& operator=(const Stream&) = delete;
+        // Up to n bytes; 0 at the end. Throws EngineError on damaged data.
+        std::size_t read(char* buffer, std::size_t n);
+
+      private:
+        zip_file* file_ = nullptr;
+        std::string name_;
+        std::uint64_t size_ = 0, done_ = 0;
+    };
+
+    // Writes the package to `out`: each part in order, replaced parts from
+    // their files, the others with their compressed bytes copied. Throws
+    // EngineError; a failed write keeps the output file's own reason.
+    void write(OutputFile& out, std::map<std::string, TempFile> replaced) const;
+
+  private:
+    void listParts();
+    std::int64_t indexOf(const std::string& name) const;
+    zip* archive_ = nullptr;
+    std::vector<std::string> names_;
+    std::map<std::string, std::int64_t> lowerIndex_;
+};
+
+}  // namespace engine::opc

@@ -1,0 +1,43 @@
+#include "kernel/FileSystem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace tess {
+namespace {
+QString& programFolderOverride() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+bool FileExists(const QString& path) {
+    if (path.isEmpty()) {
+        return false;
+    }
+    // A name with a trailing separator is not how the program names folders,
+    // and the platform it mirrors rejects it.
+    if (path.size() > 1 && path.endsWith(u'/')) {
+        return false;
+    }
+    QFileInfo info(path);
+    return info.exists() && info.lastModified().isValid();
+}
+
+QString programFolder() {
+    if (!programFolderOverride().isEmpty()) {
+        return programFolderOverride();
+    }
+    return QCoreApplication::applicationDirPath();
+}
+
+QString besideProgram(const QString& relative) {
+    return programFolder() + QDir::separator() + relative;
+}
+
+void setProgramFolder(const QString& folder) {
+    programFolderOverride() = folder;
+}
+
+}  // namespace tess

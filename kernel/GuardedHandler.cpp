@@ -1,0 +1,27 @@
+#include "kernel/GuardedHandler.h"
+
+#include <stdexcept>
+
+#include "kernel/ErrorReport.h"
+
+namespace tess {
+
+GuardedHandler::GuardedHandler(const QString& window, const QString& handler)
+    : location_(handlerLocation(window, handler)) {}
+
+void GuardedHandler::report(int line, std::exception_ptr error) {
+    ++failures_;
+    ShowErrorReport(describe(error), location_, line);
+}
+
+QString describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown failure");
+    }
+}
+
+}  // namespace tess
