@@ -280,6 +280,39 @@ std::optional<std::string> clipColumnInfo(std::string_view data, const Deletions
     return out;
 }
 
+std::optional<std::string> clipFeature(std::string_view data, const Deletions& d) {
+    // Future record header, feature type, reserved fields, the range count,
+    // the size of the feature's data, reserved, the ranges, the data.
+    constexpr std::size_t kCount = 19, kRanges = 27;
+    if (data.size() < kRanges) {
+        return std::string(data);
+    }
+    const std::size_t count = get16(data, kCount);
+    if (data.size() < kRanges + 8 * count) {
+        return std::string(data);
+    }
+    std::vector<RangeRef> kept;
+    for (std::size_t i = 0; i < count; ++i) {
+        const RangeRef r = readRef8(data, kRanges + 8 * i);
+        if (!ordered(r)) {
+            return std::string(data);
+        }
+        if (auto c = d.clip(r)) {
+            kept.push_back(*c);
+        }
+    }
+    if (kept.empty()) {
+        return std::nullopt;
+    }
+    std::string out(data.substr(0, kRanges));
+    put16(out, kCount, static_cast<std::uint32_t>(kept.size()));
+    for (const RangeRef& r : kept) {
+        appendRef8(out, r);
+    }
+    out.append(data.substr(kRanges + 8 * count));
+    return out;
+}
+
 std::optional<std::string> clipFormulaRange(std::string_view data, const Deletions& d) {
     if (data.size() < 6) {
         return std::string(data);

@@ -41,6 +41,8 @@ std::optional<std::string> clipPageBreaks(std::string_view data, bool rows, Biff
                                           const Deletions& d);
 // COLINFO: the span of columns it formats.
 std::optional<std::string> clipColumnInfo(std::string_view data, const Deletions& d);
+// FEAT (protected ranges, ignored errors, smart tags): the ranges it covers.
+std::optional<std::string> clipFeature(std::string_view data, const Deletions& d);
 // ARRAY, SHRFMLA, TABLE: the range at the start of the record.
 std::optional<std::string> clipFormulaRange(std::string_view data, const Deletions& d);
 

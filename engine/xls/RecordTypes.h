@@ -49,5 +49,6 @@ inline constexpr std::uint16_t Selection = 0x001D;
 inline constexpr std::uint16_t Pane = 0x0041;
 inline constexpr std::uint16_t HorizontalPageBreaks = 0x001B;
 inline constexpr std::uint16_t VerticalPageBreaks = 0x001A;
+inline constexpr std::uint16_t Feature = 0x0868;
 
 }  // namespace engine::xls::rt

@@ -154,6 +154,9 @@ class Writer {
                 keepOrDrop(r, data);
                 break;
             }
+            case rt::Feature:
+                keepOrDrop(r, clipFeature(r.data, d_));
+                break;
             case rt::Selection:
                 keepOrDrop(r, clipSelection(r.data, d_));
                 break;

@@ -3,16 +3,11 @@
 // what they name, and everything else is copied byte for byte.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
-#include <optional>
-
 #include "BiffBuilder.h"
-#include "engine/core/Worksheet.h"
+#include "XlsStreamTrim.h"
 #include "engine/xls/Bytes.h"
 #include "engine/xls/RecordReader.h"
-#include "engine/xls/SheetScan.h"
-#include "engine/xls/StreamWriter.h"
+#include "engine/xls/StreamLayout.h"
 
 using namespace engine;
 using namespace engine::xls;
@@ -24,35 +19,7 @@ const std::string kWhere = "Workbook stream";
 
 // Trims every worksheet as the program does and saves the stream.
 std::string trim(const std::string& stream) {
-    const StreamLayout layout = readLayout(stream, kWhere);
-    std::vector<std::unique_ptr<Worksheet>> sheets;
-    std::vector<std::optional<SheetEdit>> edits(layout.sheets.size());
-    for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
-        if (!layout.sheets[i].isWorksheetCandidate()) {
-            continue;
-        }
-        auto sheet = std::make_unique<Worksheet>(
-            layout.sheets[i].name, scanSheet(stream, layout.sheets[i], kWhere).extent);
-        const std::int64_t lastRow = sheet->extent().lastContentRow;
-        const std::int64_t lastColumn = sheet->extent().lastContentColumn;
-        if (lastRow == 0) {
-            continue;
-        }
-        const RangeRef used = sheet->usedRange();
-        for (std::int64_t n = lastRow + 1; n <= used.row2 - used.row1 + 1; ++n) {
-            sheet->deleteRow(lastRow + 1);
-        }
-        const RangeRef now = sheet->usedRange();
-        for (std::int64_t n = lastColumn + 1; n <= now.column2 - now.column1 + 1; ++n) {
-            sheet->deleteColumn(lastColumn + 1);
-        }
-        if (sheet->changed()) {
-            edits[i].emplace(SheetEdit{Deletions{sheet->deletedRows(), sheet->deletedColumns()},
-                                       sheet->usedRange()});
-        }
-        sheets.push_back(std::move(sheet));
-    }
-    return rewriteStream(stream, layout, edits);
+    return xlsfuzz::trimStream(stream);
 }
 
 struct Rec {
@@ -198,6 +165,11 @@ TEST(XlsRewrite, RangesAreClippedAndWhatIsLeftWithoutARangeGoes) {
     body += record(0x001B, u16(2) + u16(3) + u16(0) + u16(255) + u16(20) + u16(0) + u16(255));
     body += record(0x001A, u16(2) + u16(2) + u16(0) + u16(65535) + u16(9) + u16(0) + u16(65535));
     body += record(0x0200, u32(0) + u32(30) + u16(0) + u16(256) + u16(0));
+    // A protected range feature over A1:B3 and A21:B23.
+    const std::string featureHead =
+        u16(0x0868) + std::string(10, '\0') + u16(2) + std::string(1, '\0') + u32(0);
+    body += record(0x0868, featureHead + u16(2) + u32(0) + u16(0) + ref8(0, 2, 0, 1) +
+                               ref8(20, 22, 0, 1) + "data");
 
     const auto all = sheetRecords(trim(workbookStream({{"S", body}})));
     const auto merges = ofType(all, 0x00E5);
@@ -219,6 +191,8 @@ TEST(XlsRewrite, RangesAreClippedAndWhatIsLeftWithoutARangeGoes) {
     EXPECT_EQ(ofType(all, 0x001A).at(0).data, u16(1) + u16(2) + u16(0) + u16(65535));
     EXPECT_EQ(ofType(all, 0x007D).at(0).data.substr(0, 4), u16(0) + u16(3));
     EXPECT_EQ(ofType(all, 0x0200).at(0).data, u32(0) + u32(5) + u16(0) + u16(4) + u16(0));
+    EXPECT_EQ(ofType(all, 0x0868).at(0).data,
+              featureHead + u16(1) + u32(0) + u16(0) + ref8(0, 2, 0, 1) + "data");
 }
 
 TEST(XlsRewrite, AnUnchangedWorkbookIsWrittenByteForByte) {

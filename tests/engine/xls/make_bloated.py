@@ -7,6 +7,9 @@ make_bloated.py OUT.xls KIND
              a second sheet with content to C3 and formatted rows to 300,
              a hidden third sheet without content, a frozen pane
   plain      content in A1:B2 only (nothing to delete)
+  real       a real-sized workbook for the benchmark: four sheets, 20,000 x 15
+             of numbers, text and formulas on the first, merges, formatting
+             well beyond the data on every sheet (about 5 MB)
 """
 import sys
 
@@ -77,5 +80,29 @@ def plain(path):
     book.save(path)
 
 
+def real(path):
+    book = xlwt.Workbook()
+    fill = xlwt.easyxf("pattern: pattern solid, fore_colour pale_blue")
+    money = xlwt.easyxf(num_format_str="#,##0.00")
+    for index, (rows, beyond) in enumerate([(20000, 30000), (5000, 65536), (2000, 10000),
+                                            (300, 65536)]):
+        sheet = book.add_sheet("Sheet %d" % (index + 1))
+        for r in range(rows):
+            for c in range(15):
+                if c % 5 == 4:
+                    sheet.write(r, c, xlwt.Formula("A%d*2+B%d" % (r + 1, r + 1)))
+                elif c % 5 == 2:
+                    sheet.write(r, c, "item %d" % (r % 500))
+                else:
+                    sheet.write(r, c, r * 15 + c, money)
+        for r in range(rows, beyond):
+            sheet.row(r).set_style(fill)
+        for c in range(15, 60):
+            sheet.col(c).set_style(fill)
+        for r in range(0, rows, 100):
+            sheet.write_merge(rows + r // 100, rows + r // 100, 16, 18, None, fill)
+    book.save(path)
+
+
 if __name__ == "__main__":
-    {"formatted": formatted, "plain": plain}[sys.argv[2]](sys.argv[1])
+    {"formatted": formatted, "plain": plain, "real": real}[sys.argv[2]](sys.argv[1])
