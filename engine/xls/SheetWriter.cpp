@@ -37,11 +37,11 @@ std::size_t indexHeaderSize(BiffVersion version) {
 
 class Writer {
   public:
-    Writer(std::string_view substream, BiffVersion version, const Deletions& d,
+    Writer(std::string& out, std::string_view substream, BiffVersion version, const Deletions& d,
            const RangeRef& used)
-        : in_(substream), version_(version), d_(d), used_(used), slot_(kRows, -1) {}
+        : in_(substream), version_(version), d_(d), used_(used), out_(out), slot_(kRows, -1) {}
 
-    std::string run(std::uint64_t newStart) {
+    void run() {
         RecordReader reader(in_, 0, {});
         Record r;
         int depth = 0;
@@ -59,8 +59,7 @@ class Writer {
             }
         }
         patchValidationCount();
-        insertIndex(newStart);
-        return std::move(out_);
+        insertIndex();
     }
 
   private:
@@ -366,7 +365,8 @@ class Writer {
         }
     }
 
-    void insertIndex(std::uint64_t newStart) {
+    // Positions in the output are positions in the saved stream.
+    void insertIndex() {
         if (!index_) {
             return;
         }
@@ -381,8 +381,7 @@ class Writer {
         }
         const std::size_t size = 4 + header + 4 * dbCells_.size();
         auto absolute = [&](std::size_t position) {
-            return static_cast<std::uint32_t>(newStart + position +
-                                              (position >= index_->at ? size : 0));
+            return static_cast<std::uint32_t>(position + (position >= index_->at ? size : 0));
         };
         std::string record;
         append16(record, rt::Index);
@@ -413,7 +412,7 @@ class Writer {
     BiffVersion version_;
     const Deletions& d_;
     RangeRef used_;
-    std::string out_;
+    std::string& out_;
     bool dropped_ = false, formulaDropped_ = false, dropConditions_ = false;
     std::optional<std::size_t> validationCount_;
     std::uint32_t validationsDropped_ = 0;
@@ -428,13 +427,15 @@ class Writer {
 
 }  // namespace
 
-std::string rewriteSheet(std::string_view substream, std::uint64_t newStart, BiffVersion version,
-                         const Deletions& deletions, const RangeRef& usedRange) {
-    return Writer(substream, version, deletions, usedRange).run(newStart);
+void rewriteSheet(std::string& out, std::string_view substream, BiffVersion version,
+                  const Deletions& deletions, const RangeRef& usedRange) {
+    Writer(out, substream, version, deletions, usedRange).run();
 }
 
-std::string moveSheet(std::string_view substream, std::int64_t delta, BiffVersion version) {
-    std::string out(substream);
+void moveSheet(std::string& stream, std::string_view substream, std::int64_t delta,
+               BiffVersion version) {
+    const std::size_t base = stream.size();
+    stream.append(substream);
     RecordReader reader(substream, 0, {});
     Record r;
     int depth = 0;
@@ -444,11 +445,11 @@ std::string moveSheet(std::string_view substream, std::int64_t delta, BiffVersio
         if (depth != 1 || r.type != rt::Index || r.data.size() < header) {
             continue;
         }
-        const std::size_t at = r.offset + 4;
+        const std::size_t at = base + r.offset + 4;
         auto shift = [&](std::size_t field) {
-            const std::uint32_t value = get32(out, field);
+            const std::uint32_t value = get32(stream, field);
             if (value != 0) {
-                put32(out, field, static_cast<std::uint32_t>(value + delta));
+                put32(stream, field, static_cast<std::uint32_t>(value + delta));
             }
         };
         shift(at + header - 4);
@@ -456,7 +457,6 @@ std::string moveSheet(std::string_view substream, std::int64_t delta, BiffVersio
             shift(at + field);
         }
     }
-    return out;
 }
 
 }  // namespace engine::xls

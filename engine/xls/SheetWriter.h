@@ -15,13 +15,14 @@
 
 namespace engine::xls {
 
-// `substream` runs from the sheet's BOF to just after its EOF; `newStart` is
-// where it will begin in the saved stream (INDEX holds absolute positions).
-std::string rewriteSheet(std::string_view substream, std::uint64_t newStart, BiffVersion version,
-                         const Deletions& deletions, const RangeRef& usedRange);
+// Appends the sheet to `stream`, the saved stream so far: INDEX holds
+// positions in it. `substream` runs from the sheet's BOF to just after its EOF.
+void rewriteSheet(std::string& stream, std::string_view substream, BiffVersion version,
+                  const Deletions& deletions, const RangeRef& usedRange);
 
-// An unchanged substream that moves by `delta` bytes: only the absolute
+// Appends an unchanged substream that moved by `delta` bytes: only the
 // positions its INDEX record holds change.
-std::string moveSheet(std::string_view substream, std::int64_t delta, BiffVersion version);
+void moveSheet(std::string& stream, std::string_view substream, std::int64_t delta,
+               BiffVersion version);
 
 }  // namespace engine::xls

@@ -13,6 +13,12 @@ namespace engine::xls {
 
 enum class BiffVersion { Biff5, Biff8 };
 
+// What an encrypted workbook is told, as for an encrypted OOXML package: it
+// cannot be rewritten without its password.
+inline constexpr const char* kEncrypted =
+    "the workbook is password-protected (encrypted); open it in a spreadsheet application, "
+    "remove the password and try again";
+
 struct SheetEntry {
     std::string name;                 // UTF-8
     std::uint8_t visibility = 0;      // 0 visible, 1 hidden, 2 very hidden

@@ -28,10 +28,9 @@ std::string rewriteStream(std::string_view stream, const StreamLayout& layout,
         const auto delta =
             static_cast<std::int64_t>(out.size()) - static_cast<std::int64_t>(sheet.begin);
         if (i < edits.size() && edits[i]) {
-            out.append(rewriteSheet(substream, out.size(), layout.version, edits[i]->deletions,
-                                    edits[i]->usedRange));
+            rewriteSheet(out, substream, layout.version, edits[i]->deletions, edits[i]->usedRange);
         } else if (delta != 0) {
-            out.append(moveSheet(substream, delta, layout.version));
+            moveSheet(out, substream, delta, layout.version);
         } else {
             out.append(substream);
         }

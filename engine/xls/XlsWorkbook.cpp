@@ -88,8 +88,7 @@ std::optional<std::size_t> findStream(const cfb::CompoundFile& file, std::u16str
 
 std::unique_ptr<WorkbookDocument> openWorkbook(cfb::CompoundFile file) {
     if (file.child(0, u"EncryptionInfo")) {
-        throw EngineError(ErrorKind::PasswordProtected,
-                          "the workbook is encrypted with a password");
+        throw EngineError(ErrorKind::PasswordProtected, kEncrypted);
     }
     std::string where = "Workbook stream";
     auto stream = findStream(file, u"Workbook");

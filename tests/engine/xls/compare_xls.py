@@ -11,6 +11,7 @@ and storage other than the workbook stream is byte-identical, with the same
 CLSID and timestamps. Prints "OK" or one line per difference; prints
 "UNREADABLE <reason>" when xlrd cannot read the input itself.
 """
+import os
 import sys
 
 import olefile
@@ -91,12 +92,13 @@ def compare_sheet(sa, sb, problems):
 
 
 def main(a, b):
+    quiet = open(os.devnull, "w")  # xlrd reports damage it works around on its log
     try:
-        ba = xlrd.open_workbook(a, formatting_info=True)
+        ba = xlrd.open_workbook(a, formatting_info=True, logfile=quiet)
     except Exception as e:  # the oracle cannot read the input: nothing to compare
         print("UNREADABLE %s" % str(e).splitlines()[0] if str(e) else type(e).__name__)
         return
-    bb = xlrd.open_workbook(b, formatting_info=True)
+    bb = xlrd.open_workbook(b, formatting_info=True, logfile=quiet)
     problems = []
     if ba.nsheets != bb.nsheets:
         problems.append("sheet count differs")

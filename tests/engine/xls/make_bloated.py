@@ -6,6 +6,7 @@ make_bloated.py OUT.xls KIND
              formatted, merges, a shared style, a hidden and a tall row,
              a second sheet with content to C3 and formatted rows to 300,
              a hidden third sheet without content, a frozen pane
+  small      formatted, with rows to 60 and columns to Z (a fuzzing seed)
   plain      content in A1:B2 only (nothing to delete)
   real       a real-sized workbook for the benchmark: four sheets, 20,000 x 15
              of numbers, text and formulas on the first, merges, formatting
@@ -16,7 +17,7 @@ import sys
 import xlwt
 
 
-def formatted(path):
+def formatted(path, rows=65536, columns=256):
     book = xlwt.Workbook()
     fill = xlwt.easyxf("pattern: pattern solid, fore_colour light_yellow")
     bold = xlwt.easyxf("font: bold on")
@@ -37,9 +38,9 @@ def formatted(path):
             else:
                 sheet.write(r, c, xlwt.Formula("%d+%d" % (r, c)))
     sheet.write(9, 3, xlwt.Formula('""'))  # a formula whose result is empty text
-    for r in range(10, 65536):
+    for r in range(10, rows):
         sheet.row(r).set_style(fill)
-    for c in range(5, 256):
+    for c in range(5, columns):
         sheet.col(c).set_style(fill)
     sheet.col(1).width = 6000
     sheet.row(3).height = 700
@@ -105,4 +106,5 @@ def real(path):
 
 
 if __name__ == "__main__":
-    {"formatted": formatted, "plain": plain, "real": real}[sys.argv[2]](sys.argv[1])
+    {"formatted": formatted, "small": lambda p: formatted(p, 60, 26), "plain": plain,
+     "real": real}[sys.argv[2]](sys.argv[1])
