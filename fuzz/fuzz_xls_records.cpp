@@ -1,7 +1,7 @@
 // libFuzzer target for the .xls record reader, sheet scan and writer: each
 // input is a bare workbook stream, trimmed as the program trims and written
-// again; the written stream must read again. A refusal (EngineError) is a
-// clean answer; anything else is a finding.
+// again; the written stream must read again and trim to itself. A refusal
+// (EngineError) is a clean answer; anything else is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     try {
-        xlsfuzz::trimStream(saved);
+        if (xlsfuzz::trimStream(saved) != saved) {
+            std::abort();  // a second trim finds nothing more to do
+        }
     } catch (const engine::EngineError&) {
         std::abort();  // what was read once must read again once written
     }

@@ -3,8 +3,12 @@
 // what they name, and everything else is copied byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "BiffBuilder.h"
 #include "XlsStreamTrim.h"
+#include "engine/core/EngineError.h"
 #include "engine/xls/Bytes.h"
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/StreamLayout.h"
@@ -195,8 +199,51 @@ TEST(XlsRewrite, RangesAreClippedAndWhatIsLeftWithoutARangeGoes) {
               featureHead + u16(1) + u32(0) + u16(0) + ref8(0, 2, 0, 1) + "data");
 }
 
+TEST(XlsRewrite, Excel5StreamsKeepTheirShorterFields) {
+    std::string body = record(0x020B, u32(0) + u16(0) + u16(41) + u32(0) + u32(0) + u32(0));
+    for (std::uint16_t r = 0; r < 41; ++r) {
+        body += rowRecord(r, 0x0080, 20);
+    }
+    body += number(2, 2) + record(0x00D7, u32(0) + u16(0));
+    body += record(0x0200, u16(0) + u16(41) + u16(0) + u16(3) + u16(0));
+    body += record(0x001B, u16(2) + u16(2) + u16(30));
+    const std::string in = workbookStream({{"Old", body}}, {}, 0x0500);
+    ASSERT_EQ(readLayout(in, kWhere).version, BiffVersion::Biff5);
+    const auto all = sheetRecords(trim(in));
+    EXPECT_EQ(ofType(all, 0x0200).at(0).data, u16(0) + u16(3) + u16(2) + u16(3) + u16(0));
+    EXPECT_EQ(ofType(all, 0x001B).at(0).data, u16(1) + u16(2));
+    const auto index = ofType(all, 0x020B).at(0).data;
+    ASSERT_EQ(index.size(), 12u + 4);
+    EXPECT_EQ(index.substr(4, 4), u16(0) + u16(3));
+    EXPECT_EQ(ofType(all, 0x0208).size(), 3u);
+}
+
 TEST(XlsRewrite, AnUnchangedWorkbookIsWrittenByteForByte) {
     const std::string in = workbookStream(
         {{"A", number(0, 0) + record(0x0999, "x") + record(0x003C, "y")}, {"B", blank(3, 3)}});
     EXPECT_EQ(trim(in), in);
+}
+
+TEST(XlsRewrite, FuzzSeedsAndFindingsTrimOrAreRefusedCleanly) {
+    int replayed = 0;
+    for (const char* folder : {"fuzz/xls-corpus", "fuzz/xls-crashers"}) {
+        const std::filesystem::path path = std::filesystem::path(TESS_SOURCE_DIR) / folder;
+        if (!std::filesystem::exists(path)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            SCOPED_TRACE(entry.path().string());
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string stream((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+            try {
+                const std::string saved = trim(stream);
+                EXPECT_EQ(trim(saved), saved) << "a trimmed stream trims to itself";
+            } catch (const EngineError& e) {
+                EXPECT_FALSE(e.reason().empty());
+            }
+            ++replayed;
+        }
+    }
+    EXPECT_GT(replayed, 0);
 }
