@@ -56,25 +56,21 @@ def compare_sheet(sa, sb, problems):
     where = "sheet %r" % sa.name
     if (sa.name, sa.visibility) != (sb.name, sb.visibility):
         problems.append("%s: name or visibility differs" % where)
+    # Whole rows at a time: with formatting_info every row holds every column.
+    empty = {xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK}
     for r in range(sa.nrows):
-        for c in range(sa.row_len(r)):
-            cell = sa.cell(r, c)
-            if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
-                continue
-            if r >= sb.nrows or c >= sb.row_len(r):
-                problems.append("%s: content cell %s lost" % (where, xlrd.cellname(r, c)))
-                return
+        kept = sb.row_len(r) if r < sb.nrows else 0
+        if set(sa._cell_types[r][kept:]) - empty:
+            problems.append("%s: content in row %d lost" % (where, r + 1))
+            return
     for r in range(sb.nrows):
-        for c in range(sb.row_len(r)):
-            a = sa.cell(r, c) if r < sa.nrows and c < sa.row_len(r) else None
-            b = sb.cell(r, c)
-            got = (b.ctype, b.value, sb.cell_xf_index(r, c))
-            want = (a.ctype, a.value, sa.cell_xf_index(r, c)) if a else None
-            if a is None and b.ctype == xlrd.XL_CELL_EMPTY:
-                continue
-            if got != want:
-                problems.append("%s: cell %s is %r, was %r" % (where, xlrd.cellname(r, c), got, want))
-                return
+        n = sb.row_len(r)
+        got = [(sb._cell_types[r][:n], sb._cell_values[r][:n], sb._cell_xf_indexes[r][:n])]
+        want = [(sa._cell_types[r][:n], sa._cell_values[r][:n], sa._cell_xf_indexes[r][:n])
+                if r < sa.nrows else None]
+        if got != want and not (want == [None] and set(got[0][0]) <= {xlrd.XL_CELL_EMPTY}):
+            problems.append("%s: row %d differs: %r, was %r" % (where, r + 1, got, want))
+            return
     want = sorted(filter(None, (clip_merge(m, sb.nrows, sb.ncols) for m in sa.merged_cells)))
     if sorted(sb.merged_cells) != want:
         problems.append("%s: merged ranges %s, expected %s" % (where, sorted(sb.merged_cells), want))
