@@ -57,7 +57,9 @@ std::vector<std::uint32_t> SectorChains::walk(std::uint32_t start, const std::st
 
 void SectorChains::claim(std::uint32_t sector, const std::string& owner,
                          std::optional<std::uint64_t> offset) {
-    check(sector, label(owner), offset);
+    // Consecutive claims for one owner form one chain, so a repeat is a loop.
+    const bool same = !labels_.empty() && labels_.back() == owner;
+    check(sector, same ? static_cast<std::uint32_t>(labels_.size()) : label(owner), offset);
 }
 
 }  // namespace engine::cfb
