@@ -1,8 +1,5 @@
 #include "engine/cfb/CompoundFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "engine/cfb/Contents.h"
@@ -12,48 +9,16 @@
 
 namespace engine::cfb {
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-[[noreturn]] void cannotRead(int error) {
-    throw EngineError(ErrorKind::DamagedPackage,
-                      std::string("cannot read the file: ") + std::strerror(error));
-}
-
-std::string readWholeFile(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        cannotRead(errno);
-    }
-    std::string bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            break;
-        }
-    }
-    if (std::ferror(file.get())) {
-        cannotRead(errno);
-    }
-    return bytes;
-}
-
-}  // namespace
-
 CompoundFile::CompoundFile(std::shared_ptr<const Contents> contents)
     : contents_(std::move(contents)) {}
 
 CompoundFile CompoundFile::open(const std::string& path) {
-    return fromBytes(readWholeFile(path));
+    return CompoundFile(std::make_shared<const Contents>(readContents(FileBytes::ofFile(path))));
 }
 
 CompoundFile CompoundFile::fromBytes(std::string bytes) {
-    return CompoundFile(std::make_shared<const Contents>(readContents(std::move(bytes))));
+    return CompoundFile(
+        std::make_shared<const Contents>(readContents(FileBytes::ofString(std::move(bytes)))));
 }
 
 int CompoundFile::version() const {
@@ -90,12 +55,33 @@ std::optional<std::size_t> CompoundFile::child(std::size_t parent, std::u16strin
     return std::nullopt;
 }
 
-std::string CompoundFile::readStream(std::size_t entry) const {
-    const Contents& c = *contents_;
+namespace {
+
+void checkReadable(const Contents& c, std::size_t entry) {
     if (!c.isStream(entry)) {
         throw EngineError(ErrorKind::NotAllowed, "the directory entry is not a readable stream",
                           entry < c.entries.size() ? toUtf8(c.entries[entry].name) : "");
     }
+}
+
+}  // namespace
+
+std::string_view CompoundFile::viewStream(std::size_t entry, std::string& buffer) const {
+    const Contents& c = *contents_;
+    checkReadable(c, entry);
+    std::size_t pieces = 0;
+    std::string_view first;
+    forEachPiece(c, entry, [&](std::string_view piece) { first = pieces++ == 0 ? piece : first; });
+    if (pieces <= 1) {
+        return first;
+    }
+    buffer = readStream(entry);
+    return buffer;
+}
+
+std::string CompoundFile::readStream(std::size_t entry) const {
+    const Contents& c = *contents_;
+    checkReadable(c, entry);
     std::string bytes;
     bytes.reserve(c.entries[entry].size);
     forEachPiece(c, entry, [&bytes](std::string_view piece) { bytes += piece; });

@@ -48,6 +48,10 @@ class CompoundFile {
     std::optional<std::size_t> child(std::size_t parent, std::u16string_view name) const;
     // The whole stream; throws EngineError.
     std::string readStream(std::size_t entry) const;
+    // The same bytes without a copy when the stream's sectors lie in order in the file (as a
+    // large stream's usually do), else copied into `buffer`. The view lives as long as this
+    // file (or any copy of it) and `buffer`.
+    std::string_view viewStream(std::size_t entry, std::string& buffer) const;
     // Writes a new compound file of the same version: every directory entry kept as read
     // (same ids, names, tree links, colours, CLSIDs, state bits, timestamps), every stream's
     // bytes as read except those in `replaced` (entry id -> new bytes), sectors and the

@@ -2,16 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/cfb/CompoundFile.h"
+#include "engine/cfb/FileBytes.h"
 #include "engine/cfb/Header.h"
 
 namespace engine::cfb {
 
 struct Contents {
-    std::string bytes;
+    std::shared_ptr<const FileBytes> file;
+    std::string_view bytes;  // the whole file, held by `file`
     Header header;
     std::vector<Entry> entries;
     std::vector<bool> reachable;
@@ -31,6 +35,6 @@ struct Contents {
 };
 
 // Reads and checks everything but the streams' bytes. Throws EngineError(DamagedPackage).
-Contents readContents(std::string bytes);
+Contents readContents(std::shared_ptr<const FileBytes> file);
 
 }  // namespace engine::cfb

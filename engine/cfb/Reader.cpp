@@ -105,9 +105,10 @@ void readStreamChains(Contents& c, SectorChains& regular, SectorChains& mini,
 
 }  // namespace
 
-Contents readContents(std::string bytes) {
+Contents readContents(std::shared_ptr<const FileBytes> file) {
     Contents c;
-    c.bytes = std::move(bytes);
+    c.file = std::move(file);
+    c.bytes = c.file->view();
     c.header = readHeader(c.bytes);
     const std::size_t ss = c.sectorSize();
     // A last sector cut short still counts: a stream may end before the file does.

@@ -115,6 +115,8 @@ std::string line(const CompoundFile& file, std::size_t id) {
     std::string digest = "-";
     if (e.type == EntryType::Stream) {
         const std::string data = file.readStream(id);
+        std::string buffer;
+        EXPECT_EQ(file.viewStream(id, buffer), data);
         char text[32];
         std::snprintf(
             text, sizeof text, ":%08lx",

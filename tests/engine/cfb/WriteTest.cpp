@@ -113,7 +113,11 @@ TEST_F(CompoundFileWrite, WritesLargeStreamsWithAnIndexOfTheAllocationTable) {
     View expected = oleView(dataFile("poi-SimpleMacro.xls"));
     expected[workbook] = withBytes(expected[workbook], big, crcOf(big));
     EXPECT_EQ(oleViewOf(bytes), expected);
-    EXPECT_EQ(CompoundFile::fromBytes(bytes).readStream(workbook), big);
+    // Written in order, so it is read without a copy.
+    const CompoundFile reread = CompoundFile::fromBytes(bytes);
+    std::string buffer;
+    EXPECT_EQ(reread.viewStream(workbook, buffer), big);
+    EXPECT_TRUE(buffer.empty());
 }
 
 TEST_F(CompoundFileWrite, PassesOnTheOutputsErrors) {
