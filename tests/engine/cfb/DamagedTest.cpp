@@ -2,6 +2,7 @@
 // what is wrong, never read through (the tests run under the address sanitizer).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "CfbTestSupport.h"
@@ -132,6 +133,33 @@ TEST(CompoundFileDamage, RefusesAVersion4FileWithSmallSectors) {
     std::string bytes = readFile(dataFile("simple-macro-v4.xls"));
     bytes[30] = 9;
     expectDamaged(bytes, "sector size");
+}
+
+// The fuzzer's seeds and findings: read (and written) or refused as damaged, nothing else.
+TEST(CompoundFileDamage, ReplaysTheFuzzerFindings) {
+    int replayed = 0;
+    for (const char* folder : {"/fuzz/cfb-corpus", "/fuzz/cfb-crashers"}) {
+        const std::filesystem::path dir = std::string(TESS_SOURCE_DIR) + folder;
+        if (!std::filesystem::is_directory(dir)) {
+            continue;
+        }
+        for (const auto& item : std::filesystem::directory_iterator(dir)) {
+            SCOPED_TRACE(item.path().string());
+            try {
+                const CompoundFile file = CompoundFile::open(item.path().string());
+                for (std::size_t id = 0; id < file.entries().size(); ++id) {
+                    if (file.child(0, file.entries()[id].name) == id) {
+                        file.readStream(id);
+                    }
+                }
+                written(file);
+            } catch (const engine::EngineError& e) {
+                EXPECT_EQ(e.kind(), engine::ErrorKind::DamagedPackage) << e.what();
+            }
+            ++replayed;
+        }
+    }
+    EXPECT_GT(replayed, 0);
 }
 
 // Every truncation of a small file, and every single-byte change of its header and

@@ -120,6 +120,33 @@ TEST_F(CompoundFileWrite, WritesLargeStreamsWithAnIndexOfTheAllocationTable) {
     EXPECT_TRUE(buffer.empty());
 }
 
+// An entry left over from an earlier save, which no storage reaches, is not carried on: its
+// sectors may belong to live streams by now.
+TEST_F(CompoundFileWrite, FreesEntriesNoStorageReaches) {
+    std::string bytes = readFile(dataFile("poi-SimpleMacro.xls"));
+    const CompoundFile intact = CompoundFile::fromBytes(bytes);
+    const std::size_t workbook = *intact.child(0, u"Workbook");
+    const std::uint32_t orphan = intact.entries()[workbook].left;
+    ASSERT_EQ(workbook, 1u);  // in the first directory sector, whose place the header gives
+    put32(bytes, (get32(bytes, 48) + 1) * 512 + 128 + 68, 0xFFFFFFFF);
+
+    const CompoundFile file = CompoundFile::fromBytes(bytes);
+    EXPECT_EQ(file.entries()[orphan].name,
+              u"\x01"
+              u"CompObj");
+    EXPECT_FALSE(file.child(0,
+                            u"\x01"
+                            u"CompObj"));
+    EXPECT_THROW(file.readStream(orphan), engine::EngineError);
+
+    View expected = oleView(dataFile("poi-SimpleMacro.xls"));
+    expected.erase(orphan);
+    expected[workbook] = oleViewOf(bytes)[workbook];
+    const std::string out = written(file);
+    EXPECT_EQ(withoutMiniStreamSize(oleViewOf(out)), withoutMiniStreamSize(expected));
+    EXPECT_EQ(CompoundFile::fromBytes(out).entries()[orphan].type, engine::cfb::EntryType::Empty);
+}
+
 TEST_F(CompoundFileWrite, PassesOnTheOutputsErrors) {
     const CompoundFile file = CompoundFile::open(dataFile("poi-SimpleMacro.xls"));
     const std::size_t size = written(file).size();
