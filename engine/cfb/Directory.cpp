@@ -1,5 +1,6 @@
 #include "engine/cfb/Directory.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/cfb/Format.h"

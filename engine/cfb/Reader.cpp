@@ -103,6 +103,23 @@ void readStreamChains(Contents& c, SectorChains& regular, SectorChains& mini,
     }
 }
 
+// The sectors of the root's mini stream, as many as its size needs.
+std::vector<std::uint32_t> miniStreamSectors(const Contents& c, SectorChains& regular,
+                                             std::uint64_t rootOffset) {
+    const std::uint64_t size = c.entries[0].size;
+    if (size == 0) {
+        return {};
+    }
+    const std::uint64_t needed = unitsFor(size, c.sectorSize());
+    auto chain =
+        regular.walk(c.entries[0].startSector, "the mini stream", rootOffset + 116, needed);
+    if (chain.size() < needed) {
+        damaged("the mini stream is larger than its sector chain holds", "the mini stream",
+                rootOffset + 120);
+    }
+    return chain;
+}
+
 }  // namespace
 
 Contents readContents(std::shared_ptr<const FileBytes> file) {
@@ -146,21 +163,12 @@ Contents readContents(std::shared_ptr<const FileBytes> file) {
             appendTable(c, s, "the mini allocation table", miniFat);
         }
     }
-    const std::uint64_t miniSize = c.entries[0].size;
-    if (miniSize > 0) {
-        const std::uint64_t needed = unitsFor(miniSize, ss);
-        auto chain =
-            regular.walk(c.entries[0].startSector, "the mini stream", entryOffset(0) + 116, needed);
-        if (chain.size() < needed) {
-            damaged("the mini stream is larger than its sector chain holds", "the mini stream",
-                    entryOffset(0) + 120);
-        }
-        c.miniStreamSectors = std::move(chain);
-    }
-    const auto miniCount = static_cast<std::uint32_t>(unitsFor(miniSize, kMiniSectorSize));
+    c.miniStreamSectors = miniStreamSectors(c, regular, entryOffset(0));
+    const auto miniCount = static_cast<std::uint32_t>(unitsFor(c.entries[0].size, kMiniSectorSize));
     SectorChains mini(miniFat, miniCount, "the mini stream", tableOffsets(c, miniFatList));
 
     readStreamChains(c, regular, mini, entryOffset);
+    // Streams cut short by the end of the file are found now rather than when read.
     for (std::size_t id = 1; id < c.entries.size(); ++id) {
         if (c.isStream(id)) {
             forEachPiece(c, id, [](std::string_view) {});

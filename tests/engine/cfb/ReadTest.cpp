@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "CfbTestSupport.h"
+#include "engine/cfb/Names.h"
 
 using namespace cfbtest;
 using engine::cfb::CompoundFile;
@@ -68,6 +69,15 @@ TEST(CompoundFileRead, FindsChildrenAsTheFormatComparesNames) {
     EXPECT_FALSE(file.child(*workbook, u"dir"));
     EXPECT_FALSE(file.child(0, u"Workbook2"));
     EXPECT_FALSE(file.child(file.entries().size(), u"Workbook"));
+}
+
+TEST(CompoundFileRead, ComparesNamesBeyondAsciiWithoutRegardToCase) {
+    using engine::cfb::sameName;
+    EXPECT_TRUE(sameName(u"\u00fcbersicht \u00ff", u"\u00dcBERSICHT \u0178"));
+    EXPECT_TRUE(
+        sameName(u"\u03c3\u03c2\u0431\u0451\u0105\u013e", u"\u03a3\u03a3\u0411\u0401\u0104\u013d"));
+    EXPECT_FALSE(sameName(u"\u00f7", u"\u00d7"));  // division and multiplication signs
+    EXPECT_FALSE(sameName(u"Book", u"Books"));
 }
 
 TEST(CompoundFileRead, RefusesToReadWhatIsNotAStream) {
