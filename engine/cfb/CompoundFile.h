@@ -46,7 +46,8 @@ class CompoundFile {
     // The child of storage `parent` (0 = root) with this name, compared without regard to
     // case as the format compares names.
     std::optional<std::size_t> child(std::size_t parent, std::u16string_view name) const;
-    // The whole stream; throws EngineError.
+    // The whole stream. Throws EngineError: NotAllowed for an entry that is not a stream the
+    // tree reaches (the reader has already checked those for damage).
     std::string readStream(std::size_t entry) const;
     // The same bytes without a copy when the stream's sectors lie in order in the file (as a
     // large stream's usually do), else copied into `buffer`. The view lives as long as this
@@ -56,7 +57,9 @@ class CompoundFile {
     // (same ids, names, tree links, colours, CLSIDs, state bits, timestamps), every stream's
     // bytes as read except those in `replaced` (entry id -> new bytes), sectors and the
     // allocation tables laid out anew; a replaced stream crossing the 4,096-byte cutoff moves
-    // between the mini stream and regular sectors. Errors of `out` propagate.
+    // between the mini stream and regular sectors. Throws EngineError: NotAllowed for a
+    // replaced entry that is not a stream, LimitExceeded for a stream too large for the
+    // version; errors of `out` propagate.
     void write(OutputFile& out, const std::map<std::size_t, std::string>& replaced) const;
 
   private:
