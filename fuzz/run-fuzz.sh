@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang in build-fuzz/ and runs it for SECONDS.
-#   fuzz/run-fuzz.sh [package|worksheet] [SECONDS] [JOBS]    (package, 600, 1)
+#   fuzz/run-fuzz.sh [package|worksheet|cfb] [SECONDS] [JOBS]    (package, 600, 1)
 # package:   whole files: the zip reader, relationships and everything after.
 # worksheet: worksheet XML wrapped in a valid package: the worksheet reader,
 #            the trimming and the worksheet writer.
+# cfb:       compound files alone (the container of .xls workbooks): seeds are
+#            fuzz/cfb-corpus and the small compound files of the shared corpus;
+#            keep findings in fuzz/cfb-crashers (replayed by the compound-file tests).
 # Seeds: fuzz/corpus (kept), small corpus workbooks and freshly generated bloated
 # and broken packages (for worksheet: the worksheet parts inside them). New
 # interesting inputs go to build-fuzz/fuzz/TARGET-work (not kept); crashes land in
@@ -33,7 +36,14 @@ find ../shared/corpus -maxdepth 1 -type f -size -64k ! -name '*.tsv' -exec cp {}
 /usr/bin/python3 scripts/make-bloated.py small "$packages/bloated"
 /usr/bin/python3 tests/engine/fidelity/make_broken.py "$packages/broken" 8
 rm "$packages/broken/zip-bomb.xlsx"
-if [[ "$target" == package ]]; then
+if [[ "$target" == cfb ]]; then
+    cp fuzz/cfb-corpus/* "$out/seeds-$target/"
+    for f in ../shared/corpus/*; do
+        if [[ $(stat -c %s "$f") -lt 65536 && $(head -c 8 "$f" | od -An -tx1 | tr -d ' \n') == d0cf11e0a1b11ae1 ]]; then
+            cp "$f" "$out/seeds-$target/"
+        fi
+    done
+elif [[ "$target" == package ]]; then
     find "$packages" -type f -exec cp {} "$out/seeds-$target/" \;
 else
     /usr/bin/python3 - "$packages" "$out/seeds-$target" <<'PY'
