@@ -30,8 +30,6 @@ class XlsWorkbook : public WorkbookDocument {
 
     std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return sheets_; }
 
-    // The stream is read again rather than kept from the open, so an open
-    // workbook holds its file's bytes once.
     void write(OutputFile& out) const override {
         std::vector<std::optional<SheetEdit>> edits(layout_.sheets.size());
         bool changed = false;
@@ -46,14 +44,17 @@ class XlsWorkbook : public WorkbookDocument {
         }
         std::map<std::size_t, std::string> replaced;
         if (changed) {
-            const std::string stream = file_.readStream(stream_);
-            replaced.emplace(stream_, rewriteStream(stream, layout_, edits));
+            replaced.emplace(stream_, rewriteStream(bytes_, layout_, edits));
         }
         file_.write(out, replaced);
     }
 
+    // The stream stays in memory until the save: saving needs it alongside
+    // the file's bytes anyway, so keeping it costs no peak memory and spares
+    // reading it twice.
     void scan() {
-        const std::string stream = file_.readStream(stream_);
+        bytes_ = file_.readStream(stream_);
+        const std::string& stream = bytes_;
         layout_ = readLayout(stream, where_);
         for (std::size_t i = 0; i < layout_.sheets.size(); ++i) {
             const SheetEntry& entry = layout_.sheets[i];
@@ -71,6 +72,7 @@ class XlsWorkbook : public WorkbookDocument {
   private:
     cfb::CompoundFile file_;
     std::size_t stream_;
+    std::string bytes_;  // the workbook stream as read
     std::string where_;
     StreamLayout layout_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
