@@ -23,12 +23,13 @@ inline std::string trimStream(const std::string& stream) {
     const StreamLayout layout = readLayout(stream, where);
     std::vector<std::unique_ptr<engine::Worksheet>> sheets;
     std::vector<std::optional<SheetEdit>> edits(layout.sheets.size());
+    SheetScanner scanner;
     for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
         if (!layout.sheets[i].isWorksheetCandidate()) {
             continue;
         }
         auto sheet = std::make_unique<engine::Worksheet>(
-            layout.sheets[i].name, scanSheet(stream, layout.sheets[i], where).extent);
+            layout.sheets[i].name, scanner.scan(stream, layout.sheets[i], where).extent);
         const std::int64_t lastRow = sheet->extent().lastContentRow;
         const std::int64_t lastColumn = sheet->extent().lastContentColumn;
         if (lastRow > 0 && lastColumn > 0) {

@@ -19,13 +19,19 @@ constexpr std::uint16_t kRowHidden = 0x0020, kRowCustomHeight = 0x0040, kRowForm
 constexpr std::uint32_t kAllowDeleteColumns = 1u << 8, kAllowDeleteRows = 1u << 9;
 constexpr std::uint16_t kProtectionFeature = 2;
 
+constexpr std::uint16_t kNoColumn = 0xFFFF;
+constexpr std::uint8_t kTouched = 1, kFormatted = 2;
+
+}  // namespace
+
 class Scanner {
   public:
-    explicit Scanner(const std::string& where)
+    Scanner(SheetScanner::Rows& rows, const std::string& where)
         : where_(where),
-          minColumn_(kSheetRows, kNoColumn),
-          maxColumn_(kSheetRows, 0),
-          formatted_(kSheetRows, 0) {}
+          minColumn_(rows.minColumn),
+          maxColumn_(rows.maxColumn),
+          flags_(rows.flags),
+          touched_(rows.touched) {}
 
     void record(const Record& r) {
         switch (r.type) {
@@ -85,14 +91,19 @@ class Scanner {
         extent.rowDeletionProtected = protected_ && (allowed_ & kAllowDeleteRows) == 0;
         extent.columnDeletionProtected = protected_ && (allowed_ & kAllowDeleteColumns) == 0;
         extent.formattedColumns = std::move(columns_);
-        for (std::int32_t r = 0; r < kSheetRows; ++r) {
-            const bool cells = minColumn_[r] != kNoColumn;
-            if (!cells && !formatted_[r]) {
+        std::sort(touched_.begin(), touched_.end());
+        for (const std::uint32_t u : touched_) {
+            const auto r = static_cast<std::int32_t>(u);
+            const bool cells = minColumn_[u] != kNoColumn;
+            const std::int32_t min = cells ? minColumn_[u] + 1 : 0;
+            const std::int32_t max = cells ? maxColumn_[u] + 1 : 0;
+            const bool formatted = (flags_[u] & kFormatted) != 0;
+            minColumn_[u] = kNoColumn;
+            maxColumn_[u] = 0;
+            flags_[u] = 0;
+            if (!cells && !formatted) {
                 continue;
             }
-            const std::int32_t min = cells ? minColumn_[r] + 1 : 0;
-            const std::int32_t max = cells ? maxColumn_[r] + 1 : 0;
-            const bool formatted = formatted_[r] != 0;
             auto& runs = extent.runs;
             if (!runs.empty() && runs.back().last == r && runs.back().minColumn == min &&
                 runs.back().maxColumn == max && runs.back().formatted == formatted) {
@@ -101,13 +112,12 @@ class Scanner {
                 runs.push_back(RowRun{r + 1, r + 1, min, max, formatted});
             }
         }
+        touched_.clear();
         scan.dialog = dialog_;
         return scan;
     }
 
   private:
-    static constexpr std::uint16_t kNoColumn = 0xFFFF;
-
     struct Cell {
         std::uint32_t row, column;  // 0-based
     };
@@ -122,7 +132,15 @@ class Scanner {
         }
     }
 
+    void touch(std::uint32_t row) {
+        if ((flags_[row] & kTouched) == 0) {
+            flags_[row] |= kTouched;
+            touched_.push_back(row);
+        }
+    }
+
     void used(std::uint32_t row, std::uint32_t first, std::uint32_t last) {
+        touch(row);
         minColumn_[row] =
             static_cast<std::uint16_t>(std::min<std::uint32_t>(minColumn_[row], first));
         maxColumn_[row] =
@@ -189,7 +207,8 @@ class Scanner {
         requireSize(r, 16, "ROW", where_);
         const std::uint16_t flags = get16(r.data, 12);
         if ((flags & (kRowHidden | kRowCustomHeight | kRowFormatted)) != 0) {
-            formatted_[get16(r.data, 0)] = 1;
+            touch(get16(r.data, 0));
+            flags_[get16(r.data, 0)] |= kFormatted;
         }
     }
 
@@ -208,18 +227,29 @@ class Scanner {
     }
 
     const std::string& where_;
-    std::vector<std::uint16_t> minColumn_, maxColumn_;
-    std::vector<std::uint8_t> formatted_;
+    std::vector<std::uint16_t>& minColumn_;
+    std::vector<std::uint16_t>& maxColumn_;
+    std::vector<std::uint8_t>& flags_;
+    std::vector<std::uint32_t>& touched_;
     std::vector<ColumnSpan> columns_;
     std::int64_t lastRow_ = 0, lastRowColumn_ = 0, lastColumn_ = 0, lastColumnRow_ = 0;
     bool dialog_ = false, protected_ = false;
     std::uint32_t allowed_ = 0;
 };
 
-}  // namespace
+SheetScanner::SheetScanner() {
+    rows_.minColumn.assign(kSheetRows, kNoColumn);
+    rows_.maxColumn.assign(kSheetRows, 0);
+    rows_.flags.assign(kSheetRows, 0);
+}
 
 SheetScan scanSheet(std::string_view stream, const SheetEntry& sheet, const std::string& where) {
-    Scanner scanner(where);
+    return SheetScanner().scan(stream, sheet, where);
+}
+
+SheetScan SheetScanner::scan(std::string_view stream, const SheetEntry& sheet,
+                             const std::string& where) {
+    Scanner scanner(rows_, where);
     RecordReader reader(stream.substr(0, sheet.end), sheet.begin, where);
     Record record;
     int depth = 0;

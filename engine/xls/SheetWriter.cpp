@@ -38,8 +38,12 @@ std::size_t indexHeaderSize(BiffVersion version) {
 class Writer {
   public:
     Writer(std::string& out, std::string_view substream, BiffVersion version, const Deletions& d,
-           const RangeRef& used)
-        : in_(substream), version_(version), d_(d), used_(used), out_(out), slot_(kRows, -1) {}
+           const RangeRef& used, RowSlots& slots)
+        : in_(substream), version_(version), d_(d), used_(used), out_(out), slot_(slots.slot) {
+        if (slot_.empty()) {
+            slot_.assign(kRows, -1);
+        }
+    }
 
     void run() {
         RecordReader reader(in_, 0, {});
@@ -57,6 +61,9 @@ class Writer {
             if (r.type == rt::Eof) {
                 --depth;
             }
+        }
+        for (const BlockRow& row : block_) {  // rows after the last DBCELL
+            slot_[row.row] = -1;
         }
         patchValidationCount();
         insertIndex();
@@ -419,7 +426,7 @@ class Writer {
     std::optional<Index> index_;
     std::optional<std::size_t> defColWidth_;
     std::vector<std::size_t> dbCells_;
-    std::vector<std::int32_t> slot_;  // row -> its entry in block_
+    std::vector<std::int32_t>& slot_;  // row -> its entry in block_
     std::vector<BlockRow> block_;
     std::uint32_t firstRow_ = 0xFFFFFFFF, lastRow_ = 0;
     bool usedAny_ = false;
@@ -428,8 +435,8 @@ class Writer {
 }  // namespace
 
 void rewriteSheet(std::string& out, std::string_view substream, BiffVersion version,
-                  const Deletions& deletions, const RangeRef& usedRange) {
-    Writer(out, substream, version, deletions, usedRange).run();
+                  const Deletions& deletions, const RangeRef& usedRange, RowSlots& slots) {
+    Writer(out, substream, version, deletions, usedRange, slots).run();
 }
 
 void moveSheet(std::string& stream, std::string_view substream, std::int64_t delta,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/CellRef.h"
 #include "engine/xls/CoordinateRecords.h"
@@ -15,10 +16,15 @@
 
 namespace engine::xls {
 
+// Per-row scratch space of the writer, made once for all the sheets of a save.
+struct RowSlots {
+    std::vector<std::int32_t> slot;  // 65,536 entries, -1 when free
+};
+
 // Appends the sheet to `stream`, the saved stream so far: INDEX holds
 // positions in it. `substream` runs from the sheet's BOF to just after its EOF.
 void rewriteSheet(std::string& stream, std::string_view substream, BiffVersion version,
-                  const Deletions& deletions, const RangeRef& usedRange);
+                  const Deletions& deletions, const RangeRef& usedRange, RowSlots& slots);
 
 // Appends an unchanged substream that moved by `delta` bytes: only the
 // positions its INDEX record holds change.

@@ -165,31 +165,36 @@ StreamLayout readLayout(std::string_view stream, const std::string& where) {
             layout.sheets.push_back(readBoundSheet(record, layout.version, where));
         }
     }
+    // In stream order, each sheet's records are walked only once it is known
+    // not to begin inside the sheet before it, so a sheet list pointing many
+    // times into one sheet costs no more than reading the stream.
+    std::vector<SheetEntry*> order;
     for (SheetEntry& sheet : layout.sheets) {
-        if (sheet.begin < layout.globalsEnd || sheet.begin >= stream.size() ||
-            stream.size() - sheet.begin < 8 || get16(stream, sheet.begin) != rt::Bof ||
-            get16(stream, sheet.begin + 2) < 4) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "the sheet list points sheet \"" + sheet.name +
-                                  "\" at a position where no sheet begins",
-                              where, sheet.positionField);
-        }
-        sheet.substreamType = get16(stream, sheet.begin + 6);
-        sheet.end = substreamEnd(stream, sheet.begin, where);
-    }
-    std::vector<const SheetEntry*> order;
-    for (const SheetEntry& sheet : layout.sheets) {
         order.push_back(&sheet);
     }
     std::sort(order.begin(), order.end(),
               [](const SheetEntry* a, const SheetEntry* b) { return a->begin < b->begin; });
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        if (order[i]->begin < order[i - 1]->end) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "sheets \"" + order[i - 1]->name + "\" and \"" + order[i]->name +
-                                  "\" share their records",
-                              where, order[i]->begin);
+    std::size_t previousEnd = layout.globalsEnd;
+    const SheetEntry* previous = nullptr;
+    for (SheetEntry* sheet : order) {
+        if (previous && sheet->begin < previousEnd) {
+            throw EngineError(
+                ErrorKind::DamagedPart,
+                "sheets \"" + previous->name + "\" and \"" + sheet->name + "\" share their records",
+                where, sheet->begin);
         }
+        if (sheet->begin < layout.globalsEnd || sheet->begin >= stream.size() ||
+            stream.size() - sheet->begin < 8 || get16(stream, sheet->begin) != rt::Bof ||
+            get16(stream, sheet->begin + 2) < 4) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "the sheet list points sheet \"" + sheet->name +
+                                  "\" at a position where no sheet begins",
+                              where, sheet->positionField);
+        }
+        sheet->substreamType = get16(stream, sheet->begin + 6);
+        sheet->end = substreamEnd(stream, sheet->begin, where);
+        previousEnd = sheet->end;
+        previous = sheet;
     }
     return layout;
 }

@@ -20,6 +20,7 @@ std::string rewriteStream(std::string_view stream, const StreamLayout& layout,
     out.reserve(stream.size());
     std::vector<std::size_t> newBegin(layout.sheets.size());
     std::size_t copied = 0;  // the input up to here is in `out`
+    RowSlots slots;
     for (std::size_t i : order) {
         const SheetEntry& sheet = layout.sheets[i];
         out.append(stream.substr(copied, sheet.begin - copied));
@@ -28,7 +29,8 @@ std::string rewriteStream(std::string_view stream, const StreamLayout& layout,
         const auto delta =
             static_cast<std::int64_t>(out.size()) - static_cast<std::int64_t>(sheet.begin);
         if (i < edits.size() && edits[i]) {
-            rewriteSheet(out, substream, layout.version, edits[i]->deletions, edits[i]->usedRange);
+            rewriteSheet(out, substream, layout.version, edits[i]->deletions, edits[i]->usedRange,
+                         slots);
         } else if (delta != 0) {
             moveSheet(out, substream, delta, layout.version);
         } else {

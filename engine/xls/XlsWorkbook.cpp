@@ -56,12 +56,13 @@ class XlsWorkbook : public WorkbookDocument {
         bytes_ = file_.readStream(stream_);
         const std::string& stream = bytes_;
         layout_ = readLayout(stream, where_);
+        SheetScanner scanner;
         for (std::size_t i = 0; i < layout_.sheets.size(); ++i) {
             const SheetEntry& entry = layout_.sheets[i];
             if (!entry.isWorksheetCandidate()) {
                 continue;
             }
-            SheetScan scan = scanSheet(stream, entry, where_);
+            SheetScan scan = scanner.scan(stream, entry, where_);
             if (!scan.dialog) {
                 sheets_.push_back(
                     std::make_unique<XlsWorksheet>(entry.name, std::move(scan.extent), i));

@@ -3,6 +3,7 @@
 // what they name, and everything else is copied byte for byte.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -216,6 +217,22 @@ TEST(XlsRewrite, Excel5StreamsKeepTheirShorterFields) {
     ASSERT_EQ(index.size(), 12u + 4);
     EXPECT_EQ(index.substr(4, 4), u16(0) + u16(3));
     EXPECT_EQ(ofType(all, 0x0208).size(), 3u);
+}
+
+TEST(XlsRewrite, ManySmallSheetsCostWhatTheirRecordsCost) {
+    // Each sheet touches two rows of 65,536: its scan and its rewrite must
+    // not visit the others.
+    std::vector<Sheet> sheets;
+    for (int i = 0; i < 20000; ++i) {
+        sheets.push_back({"S" + std::to_string(i), number(0, 0) + rowRecord(9, 0x0080, 20)});
+    }
+    const std::string in = workbookStream(sheets);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string out = trim(in);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 10.0);
+    EXPECT_EQ(readLayout(out, kWhere).sheets.size(), 20000u);
+    EXPECT_LT(out.size(), in.size());
 }
 
 TEST(XlsRewrite, AnUnchangedWorkbookIsWrittenByteForByte) {
