@@ -159,7 +159,7 @@ StreamLayout readLayout(std::string_view stream, const std::string& where) {
                               where, record.offset);
         }
         if (record.type == rt::FilePass) {
-            throw EngineError(ErrorKind::PasswordProtected, kEncrypted, where, record.offset);
+            throw EngineError(ErrorKind::PasswordProtected, kEncrypted);
         }
         if (record.type == rt::BoundSheet) {
             layout.sheets.push_back(readBoundSheet(record, layout.version, where));
