@@ -4,12 +4,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
+#include "engine/cfb/CompoundFile.h"
 #include "engine/core/EngineError.h"
 #include "engine/ooxml/OoxmlWorkbook.h"
 #include "engine/opc/Package.h"
 #include "engine/opc/WorkbookPart.h"
+#include "engine/xls/StreamLayout.h"
+#include "engine/xls/XlsWorkbook.h"
 
 namespace engine {
 namespace {
@@ -50,10 +54,10 @@ bool isBareBiff(const std::string& magic) {
            (magic[1] == 0x00 || magic[1] == 0x02 || magic[1] == 0x04 || magic[1] == 0x08);
 }
 
-// A compound file holds either a legacy binary workbook or, when it carries
-// an EncryptionInfo stream, an encrypted OOXML package. Directory entry names
-// are UTF-16LE, so the stream name is looked for in that form.
-[[noreturn]] void refuseCompoundFile(const std::string& path) {
+// Whether the file holds an EncryptionInfo stream's name anywhere. Directory
+// entry names are UTF-16LE, so the name is looked for in that form; this
+// still tells an encrypted package whose compound file cannot be read.
+bool mentionsEncryptionInfo(const std::string& path) {
     static const std::string kMarker = [] {
         std::string m;
         for (char ch : std::string("EncryptionInfo")) {
@@ -69,16 +73,32 @@ bool isBareBiff(const std::string& magic) {
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         window.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
         if (window.find(kMarker) != std::string::npos) {
-            throw EngineError(ErrorKind::PasswordProtected,
-                              "the workbook is password-protected (encrypted); open it in a "
-                              "spreadsheet application, remove the password and try again");
+            return true;
         }
         if (window.size() > kMarker.size()) {
             window.erase(0, window.size() - kMarker.size());
         }
     }
-    throw EngineError(ErrorKind::UnsupportedFormat,
-                      "a legacy binary workbook (.xls); this format is not supported yet");
+    return false;
+}
+
+// A compound file holds a legacy binary workbook (a "Workbook" or "Book"
+// stream) or, when it carries an EncryptionInfo stream, an encrypted OOXML
+// package.
+std::unique_ptr<WorkbookDocument> openCompoundFile(const std::string& path) {
+    std::optional<cfb::CompoundFile> file;
+    try {
+        file.emplace(cfb::CompoundFile::open(path));
+    } catch (const EngineError&) {
+        if (mentionsEncryptionInfo(path)) {
+            throw EngineError(ErrorKind::PasswordProtected, xls::kEncrypted);
+        }
+        throw;
+    }
+    if (file->child(0, u"EncryptionInfo")) {
+        throw EngineError(ErrorKind::PasswordProtected, xls::kEncrypted);
+    }
+    return xls::openWorkbook(std::move(*file));
 }
 
 std::unique_ptr<WorkbookDocument> openPackage(const std::string& path) {
@@ -97,7 +117,7 @@ std::unique_ptr<WorkbookDocument> openDocument(const std::string& path) {
     checkIsRegularFile(path);
     const std::string magic = leadingBytes(path);
     if (isCompoundFile(magic)) {
-        refuseCompoundFile(path);
+        return openCompoundFile(path);
     }
     if (isBareBiff(magic)) {
         throw EngineError(ErrorKind::UnsupportedFormat,

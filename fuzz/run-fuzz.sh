@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang in build-fuzz/ and runs it for SECONDS.
-#   fuzz/run-fuzz.sh [package|worksheet] [SECONDS] [JOBS]    (package, 600, 1)
+#   fuzz/run-fuzz.sh [package|worksheet|cfb|xls_records] [SECONDS] [JOBS]    (package, 600, 1)
 # package:   whole files: the zip reader, relationships and everything after.
 # worksheet: worksheet XML wrapped in a valid package: the worksheet reader,
 #            the trimming and the worksheet writer.
+# cfb:       compound files alone (the container of .xls workbooks): seeds are
+#            fuzz/cfb-corpus and the small compound files of the shared corpus;
+#            keep findings in fuzz/cfb-crashers (replayed by the compound-file tests).
+# xls_records: bare .xls workbook streams: the record reader, the sheet scan,
+#            the trimming and the writer. Seeds are fuzz/xls-corpus and the
+#            workbook streams of the small .xls files of tests/data and the shared
+#            corpus; keep findings in fuzz/xls-crashers (replayed by the .xls tests).
 # Seeds: fuzz/corpus (kept), small corpus workbooks and freshly generated bloated
 # and broken packages (for worksheet: the worksheet parts inside them). New
 # interesting inputs go to build-fuzz/fuzz/TARGET-work (not kept); crashes land in
@@ -33,7 +40,31 @@ find ../shared/corpus -maxdepth 1 -type f -size -64k ! -name '*.tsv' -exec cp {}
 /usr/bin/python3 scripts/make-bloated.py small "$packages/bloated"
 /usr/bin/python3 tests/engine/fidelity/make_broken.py "$packages/broken" 8
 rm "$packages/broken/zip-bomb.xlsx"
-if [[ "$target" == package ]]; then
+if [[ "$target" == cfb ]]; then
+    cp fuzz/cfb-corpus/* "$out/seeds-$target/"
+    for f in ../shared/corpus/*; do
+        if [[ $(stat -c %s "$f") -lt 65536 && $(head -c 8 "$f" | od -An -tx1 | tr -d ' \n') == d0cf11e0a1b11ae1 ]]; then
+            cp "$f" "$out/seeds-$target/"
+        fi
+    done
+elif [[ "$target" == xls_records ]]; then
+    cp fuzz/xls-corpus/* "$out/seeds-$target/"
+    /usr/bin/python3 - "$out/seeds-$target" tests/data ../shared/corpus <<'PY'
+import os, sys, olefile
+dst, folders = sys.argv[1], sys.argv[2:]
+for folder in filter(os.path.isdir, folders):
+    for f in sorted(os.listdir(folder)):
+        path = os.path.join(folder, f)
+        try:
+            ole = olefile.OleFileIO(path)
+            name = "Workbook" if ole.exists("Workbook") else "Book"
+            data = ole.openstream(name).read()
+        except Exception:
+            continue
+        if len(data) < 65536:
+            open(os.path.join(dst, f + ".stream"), "wb").write(data)
+PY
+elif [[ "$target" == package ]]; then
     find "$packages" -type f -exec cp {} "$out/seeds-$target/" \;
 else
     /usr/bin/python3 - "$packages" "$out/seeds-$target" <<'PY'

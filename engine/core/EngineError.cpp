@@ -46,6 +46,8 @@ const char* kindName(ErrorKind kind) {
             return "limit exceeded";
         case ErrorKind::WriteFailed:
             return "write failed";
+        case ErrorKind::NotAllowed:
+            return "not allowed";
     }
     return "unknown";
 }

@@ -19,6 +19,7 @@ enum class ErrorKind {
     UnsupportedFormat,  // a format or version the engine does not handle
     LimitExceeded,      // a bound on size, count or nesting was passed (bombs)
     WriteFailed,        // writing the output failed (disk full, permissions)
+    NotAllowed,         // a request the engine's rules refuse (reading a storage as a stream)
 };
 
 class EngineError : public std::runtime_error {

@@ -97,7 +97,7 @@ TEST(BadInput, EncryptedLegacyAndBinaryWorkbooksAreNamedAsSuch) {
     compound += std::string(1000, '\0');
     const std::string legacy =
         dir.write("old.xls", QByteArray::fromStdString(compound)).toStdString();
-    expectMentions(openError(legacy), "not supported yet");
+    expectMentions(openError(legacy), "compound file");  // a damaged one
     // A pipe is refused at once instead of blocking the open.
     const std::string pipe = dir.file("pipe.xlsx").toStdString();
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);

@@ -71,9 +71,12 @@ TEST(Corpus, OoxmlWorkbooksTrimToTheirContentAndOthersAreRefused) {
         if (!isOoxml(file.format)) {
             try {
                 openWorkbook(input);
-                // Legacy formats are told by content; a file the manifest
-                // cannot name may still be a readable package.
-                EXPECT_EQ(file.format, "unknown");
+                // Formats are told by content; a file the manifest cannot
+                // name may still be a readable package. Legacy workbooks
+                // have a sweep of their own (tests/engine/xls).
+                EXPECT_TRUE(file.format == "unknown" || file.format == "xls" ||
+                            file.format == "xlt" || file.format == "xls-biff5")
+                    << file.format;
             } catch (const automation::Error& e) {
                 EXPECT_NE(std::string(e.what()).find(input), std::string::npos) << e.what();
             }

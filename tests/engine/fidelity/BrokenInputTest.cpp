@@ -35,7 +35,7 @@ std::vector<Broken> brokenInputs() {
         {made("workbook-part-missing.xlsx"), {"workbook part \"xl/workbook.xml\" is missing"}},
         {made("broken-relationship.xlsx"), {"broken relationship"}},
         {corpus("poi-protected_passtika.xlsx"), {"password-protected"}},
-        {corpus("poi-SampleSS.xls"), {"legacy binary workbook (.xls)"}},
+        {corpus("poi-password.xls"), {"password-protected"}},
         {corpus("poi-Simple.xlsb"), {"binary workbook (.xlsb)"}},
         {made("zip-bomb.xlsx"), {"zip bomb"}},
         {made("lying-size.xlsx"), {"past its declared size"}},

@@ -130,9 +130,10 @@ std::vector<Refusal> corpusRefusals() {
         } else if (f.format == "xls-biff2" || f.format == "xls-biff3" || f.format == "xls-biff4") {
             // Bare BIFF streams of the oldest versions, without a compound file around them.
             phrases = {"legacy", "not a workbook"};
-        } else if (f.format == "xls" || f.format == "xls-biff5" || f.format == "xlt" ||
-                   f.format == "cfb-broken") {
-            phrases = {"legacy binary workbook (.xls)"};
+        } else if (f.format == "xls" || f.format == "xls-biff5" || f.format == "xlt") {
+            continue;  // reduced or refused: the .xls sweep (tests/engine/xls) checks them
+        } else if (f.format == "cfb-broken") {
+            phrases = {"compound file", "sector", "directory", "header"};
         } else {
             phrases = {"not a workbook", "damaged or truncated"};
         }

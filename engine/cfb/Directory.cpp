@@ -1,0 +1,133 @@
+#include "engine/cfb/Directory.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/cfb/Format.h"
+
+namespace engine::cfb {
+
+namespace {
+
+constexpr std::size_t kNameBytes = 64;
+
+bool knownType(std::uint8_t type) {
+    return type == 0 || type == 1 || type == 2 || type == 5;
+}
+
+Entry readEntry(std::string_view e, int version) {
+    Entry entry;
+    const std::size_t nameLength = std::min<std::size_t>(get16(e, 64), kNameBytes);
+    for (std::size_t i = 0; i + 3 < nameLength; i += 2) {  // the terminator is not kept
+        entry.name += static_cast<char16_t>(get16(e, i));
+    }
+    const auto type = static_cast<std::uint8_t>(e[66]);
+    entry.type = knownType(type) ? static_cast<EntryType>(type) : EntryType::Empty;
+    entry.color = static_cast<std::uint8_t>(e[67]);
+    entry.left = get32(e, 68);
+    entry.right = get32(e, 72);
+    entry.child = get32(e, 76);
+    std::memcpy(entry.clsid.data(), e.data() + 80, entry.clsid.size());
+    entry.stateBits = get32(e, 96);
+    entry.created = get64(e, 100);
+    entry.modified = get64(e, 108);
+    entry.startSector = get32(e, 116);
+    // Old writers left garbage in the high half of a version 3 size, which cannot be above
+    // 2 GB anyway.
+    entry.size = version == 3 ? get32(e, 120) : get64(e, 120);
+    return entry;
+}
+
+std::vector<bool> walkTree(const std::vector<Entry>& entries, std::string_view bytes,
+                           const std::function<std::uint64_t(std::size_t)>& entryOffset) {
+    std::vector<bool> reached(entries.size(), false);
+    reached[0] = true;
+    struct Link {
+        std::uint32_t id;
+        std::size_t from;
+    };
+    std::vector<Link> pending{{entries[0].child, 0}};
+    while (!pending.empty()) {
+        const Link link = pending.back();
+        pending.pop_back();
+        if (link.id == kNoEntry) {
+            continue;
+        }
+        const std::string from = toUtf8(entries[link.from].name);  // only for messages
+        const std::uint64_t at = entryOffset(link.from);
+        if (link.id >= entries.size()) {
+            damaged("the directory points past its end", from, at);
+        }
+        if (reached[link.id]) {
+            damaged("the directory tree loops", from, at);
+        }
+        const Entry& e = entries[link.id];
+        const auto rawType = static_cast<std::uint8_t>(bytes[link.id * kEntrySize + 66]);
+        if (e.type != EntryType::Storage && e.type != EntryType::Stream) {
+            damaged(knownType(rawType) ? "the directory tree links to a free entry"
+                                       : "a directory entry has an unknown type",
+                    from, at);
+        }
+        if (get16(bytes, link.id * kEntrySize + 64) > kNameBytes) {
+            damaged("a directory entry's name is too long", toUtf8(e.name),
+                    entryOffset(link.id) + 64);
+        }
+        reached[link.id] = true;
+        pending.push_back({e.left, link.id});
+        pending.push_back({e.right, link.id});
+        if (e.type == EntryType::Storage) {
+            pending.push_back({e.child, link.id});
+        }
+    }
+    return reached;
+}
+
+}  // namespace
+
+Directory readDirectory(std::string_view bytes, int version,
+                        const std::function<std::uint64_t(std::size_t)>& entryOffset) {
+    Directory d;
+    const std::size_t count = bytes.size() / kEntrySize;
+    if (count == 0) {
+        damaged("the directory is empty", "the directory");
+    }
+    d.entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        d.entries.push_back(readEntry(bytes.substr(i * kEntrySize, kEntrySize), version));
+    }
+    if (d.entries[0].type != EntryType::Root) {
+        damaged("the directory does not start with the root entry", "the directory",
+                entryOffset(0));
+    }
+    d.reachable = walkTree(d.entries, bytes, entryOffset);
+    return d;
+}
+
+void writeEntry(const Entry& e, std::uint32_t startSector, std::uint64_t size, char* out) {
+    std::memset(out, 0, kEntrySize);
+    const std::size_t units = std::min<std::size_t>(e.name.size(), kNameBytes / 2 - 1);
+    for (std::size_t i = 0; i < units; ++i) {
+        put16(out + 2 * i, e.name[i]);
+    }
+    put16(out + 64, static_cast<std::uint16_t>(2 * (units + 1)));
+    out[66] = static_cast<char>(e.type);
+    out[67] = static_cast<char>(e.color);
+    put32(out + 68, e.left);
+    put32(out + 72, e.right);
+    put32(out + 76, e.child);
+    std::memcpy(out + 80, e.clsid.data(), e.clsid.size());
+    put32(out + 96, e.stateBits);
+    put64(out + 100, e.created);
+    put64(out + 108, e.modified);
+    put32(out + 116, startSector);
+    put64(out + 120, size);
+}
+
+void writeFreeEntry(char* out) {
+    std::memset(out, 0, kEntrySize);
+    put32(out + 68, kNoEntry);
+    put32(out + 72, kNoEntry);
+    put32(out + 76, kNoEntry);
+}
+
+}  // namespace engine::cfb

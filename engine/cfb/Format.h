@@ -1,0 +1,64 @@
+// The fixed numbers of the compound-file layout and little-endian access to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/EngineError.h"
+
+namespace engine::cfb {
+
+// Sector numbers above this are markers, not sectors.
+inline constexpr std::uint32_t kMaxRegularSector = 0xFFFFFFFA;
+inline constexpr std::uint32_t kDifatSector = 0xFFFFFFFC;
+inline constexpr std::uint32_t kFatSector = 0xFFFFFFFD;
+inline constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+inline constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
+inline constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+
+inline constexpr std::size_t kHeaderSize = 512;
+inline constexpr std::size_t kHeaderDifatEntries = 109;
+inline constexpr std::size_t kEntrySize = 128;
+inline constexpr std::size_t kMiniSectorSize = 64;
+inline constexpr unsigned kMiniSectorShift = 6;
+// Streams shorter than this live in the mini stream; the format fixes it.
+inline constexpr std::uint64_t kMiniStreamCutoff = 4096;
+inline constexpr std::string_view kSignature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
+
+// Callers check `at + N <= data.size()` first.
+inline std::uint16_t get16(std::string_view data, std::size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t get32(std::string_view data, std::size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
+    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+           (std::uint32_t{p[3]} << 24);
+}
+inline std::uint64_t get64(std::string_view data, std::size_t at) {
+    return std::uint64_t{get32(data, at)} | (std::uint64_t{get32(data, at + 4)} << 32);
+}
+
+inline void put16(char* out, std::uint16_t v) {
+    out[0] = static_cast<char>(v & 0xFF);
+    out[1] = static_cast<char>(v >> 8);
+}
+inline void put32(char* out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+}
+inline void put64(char* out, std::uint64_t v) {
+    put32(out, static_cast<std::uint32_t>(v));
+    put32(out + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+[[noreturn]] inline void damaged(std::string reason, std::string where = {},
+                                 std::optional<std::uint64_t> offset = {}) {
+    throw EngineError(ErrorKind::DamagedPackage, std::move(reason), std::move(where), offset);
+}
+
+}  // namespace engine::cfb

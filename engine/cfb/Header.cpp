@@ -1,0 +1,73 @@
+#include "engine/cfb/Header.h"
+
+#include <cstring>
+
+namespace engine::cfb {
+
+Header readHeader(std::string_view file) {
+    if (file.size() < kHeaderSize) {
+        damaged("the file is too short for a compound file header", "the header");
+    }
+    if (file.substr(0, kSignature.size()) != kSignature) {
+        damaged("the file does not start with the compound file signature", "the header", 0);
+    }
+    Header h;
+    std::memcpy(h.clsid.data(), file.data() + 8, h.clsid.size());
+    h.minorVersion = get16(file, 24);
+    h.majorVersion = get16(file, 26);
+    if (h.majorVersion != 3 && h.majorVersion != 4) {
+        damaged("the compound file version is " + std::to_string(h.majorVersion) + ", not 3 or 4",
+                "the header", 26);
+    }
+    if (get16(file, 28) != 0xFFFE) {
+        damaged("the compound file's byte order mark is wrong", "the header", 28);
+    }
+    h.sectorShift = get16(file, 30);
+    const unsigned expectedShift = h.majorVersion == 3 ? 9 : 12;
+    if (h.sectorShift != expectedShift) {
+        damaged("the sector size does not match the compound file version", "the header", 30);
+    }
+    if (get16(file, 32) != kMiniSectorShift) {
+        damaged("the mini sector size is not 64 bytes", "the header", 32);
+    }
+    h.directorySectors = get32(file, 40);
+    h.fatSectors = get32(file, 44);
+    h.firstDirectorySector = get32(file, 48);
+    h.transactionSignature = get32(file, 52);
+    if (get32(file, 56) != kMiniStreamCutoff) {
+        damaged("the mini stream cutoff is not 4096 bytes", "the header", 56);
+    }
+    h.firstMiniFatSector = get32(file, 60);
+    h.miniFatSectors = get32(file, 64);
+    h.firstDifatSector = get32(file, 68);
+    h.difatSectors = get32(file, 72);
+    for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) {
+        h.difat[i] = get32(file, 76 + 4 * i);
+    }
+    return h;
+}
+
+void writeHeader(const Header& h, char* out) {
+    std::memset(out, 0, kHeaderSize);
+    std::memcpy(out, kSignature.data(), kSignature.size());
+    std::memcpy(out + 8, h.clsid.data(), h.clsid.size());
+    put16(out + 24, h.minorVersion);
+    put16(out + 26, h.majorVersion);
+    put16(out + 28, 0xFFFE);
+    put16(out + 30, static_cast<std::uint16_t>(h.sectorShift));
+    put16(out + 32, kMiniSectorShift);
+    put32(out + 40, h.directorySectors);
+    put32(out + 44, h.fatSectors);
+    put32(out + 48, h.firstDirectorySector);
+    put32(out + 52, h.transactionSignature);
+    put32(out + 56, kMiniStreamCutoff);
+    put32(out + 60, h.firstMiniFatSector);
+    put32(out + 64, h.miniFatSectors);
+    put32(out + 68, h.firstDifatSector);
+    put32(out + 72, h.difatSectors);
+    for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) {
+        put32(out + 76 + 4 * i, h.difat[i]);
+    }
+}
+
+}  // namespace engine::cfb

@@ -1,0 +1,12 @@
+// Entry names: the format's case-insensitive comparison and conversion for messages.
+#pragma once
+
+#include <string_view>
+
+namespace engine::cfb {
+
+// Compares as the format does: each UTF-16 unit upper-cased on its own (simple case mapping).
+// Covers Latin, Greek, Cyrillic and full-width Latin, where every real entry name lies.
+bool sameName(std::u16string_view a, std::u16string_view b);
+
+}  // namespace engine::cfb

@@ -1,0 +1,469 @@
+#include "engine/xls/SheetWriter.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "engine/xls/Bytes.h"
+#include "engine/xls/RecordReader.h"
+#include "engine/xls/RecordTypes.h"
+
+namespace engine::xls {
+namespace {
+
+constexpr std::size_t kRows = 65536;
+
+bool isSingleCell(std::uint16_t type) {
+    switch (type) {
+        case rt::Blank:
+        case rt::Number:
+        case rt::Rk:
+        case rt::LabelSst:
+        case rt::Label:
+        case rt::RString:
+        case rt::BoolErr:
+        case rt::Formula:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// INDEX: reserved, first row, row after the last, position of DEFCOLWIDTH,
+// then one position per DBCELL. Rows take 32 bits in Excel 97, 16 before.
+std::size_t indexHeaderSize(BiffVersion version) {
+    return version == BiffVersion::Biff8 ? 16 : 12;
+}
+
+class Writer {
+  public:
+    Writer(std::string& out, std::string_view substream, BiffVersion version, const Deletions& d,
+           const RangeRef& used, RowSlots& slots)
+        : in_(substream), version_(version), d_(d), used_(used), out_(out), slot_(slots.slot) {
+        if (slot_.empty()) {
+            slot_.assign(kRows, -1);
+        }
+    }
+
+    void run() {
+        RecordReader reader(in_, 0, {});
+        Record r;
+        int depth = 0;
+        while (reader.next(r)) {
+            if (r.type == rt::Bof) {
+                ++depth;
+            }
+            if (depth == 1 && r.type != rt::Bof && r.type != rt::Eof) {
+                record(r, reader);
+            } else {
+                copy(r);
+            }
+            if (r.type == rt::Eof) {
+                --depth;
+            }
+        }
+        for (const BlockRow& row : block_) {  // rows after the last DBCELL
+            slot_[row.row] = -1;
+        }
+        patchValidationCount();
+        insertIndex();
+    }
+
+  private:
+    struct BlockRow {
+        std::uint32_t row;
+        std::size_t position, end;
+        std::optional<std::size_t> firstCell;
+    };
+
+    void copy(const Record& r) { out_.append(r.raw(in_)); }
+
+    void emit(std::uint16_t type, std::string_view data) {
+        append16(out_, type);
+        append16(out_, static_cast<std::uint32_t>(data.size()));
+        out_.append(data);
+    }
+
+    // What to do with a record's CONTINUE records follows what was done with
+    // the record.
+    void record(const Record& r, const RecordReader& reader) {
+        if (r.type == rt::Continue) {
+            if (!dropped_) {
+                copy(r);
+            }
+            return;
+        }
+        const bool continued = reader.peekType() == rt::Continue;
+        dropped_ = false;
+        if (r.type != rt::Cf && r.type != rt::Cf12) {
+            dropConditions_ = false;
+        }
+        if (isSingleCell(r.type)) {
+            singleCell(r);
+        } else if (r.type == rt::MulRk || r.type == rt::MulBlank) {
+            multipleCells(r);
+        } else if (r.type == rt::Row) {
+            row(r);
+        } else if (r.type == rt::String || r.type == rt::Array || r.type == rt::ShrFmla ||
+                   r.type == rt::Table) {
+            formulaPart(r);
+        } else if (r.type == rt::Index) {
+            index_ = Index{out_.size(), std::string(r.data)};
+        } else if (r.type == rt::DbCell) {
+            dbCell();
+        } else if (r.type == rt::Dimensions) {
+            dimensions(r);
+        } else if (r.type == rt::DefColWidth) {
+            defColWidth_ = out_.size();
+            copy(r);
+        } else if (continued) {
+            copy(r);  // a range record this long is not split safely: kept whole
+        } else {
+            ranged(r);
+        }
+    }
+
+    void keepOrDrop(const Record& r, const std::optional<std::string>& data) {
+        if (!data) {
+            dropped_ = true;
+        } else if (*data == r.data) {
+            copy(r);
+        } else {
+            emit(r.type, *data);
+        }
+    }
+
+    void ranged(const Record& r) {
+        switch (r.type) {
+            case rt::MergeCells:
+                keepOrDrop(r, clipMergeCells(r.data, d_));
+                break;
+            case rt::CondFmt:
+            case rt::CondFmt12: {
+                const auto data = clipConditionalFormat(r.data, r.type == rt::CondFmt ? 0 : 12, d_);
+                keepOrDrop(r, data);
+                dropConditions_ = !data;
+                break;
+            }
+            case rt::Cf:
+            case rt::Cf12:
+                keepOrDrop(r, dropConditions_ ? std::nullopt : std::optional(std::string(r.data)));
+                break;
+            case rt::DVal:
+                validationCount_ =
+                    r.data.size() >= 18 ? std::optional(out_.size() + 4 + 14) : std::nullopt;
+                copy(r);
+                break;
+            case rt::Dv: {
+                const auto data = clipValidation(r.data, d_);
+                validationsDropped_ += data ? 0 : 1;
+                keepOrDrop(r, data);
+                break;
+            }
+            case rt::Feature:
+                keepOrDrop(r, clipFeature(r.data, d_));
+                break;
+            case rt::Selection:
+                keepOrDrop(r, clipSelection(r.data, d_));
+                break;
+            case rt::Pane:
+                keepOrDrop(r, clipPane(r.data, d_));
+                break;
+            case rt::HorizontalPageBreaks:
+            case rt::VerticalPageBreaks:
+                keepOrDrop(
+                    r, clipPageBreaks(r.data, r.type == rt::HorizontalPageBreaks, version_, d_));
+                break;
+            case rt::ColInfo:
+                keepOrDrop(r, d_.columns.empty() ? std::optional(std::string(r.data))
+                                                 : clipColumnInfo(r.data, d_));
+                break;
+            default:
+                copy(r);
+        }
+    }
+
+    // The current 0-based number of a line, or nothing when it was deleted.
+    static std::optional<std::uint32_t> line(const DeletedLines& lines, std::uint32_t original) {
+        if (lines.empty()) {
+            return original;
+        }
+        if (lines.isDeleted(original + 1)) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(lines.toCurrent(original + 1) - 1);
+    }
+
+    void noteRowUse(std::uint32_t row) {
+        firstRow_ = std::min(firstRow_, row);
+        lastRow_ = std::max(lastRow_, row);
+        usedAny_ = true;
+    }
+
+    void noteCell(std::uint32_t row) {
+        noteRowUse(row);
+        const std::int32_t slot = slot_[row];
+        if (slot >= 0 && !block_[static_cast<std::size_t>(slot)].firstCell) {
+            block_[static_cast<std::size_t>(slot)].firstCell = out_.size();
+        }
+    }
+
+    void singleCell(const Record& r) {
+        formulaDropped_ = false;
+        const auto row = line(d_.rows, get16(r.data, 0));
+        const auto column = row ? line(d_.columns, get16(r.data, 2)) : std::nullopt;
+        if (!row || !column) {
+            dropped_ = true;
+            formulaDropped_ = r.type == rt::Formula;
+            return;
+        }
+        noteCell(*row);
+        if (*row == get16(r.data, 0) && *column == get16(r.data, 2)) {
+            copy(r);
+            return;
+        }
+        std::string data(r.data);
+        put16(data, 0, *row);
+        put16(data, 2, *column);
+        emit(r.type, data);
+    }
+
+    // MULRK and MULBLANK are cut where deleted columns split them; a piece of
+    // one cell becomes an RK or BLANK record.
+    void multipleCells(const Record& r) {
+        formulaDropped_ = false;
+        const auto row = line(d_.rows, get16(r.data, 0));
+        if (!row) {
+            dropped_ = true;
+            return;
+        }
+        const bool rk = r.type == rt::MulRk;
+        const std::size_t size = rk ? 6 : 2;
+        const std::uint32_t first = get16(r.data, 2);
+        const std::size_t count = (r.data.size() - 6) / size;
+        std::size_t i = 0;
+        bool any = false;
+        while (i < count) {
+            if (!line(d_.columns, first + static_cast<std::uint32_t>(i))) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < count && line(d_.columns, first + static_cast<std::uint32_t>(j))) {
+                ++j;
+            }
+            if (!any) {
+                noteCell(*row);
+                any = true;
+            }
+            piece(r, *row, *line(d_.columns, first + static_cast<std::uint32_t>(i)),
+                  r.data.substr(4 + i * size, (j - i) * size), j - i, rk);
+            i = j;
+        }
+        dropped_ = !any;
+    }
+
+    void piece(const Record& r, std::uint32_t row, std::uint32_t column, std::string_view cells,
+               std::size_t count, bool rk) {
+        if (count == static_cast<std::size_t>((r.data.size() - 6) / (rk ? 6 : 2)) &&
+            row == get16(r.data, 0) && column == get16(r.data, 2)) {
+            copy(r);
+            return;
+        }
+        std::string data;
+        append16(data, row);
+        append16(data, column);
+        data.append(cells);
+        if (count == 1) {
+            emit(rk ? rt::Rk : rt::Blank, data);
+            return;
+        }
+        append16(data, column + static_cast<std::uint32_t>(count) - 1);
+        emit(rk ? rt::MulRk : rt::MulBlank, data);
+    }
+
+    void formulaPart(const Record& r) {
+        if (formulaDropped_) {
+            dropped_ = true;
+        } else if (r.type == rt::String) {
+            copy(r);
+        } else {
+            keepOrDrop(r, clipFormulaRange(r.data, d_));
+        }
+    }
+
+    void row(const Record& r) {
+        const auto row = line(d_.rows, get16(r.data, 0));
+        if (!row) {
+            dropped_ = true;
+            return;
+        }
+        std::string data(r.data);
+        put16(data, 0, *row);
+        const std::uint32_t colMic = get16(r.data, 2), colMac = get16(r.data, 4);
+        if (!d_.columns.empty() && colMac > colMic) {
+            const auto span = d_.columns.map(colMic + 1, colMac);
+            put16(data, 2, span ? static_cast<std::uint32_t>(span->first - 1) : 0);
+            put16(data, 4, span ? static_cast<std::uint32_t>(span->second) : 0);
+        }
+        noteRowUse(*row);
+        if (slot_[*row] < 0) {
+            slot_[*row] = static_cast<std::int32_t>(block_.size());
+            block_.push_back(BlockRow{*row, out_.size(), out_.size() + 4 + data.size(), {}});
+        }
+        if (data == r.data) {
+            copy(r);
+        } else {
+            emit(r.type, data);
+        }
+    }
+
+    // A DBCELL closes a block of rows: where the block's first ROW record is,
+    // and where each row's first cell is. A block left without rows goes.
+    void dbCell() {
+        if (block_.empty()) {
+            dropped_ = true;
+            return;
+        }
+        const std::size_t here = out_.size();
+        std::string data;
+        append32(data, static_cast<std::uint32_t>(here - block_.front().position));
+        std::size_t previous = block_.front().end;
+        for (const BlockRow& row : block_) {
+            std::uint32_t offset = 0;
+            if (row.firstCell) {
+                offset = static_cast<std::uint32_t>(
+                    std::min<std::size_t>(*row.firstCell - previous, 0xFFFF));
+                previous = *row.firstCell;
+            }
+            append16(data, offset);
+            slot_[row.row] = -1;
+        }
+        block_.clear();
+        dbCells_.push_back(here);
+        emit(rt::DbCell, data);
+    }
+
+    void dimensions(const Record& r) {
+        std::string data(r.data);
+        const auto row1 = static_cast<std::uint32_t>(used_.row1 - 1);
+        const auto row2 = static_cast<std::uint32_t>(used_.row2);
+        const auto column1 = static_cast<std::uint32_t>(used_.column1 - 1);
+        const auto column2 = static_cast<std::uint32_t>(used_.column2);
+        if (data.size() >= 12) {
+            put32(data, 0, row1);
+            put32(data, 4, row2);
+            put16(data, 8, column1);
+            put16(data, 10, column2);
+        } else if (data.size() >= 8) {
+            put16(data, 0, row1);
+            put16(data, 2, row2);
+            put16(data, 4, column1);
+            put16(data, 6, column2);
+        }
+        emit(r.type, data);
+    }
+
+    void patchValidationCount() {
+        if (validationCount_ && validationsDropped_ > 0) {
+            const std::uint32_t count = get32(out_, *validationCount_);
+            put32(out_, *validationCount_,
+                  count >= validationsDropped_ ? count - validationsDropped_ : 0);
+        }
+    }
+
+    // Positions in the output are positions in the saved stream.
+    void insertIndex() {
+        if (!index_) {
+            return;
+        }
+        const std::size_t header = indexHeaderSize(version_);
+        if (index_->data.size() < header) {  // unreadable: kept as it was
+            std::string record;
+            append16(record, rt::Index);
+            append16(record, static_cast<std::uint32_t>(index_->data.size()));
+            record.append(index_->data);
+            out_.insert(index_->at, record);
+            return;
+        }
+        const std::size_t size = 4 + header + 4 * dbCells_.size();
+        auto absolute = [&](std::size_t position) {
+            return static_cast<std::uint32_t>(position + (position >= index_->at ? size : 0));
+        };
+        std::string record;
+        append16(record, rt::Index);
+        append16(record, static_cast<std::uint32_t>(size - 4));
+        record.append(index_->data.substr(0, 4));
+        const std::uint32_t first = usedAny_ ? firstRow_ : 0;
+        const std::uint32_t after = usedAny_ ? lastRow_ + 1 : 0;
+        if (version_ == BiffVersion::Biff8) {
+            append32(record, first);
+            append32(record, after);
+        } else {
+            append16(record, first);
+            append16(record, after);
+        }
+        append32(record, defColWidth_ ? absolute(*defColWidth_) : get32(index_->data, header - 4));
+        for (std::size_t position : dbCells_) {
+            append32(record, absolute(position));
+        }
+        out_.insert(index_->at, record);
+    }
+
+    struct Index {
+        std::size_t at;  // where it goes in the output
+        std::string data;
+    };
+
+    std::string_view in_;
+    BiffVersion version_;
+    const Deletions& d_;
+    RangeRef used_;
+    std::string& out_;
+    bool dropped_ = false, formulaDropped_ = false, dropConditions_ = false;
+    std::optional<std::size_t> validationCount_;
+    std::uint32_t validationsDropped_ = 0;
+    std::optional<Index> index_;
+    std::optional<std::size_t> defColWidth_;
+    std::vector<std::size_t> dbCells_;
+    std::vector<std::int32_t>& slot_;  // row -> its entry in block_
+    std::vector<BlockRow> block_;
+    std::uint32_t firstRow_ = 0xFFFFFFFF, lastRow_ = 0;
+    bool usedAny_ = false;
+};
+
+}  // namespace
+
+void rewriteSheet(std::string& out, std::string_view substream, BiffVersion version,
+                  const Deletions& deletions, const RangeRef& usedRange, RowSlots& slots) {
+    Writer(out, substream, version, deletions, usedRange, slots).run();
+}
+
+void moveSheet(std::string& stream, std::string_view substream, std::int64_t delta,
+               BiffVersion version) {
+    const std::size_t base = stream.size();
+    stream.append(substream);
+    RecordReader reader(substream, 0, {});
+    Record r;
+    int depth = 0;
+    const std::size_t header = indexHeaderSize(version);
+    while (reader.next(r)) {
+        depth += r.type == rt::Bof ? 1 : r.type == rt::Eof ? -1 : 0;
+        if (depth != 1 || r.type != rt::Index || r.data.size() < header) {
+            continue;
+        }
+        const std::size_t at = base + r.offset + 4;
+        auto shift = [&](std::size_t field) {
+            const std::uint32_t value = get32(stream, field);
+            if (value != 0) {
+                put32(stream, field, static_cast<std::uint32_t>(value + delta));
+            }
+        };
+        shift(at + header - 4);
+        for (std::size_t field = header; field + 4 <= r.data.size(); field += 4) {
+            shift(at + field);
+        }
+    }
+}
+
+}  // namespace engine::xls
