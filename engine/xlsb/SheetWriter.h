@@ -1,0 +1,33 @@
+// Streams a binary worksheet part again with rows and columns deleted.
+//
+// Rows of the cell data that survive are copied, renumbered where rows
+// before them went; deleted rows go with every record that belongs to them,
+// and cells in deleted columns go. The dimension names the new used range.
+// Column definitions, merged cells, conditional formatting, data validation,
+// ignored errors, protected ranges, the autofilter and its filter columns,
+// page breaks, selections and panes are clipped or moved; a container left
+// without children goes, and the counts in container records follow. Every
+// other record is copied byte for byte, unknown ones included.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "engine/core/CellRef.h"
+
+namespace engine {
+class DeletedLines;
+}
+
+namespace engine::xlsb {
+
+class RecordReader;
+
+using ByteSink = std::function<void(std::string_view bytes)>;
+
+// Throws EngineError when the part is damaged (it was read once at open, so
+// only a part changed since then can fail here).
+void rewriteSheet(RecordReader& in, const ByteSink& out, const DeletedLines& rows,
+                  const DeletedLines& columns, const RangeRef& usedRange);
+
+}  // namespace engine::xlsb
