@@ -29,6 +29,7 @@ inline constexpr std::uint32_t ColInfo = 60;
 inline constexpr std::uint32_t CellRString = 62;
 inline constexpr std::uint32_t DVal = 64;
 inline constexpr std::uint32_t BeginSheet = 129;
+inline constexpr std::uint32_t EndSheet = 130;
 inline constexpr std::uint32_t BeginBook = 131;
 inline constexpr std::uint32_t BeginSheetData = 145;
 inline constexpr std::uint32_t EndSheetData = 146;

@@ -43,6 +43,15 @@ bool closesBlock(std::uint32_t type) {
     return type == rt::FrtEnd || type == rt::AcEnd;
 }
 
+// A container held back until its end decides what becomes of it.
+struct Frame {
+    std::uint32_t beginType = 0, endType = 0;
+    std::string begin;      // the container's own record, as read
+    std::string beginData;  // its data, to update counts in
+    std::string body;
+    std::uint32_t kept = 0, manual = 0;
+};
+
 class SheetRewriter {
   public:
     SheetRewriter(const ByteSink& out, const DeletedLines& rows, const DeletedLines& columns,
@@ -62,14 +71,6 @@ class SheetRewriter {
     }
 
   private:
-    struct Frame {
-        std::uint32_t beginType = 0, endType = 0;
-        std::string begin;      // the container's own record, as read
-        std::string beginData;  // its data, to update counts in
-        std::string body;
-        std::uint32_t kept = 0, manual = 0;
-    };
-
     void emit(std::string_view bytes) {
         if (frame_) {
             frame_->body.append(bytes);
@@ -93,6 +94,18 @@ class SheetRewriter {
     }
 
     void process(const Record& record) {
+        // A block left open by a damaged part ends where the sheet's own
+        // structure goes on: nothing may swallow the cell data.
+        if (record.type == rt::BeginSheetData || record.type == rt::EndSheetData ||
+            record.type == rt::EndSheet) {
+            skipUntil_.reset();
+            if (frame_) {
+                Frame open = std::move(*frame_);
+                frame_.reset();
+                out_(open.begin);
+                out_(open.body);
+            }
+        }
         if (skipUntil_) {
             if (record.type == *skipUntil_) {
                 skipUntil_.reset();
@@ -128,7 +141,9 @@ class SheetRewriter {
         }
         switch (record.type) {
             case rt::BeginSheetData:
-                inData_ = true;
+                // Only the first one opens the cell data, as when the sheet was read.
+                inData_ = !dataSeen_;
+                dataSeen_ = true;
                 emit(record.raw);
                 break;
             case rt::WsDim:
@@ -485,7 +500,7 @@ class SheetRewriter {
     const DeletedLines& rows_;
     const DeletedLines& columns_;
     const RangeRef used_;
-    bool inData_ = false, dropRow_ = false;
+    bool inData_ = false, dataSeen_ = false, dropRow_ = false;
     int nested_ = 0;  // extension blocks around the current record
     std::int64_t lastOriginalColumn_ = 0, lastWrittenColumn_ = 0;
     std::optional<std::uint32_t> skipUntil_;

@@ -197,3 +197,30 @@ TEST(XlsbSheetWriter, RewrittenSheetScansAsTrimmed) {
     EXPECT_EQ(e.runs[0].last, 1);
     EXPECT_EQ(e.runs[0].maxColumn, 2);
 }
+
+// Found by fuzzing: a part that reads cleanly must stay readable once
+// rewritten, also when a block in it never closes or it opens its cell data
+// twice.
+TEST(XlsbSheetWriter, DamagedBlocksNeverSwallowTheCellData) {
+    SheetBuilder unclosed;
+    unclosed.begin();
+    unclosed.record(rt::BeginConditionalFormatting, u32(1) + u32(0) + ranges({{5, 1, 9, 1}}));
+    unclosed.record(rt::BeginColInfos);  // neither block ever ends
+    unclosed.beginData().row(1).number(1).row(5, 0x40).endData().end();
+
+    SheetBuilder twice;
+    twice.begin().beginData().row(1).number(1).endData();
+    twice.beginData().record(rt::RowHdr).end();  // a second, damaged cell data
+
+    for (const SheetBuilder* sheet : {&unclosed, &twice}) {
+        RecordReader in(sheet->bytes(), "sheet");
+        std::string out;
+        engine::xlsb::rewriteSheet(
+            in, [&](std::string_view bytes) { out.append(bytes); }, lines(2, 5), lines(2, 2),
+            RangeRef{1, 1, 1, 1});
+        RecordReader again(out, "rewritten");
+        const auto e = engine::xlsb::scanSheet(again).extent;
+        ASSERT_EQ(e.runs.size(), 1u);
+        EXPECT_EQ(e.lastContentRow, 1);
+    }
+}
