@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Pads a real workbook with formatting beyond its content, as a bloated one looks.
 
-    pad_workbook.py IN OUT --rows N --columns C [--sheet K]
+    pad_workbook.py IN OUT --rows N --columns C [--sheet K] [--keep-index]
 
 Sheet K (1-based, default 1) gets every row from below its last row down to row
 N formatted, with a styled blank cell in its first and last formatted column,
@@ -9,7 +9,8 @@ and columns 1..C formatted; its dimension is set as the spreadsheet application
 would set it. IN and OUT are both .xlsb or both .xlsx (the .xlsx form lets a
 benchmark compare the two formats on the same workbook). Every other part is
 copied as it is; a binary sheet's index part is dropped with its relationship
-and content type, as it would name offsets that moved.
+and content type, as it would name offsets that moved (--keep-index keeps it,
+stale, for tests of what the engine does with one).
 """
 import argparse
 import re
@@ -150,6 +151,7 @@ def main():
     ap.add_argument("--rows", type=int, required=True)
     ap.add_argument("--columns", type=int, required=True)
     ap.add_argument("--sheet", type=int, default=1)
+    ap.add_argument("--keep-index", action="store_true")
     args = ap.parse_args()
     binary = args.input.endswith(".xlsb")
     with zipfile.ZipFile(args.input) as z:
@@ -158,8 +160,9 @@ def main():
         replaced, dropped = {}, None
         if binary:
             replaced[part] = pad_binary(z.read(part), args.rows, args.columns, style)
-            dropped, more = drop_index(z, part)
-            replaced.update(more)
+            if not args.keep_index:
+                dropped, more = drop_index(z, part)
+                replaced.update(more)
         else:
             replaced[part] = pad_xml(z.read(part).decode(), args.rows, args.columns,
                                      style).encode()
