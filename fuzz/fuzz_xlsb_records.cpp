@@ -1,7 +1,8 @@
 // libFuzzer target for the binary workbook records: each input is taken as a
 // worksheet part (and as a workbook and a table part), read, trimmed as the
 // program trims and written again. A part that reads cleanly must, once
-// rewritten, read cleanly again and end where the trimming said; anything
+// rewritten, read cleanly again and end where the trimming said, and the
+// shortcut past trailing deleted rows must write the same bytes; anything
 // else is a fault, as is any crash or sanitizer report.
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,8 @@ std::int64_t lastRow(const engine::SheetExtent& e) {
 
 void trimAndCheck(std::string_view part) {
     RecordReader reader(part, "sheet");
-    const engine::SheetExtent before = engine::xlsb::scanSheet(reader).extent;
+    const engine::xlsb::SheetScan scan = engine::xlsb::scanSheet(reader);
+    const engine::SheetExtent& before = scan.extent;
     DeletedLines rows, columns;
     for (std::int64_t r = before.lastContentRow + 1; r <= lastRow(before); ++r) {
         rows.remove(r);
@@ -42,6 +44,16 @@ void trimAndCheck(std::string_view part) {
         engine::xlsb::rewriteSheet(
             again, [&](std::string_view bytes) { out.append(bytes); }, rows, columns,
             engine::RangeRef{1, 1, 1, 1});
+        // Stopping at the trailing deleted rows must write the same bytes.
+        std::string shortcut;
+        const engine::xlsb::SheetTail tail{scan.tail, scan.lastRowRecord};
+        RecordReader third(part, "sheet");
+        engine::xlsb::rewriteSheet(
+            third, [&](std::string_view bytes) { shortcut.append(bytes); }, rows, columns,
+            engine::RangeRef{1, 1, 1, 1}, &tail);
+        if (shortcut != out) {
+            std::abort();
+        }
         RecordReader check(out, "rewritten");
         const engine::SheetExtent after = engine::xlsb::scanSheet(check).extent;
         if (lastRow(after) > before.lastContentRow) {

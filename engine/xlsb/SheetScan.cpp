@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineError.h"
+#include "engine/core/Limits.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
 #include "engine/xlsb/RecordReader.h"
@@ -31,6 +32,8 @@ class ExtentBuilder {
         contentColumn_ = 0;
         formatted_ = formatted;
     }
+
+    std::int64_t lastRow() const { return row_; }
 
     // The column a short cell stands in: one right of the cell before it.
     std::int64_t nextColumn() const { return column_ + 1; }
@@ -147,6 +150,14 @@ SheetScan scanSheet(RecordReader& reader) {
     int nested = 0;  // future-record and alternate-content blocks around the record
     while (reader.next(record)) {
         try {
+            if (phase == Tail) {
+                if (scan.tail.size() + record.raw.size() > kMaxSheetFrameSize) {
+                    throw EngineError(ErrorKind::LimitExceeded,
+                                      "the worksheet's records after its cell data pass " +
+                                          std::to_string(kMaxSheetFrameSize >> 20) + " MB");
+                }
+                scan.tail.append(record.raw);
+            }
             if (record.type == rt::FrtBegin || record.type == rt::AcBegin) {
                 ++nested;
                 continue;
@@ -198,6 +209,7 @@ SheetScan scanSheet(RecordReader& reader) {
                           reader.part());
     }
     rows.finish();
+    scan.lastRowRecord = rows.lastRow();
     return scan;
 }
 

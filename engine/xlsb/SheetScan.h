@@ -3,6 +3,7 @@
 // dimension), its protection, and the tables it relates.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ class RecordReader;
 struct SheetScan {
     SheetExtent extent;
     std::vector<std::string> tableRelationshipIds;  // of its table parts, in order
+    // The records after the cell data, as stored, and the number of the last
+    // row record: saving need not read the part past its last kept row.
+    std::string tail;
+    std::int64_t lastRowRecord = 0;
 };
 
 // Throws EngineError: DamagedPart for a part that is not a worksheet, rows

@@ -55,13 +55,25 @@ struct Frame {
 class SheetRewriter {
   public:
     SheetRewriter(const ByteSink& out, const DeletedLines& rows, const DeletedLines& columns,
-                  const RangeRef& usedRange)
-        : out_(out), rows_(rows), columns_(columns), used_(usedRange) {}
+                  const RangeRef& usedRange, const SheetTail* tail)
+        : out_(out), rows_(rows), columns_(columns), used_(usedRange), tail_(tail) {}
 
     void run(RecordReader& in) {
         Record record;
-        while (in.next(record)) {
+        while (!rest_ && in.next(record)) {
             process(record);
+        }
+        if (rest_) {
+            // Only deleted rows were left: the cell data ends here, and the
+            // records after it are those the scan kept.
+            const std::string end = encodeRecord(rt::EndSheetData, {});
+            RecordReader closing(end, in.part());
+            RecordReader after(tail_->records, in.part());
+            for (RecordReader* reader : {&closing, &after}) {
+                while (reader->next(record)) {
+                    process(record);
+                }
+            }
         }
         flushPendingList();
         if (frame_) {  // a container left open by a damaged part: keep what was read
@@ -223,6 +235,7 @@ class SheetRewriter {
         const std::int64_t number = readRowHeader(record.data).row;
         dropRow_ = rows_.isDeleted(number);
         if (dropRow_) {
+            rest_ = tail_ && !rows_.map(number, std::max(number, tail_->lastRow));
             return;
         }
         lastOriginalColumn_ = lastWrittenColumn_ = 0;
@@ -500,6 +513,8 @@ class SheetRewriter {
     const DeletedLines& rows_;
     const DeletedLines& columns_;
     const RangeRef used_;
+    const SheetTail* tail_;
+    bool rest_ = false;  // every row left to read is deleted
     bool inData_ = false, dataSeen_ = false, dropRow_ = false;
     int nested_ = 0;  // extension blocks around the current record
     std::int64_t lastOriginalColumn_ = 0, lastWrittenColumn_ = 0;
@@ -515,8 +530,8 @@ class SheetRewriter {
 }  // namespace
 
 void rewriteSheet(RecordReader& in, const ByteSink& out, const DeletedLines& rows,
-                  const DeletedLines& columns, const RangeRef& usedRange) {
-    SheetRewriter(out, rows, columns, usedRange).run(in);
+                  const DeletedLines& columns, const RangeRef& usedRange, const SheetTail* tail) {
+    SheetRewriter(out, rows, columns, usedRange, tail).run(in);
 }
 
 }  // namespace engine::xlsb

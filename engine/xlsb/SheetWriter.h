@@ -10,6 +10,7 @@
 // other record is copied byte for byte, unknown ones included.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -25,9 +26,18 @@ class RecordReader;
 
 using ByteSink = std::function<void(std::string_view bytes)>;
 
+// What the scan kept of the part: once every row left to read is deleted,
+// the rest of the cell data is not read, and the records after it come from
+// here.
+struct SheetTail {
+    std::string_view records;  // after the cell data, as stored
+    std::int64_t lastRow = 0;  // number of the last row record
+};
+
 // Throws EngineError when the part is damaged (it was read once at open, so
 // only a part changed since then can fail here).
 void rewriteSheet(RecordReader& in, const ByteSink& out, const DeletedLines& rows,
-                  const DeletedLines& columns, const RangeRef& usedRange);
+                  const DeletedLines& columns, const RangeRef& usedRange,
+                  const SheetTail* tail = nullptr);
 
 }  // namespace engine::xlsb

@@ -24,19 +24,24 @@ const std::string kContentTypes = "[Content_Types].xml";
 // table parts, and its index part, which goes stale once the sheet changes.
 class XlsbWorksheet : public Worksheet {
   public:
-    XlsbWorksheet(std::string name, SheetExtent extent, std::string partName,
+    XlsbWorksheet(std::string name, SheetScan scan, std::string partName,
                   std::vector<std::string> tableParts, std::vector<opc::Relationship> indexes)
-        : Worksheet(std::move(name), std::move(extent)),
+        : Worksheet(std::move(name), std::move(scan.extent)),
           partName_(std::move(partName)),
+          tail_(std::move(scan.tail)),
+          lastRowRecord_(scan.lastRowRecord),
           tableParts_(std::move(tableParts)),
           indexes_(std::move(indexes)) {}
 
     const std::string& partName() const { return partName_; }
+    SheetTail tail() const { return SheetTail{tail_, lastRowRecord_}; }
     const std::vector<std::string>& tableParts() const { return tableParts_; }
     const std::vector<opc::Relationship>& indexes() const { return indexes_; }
 
   private:
     std::string partName_;
+    std::string tail_;
+    std::int64_t lastRowRecord_ = 0;
     std::vector<std::string> tableParts_;
     std::vector<opc::Relationship> indexes_;
 };
@@ -167,7 +172,7 @@ void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part
             tableParts.push_back(*table);
         }
         worksheets_.push_back(std::make_unique<XlsbWorksheet>(
-            name, std::move(scan.extent), part, std::move(tableParts), std::move(indexes)));
+            name, std::move(scan), part, std::move(tableParts), std::move(indexes)));
     } catch (const EngineError& e) {
         throw EngineError(e.kind(),
                           "worksheet \"" + name + "\" (" + part + ") is damaged: " + e.what());
@@ -179,12 +184,13 @@ void XlsbWorkbook::writeSheet(const XlsbWorksheet& sheet,
                               std::set<std::string>& dropped) const {
     opc::TempFile file = temporaryFile();
     {
+        const SheetTail tail = sheet.tail();
         opc::Package::Stream stream(*package_, sheet.partName());
         RecordReader reader([&](char* buffer, std::size_t n) { return stream.read(buffer, n); },
                             sheet.partName());
         rewriteSheet(
             reader, [&](std::string_view bytes) { writeAll(file.get(), bytes); },
-            sheet.deletedRows(), sheet.deletedColumns(), sheet.usedRange());
+            sheet.deletedRows(), sheet.deletedColumns(), sheet.usedRange(), &tail);
     }
     replaced.emplace(sheet.partName(), std::move(file));
     for (const std::string& table : sheet.tableParts()) {

@@ -176,22 +176,34 @@ TEST(XlsbSheetWriter, ClipsRangesAndKeepsCountsTrue) {
     EXPECT_EQ(ofType(out, 4321)[0].data, "unknown, kept");
 }
 
-// A sheet read back after its rewriting shows the trimmed extent.
-TEST(XlsbSheetWriter, RewrittenSheetScansAsTrimmed) {
+// A sheet read back after its rewriting shows the trimmed extent, and
+// stopping at the first of the trailing deleted rows (taking the records
+// after the cell data from the scan) writes the very same bytes.
+TEST(XlsbSheetWriter, RewrittenSheetScansAsTrimmedAndTheShortcutChangesNothing) {
     SheetBuilder sheet;
     sheet.begin().beginData();
     sheet.row(1).number(1).number(2).blank(9);
     for (int r = 2; r <= 500; ++r) {
         sheet.row(r, 0x40).blank(1).blank(9);
     }
-    sheet.endData().end();
+    sheet.endData();
+    sheet.record(rt::BeginMergeCells, u32(1)).record(rt::MergeCell, range({1, 1, 3, 2}));
+    sheet.record(rt::EndMergeCells).record(4321, "kept").end();
     const DeletedLines rows = lines(2, 500), columns = lines(3, 9);
-    RecordReader in(sheet.bytes(), "sheet");
-    std::string out;
-    engine::xlsb::rewriteSheet(
-        in, [&](std::string_view bytes) { out.append(bytes); }, rows, columns,
-        RangeRef{1, 1, 1, 2});
-    RecordReader again(out, "rewritten");
+    RecordReader first(sheet.bytes(), "sheet");
+    const auto scan = engine::xlsb::scanSheet(first);
+    EXPECT_EQ(scan.lastRowRecord, 500);
+
+    std::string whole, shortcut;
+    const engine::xlsb::SheetTail tail{scan.tail, scan.lastRowRecord};
+    for (auto* out : {&whole, &shortcut}) {
+        RecordReader in(sheet.bytes(), "sheet");
+        engine::xlsb::rewriteSheet(
+            in, [&](std::string_view bytes) { out->append(bytes); }, rows, columns,
+            RangeRef{1, 1, 1, 2}, out == &shortcut ? &tail : nullptr);
+    }
+    EXPECT_EQ(shortcut, whole);
+    RecordReader again(whole, "rewritten");
     const auto e = engine::xlsb::scanSheet(again).extent;
     ASSERT_EQ(e.runs.size(), 1u);
     EXPECT_EQ(e.runs[0].last, 1);
