@@ -1,7 +1,9 @@
 // Every binary workbook of the shared corpus (../shared/corpus, when it is
 // there) is reduced or refused with a description; a reduced one reopens
 // with the same last content cells, and LibreOffice reads the same cells in
-// it as in the input.
+// it as in the input. Few of them carry formatting beyond their content, so
+// each is also padded with formatted rows and columns and trimmed again:
+// that rewrites their real record streams.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,25 +59,38 @@ TEST(XlsbCorpus, EveryBinaryWorkbookIsReducedOrRefusedWithAReason) {
     tess::test::TempDir dir;
     std::vector<std::pair<std::string, std::string>> reduced;
     std::string refused;
-    for (const fs::path& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        const std::string output =
-            dir.file(QString::fromStdString(file.filename().string())).toStdString();
+    auto reduce = [&](const std::string& input, const std::string& output) {
         std::vector<Last> before;
-        try {
-            auto opened = openWorkbook(file.string());
+        {
+            auto opened = openWorkbook(input);
             before = lastContent(*opened.book);
             trimWorksheets(*opened.book);
             opened.book->saveAs(output);
-        } catch (const automation::Error& e) {
-            const std::string why = e.what();
-            EXPECT_NE(why.find(file.string()), std::string::npos) << why;
-            refused += "\n  " + file.filename().string() + ": " + why.substr(why.find(": ") + 2);
-            continue;
         }
         auto again = openWorkbook(output);
         EXPECT_EQ(lastContent(*again.book), before);
-        reduced.emplace_back(file.string(), output);
+        reduced.emplace_back(input, output);
+    };
+    std::size_t padded = 0;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string name = file.filename().string();
+        try {
+            reduce(file.string(), dir.file(QString::fromStdString(name)).toStdString());
+        } catch (const automation::Error& e) {
+            const std::string why = e.what();
+            EXPECT_NE(why.find(file.string()), std::string::npos) << why;
+            refused += "\n  " + name + ": " + why.substr(why.find(": ") + 2);
+            continue;
+        }
+        const std::string bloated =
+            dir.file(QString::fromStdString("padded-" + name)).toStdString();
+        xlsbtest::padWorkbook(file.string(), bloated, 2000, 20);
+        if (testing::Test::HasFatalFailure()) {
+            continue;
+        }
+        reduce(bloated, bloated + "-trimmed.xlsb");
+        ++padded;
     }
     std::cout << reduced.size() << " of " << files.size()
               << " binary workbooks reduced; refused:" << (refused.empty() ? " none" : refused)

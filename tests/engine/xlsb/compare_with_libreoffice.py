@@ -8,8 +8,8 @@ call (it starts slowly). Trailing empty cells and rows are dropped: they are
 what trimming removes. Each pair must give the same sheets with the same
 cells; the exit status is the number of pairs that differ. LibreOffice
 recalculates volatile formulas (dates, random numbers) on every load, so each
-input is read twice and cells that differ between those two reads are left
-out of the comparison.
+input is read again after its output and cells that differ between the two
+reads of the input are left out of the comparison.
 """
 import csv
 import glob
@@ -46,6 +46,18 @@ def steady(before, again, after):
                     trimmed[r][c] = "(volatile)"
 
 
+def first_difference(a, b):
+    if sorted(a) != sorted(b):
+        return f"sheets {sorted(a)} against {sorted(b)}"
+    for name in sorted(a):
+        x, y = a[name], b[name]
+        for r in range(max(len(x), len(y))):
+            rx, ry = x[r] if r < len(x) else [], y[r] if r < len(y) else []
+            if rx != ry:
+                return f"sheet {name} row {r + 1}: {rx[:8]} against {ry[:8]}"
+    return "?"
+
+
 def main():
     work, files = sys.argv[1], sys.argv[2:]
     pairs = list(zip(files[0::2], files[1::2]))
@@ -56,7 +68,9 @@ def main():
         os.makedirs(folder)
     names = []
     for i, (before, after) in enumerate(pairs):
-        for side, path in (("in", before), ("again", before), ("out", after)):
+        # The second read of the input comes after the output's, so a value
+        # that changed between input and output (a clock) changed by then too.
+        for side, path in (("in", before), ("out", after), ("again", before)):
             name = f"{i:03}-{side}{os.path.splitext(path)[1]}"
             shutil.copy(path, os.path.join(staged, name))
             names.append(os.path.join(staged, name))
@@ -73,7 +87,7 @@ def main():
             print(f"LibreOffice could not read {before}")
             bad += 1
         elif a != b:
-            print(f"differs: {before} -> {after}: sheets {sorted(a)} / {sorted(b)}")
+            print(f"differs: {before} -> {after}: {first_difference(a, b)}")
             bad += 1
     print(f"{len(pairs) - bad} of {len(pairs)} workbooks read the same before and after")
     sys.exit(bad)

@@ -57,6 +57,20 @@ def wide(data, at):
     return data[at + 4:at + 4 + 2 * n].decode("utf-16-le"), at + 4 + 2 * n
 
 
+def bundle_id(data):
+    """The relationship id of a sheet entry: after the visibility and tab id,
+    or four bytes later in files of the application's first binary version."""
+    for at in (8, 12):
+        try:
+            rid, end = wide(data, at)
+            _, end = wide(data, end)
+            if end == len(data):
+                return rid
+        except (struct.error, UnicodeDecodeError):
+            pass
+    return wide(data, 8)[0]
+
+
 def sheet_part(z, index, binary):
     rels = z.read("xl/_rels/workbook.%s.rels" % ("bin" if binary else "xml")).decode()
     targets = dict(re.findall(r'<Relationship [^>]*?Id="([^"]+)"[^>]*?Target="([^"]+)"', rels))
@@ -66,8 +80,7 @@ def sheet_part(z, index, binary):
         ids = []
         for rtype, data, _ in records(z.read("xl/workbook.bin")):
             if rtype == 156:
-                rid, _ = wide(data, 8)
-                ids.append(rid)
+                ids.append(bundle_id(data))
     else:
         ids = re.findall(r'<sheet [^>]*?r:id="([^"]+)"', z.read("xl/workbook.xml").decode())
     target = targets[ids[index - 1]]
