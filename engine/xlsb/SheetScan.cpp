@@ -150,7 +150,8 @@ SheetScan scanSheet(RecordReader& reader) {
     int nested = 0;  // future-record and alternate-content blocks around the record
     while (reader.next(record)) {
         try {
-            if (phase == Tail) {
+            if (phase == Tail ||
+                (phase == Data && nested == 0 && record.type == rt::EndSheetData)) {
                 if (scan.tail.size() + record.raw.size() > kMaxSheetFrameSize) {
                     throw EngineError(ErrorKind::LimitExceeded,
                                       "the worksheet's records after its cell data pass " +

@@ -16,8 +16,9 @@ class RecordReader;
 struct SheetScan {
     SheetExtent extent;
     std::vector<std::string> tableRelationshipIds;  // of its table parts, in order
-    // The records after the cell data, as stored, and the number of the last
-    // row record: saving need not read the part past its last kept row.
+    // The records from the end of the cell data on, as stored, and the
+    // number of the last row record: saving need not read the part past its
+    // last kept row.
     std::string tail;
     std::int64_t lastRowRecord = 0;
 };

@@ -65,14 +65,10 @@ class SheetRewriter {
         }
         if (rest_) {
             // Only deleted rows were left: the cell data ends here, and the
-            // records after it are those the scan kept.
-            const std::string end = encodeRecord(rt::EndSheetData, {});
-            RecordReader closing(end, in.part());
+            // records from its end on are those the scan kept.
             RecordReader after(tail_->records, in.part());
-            for (RecordReader* reader : {&closing, &after}) {
-                while (reader->next(record)) {
-                    process(record);
-                }
+            while (after.next(record)) {
+                process(record);
             }
         }
         flushPendingList();

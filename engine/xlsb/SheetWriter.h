@@ -30,7 +30,7 @@ using ByteSink = std::function<void(std::string_view bytes)>;
 // the rest of the cell data is not read, and the records after it come from
 // here.
 struct SheetTail {
-    std::string_view records;  // after the cell data, as stored
+    std::string_view records;  // from the end of the cell data on, as stored
     std::int64_t lastRow = 0;  // number of the last row record
 };
 

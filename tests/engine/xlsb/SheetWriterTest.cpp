@@ -186,7 +186,7 @@ TEST(XlsbSheetWriter, RewrittenSheetScansAsTrimmedAndTheShortcutChangesNothing) 
     for (int r = 2; r <= 500; ++r) {
         sheet.row(r, 0x40).blank(1).blank(9);
     }
-    sheet.endData();
+    sheet.record(rt::EndSheetData, std::string(1, '\0'));  // data of its own: kept as stored
     sheet.record(rt::BeginMergeCells, u32(1)).record(rt::MergeCell, range({1, 1, 3, 2}));
     sheet.record(rt::EndMergeCells).record(4321, "kept").end();
     const DeletedLines rows = lines(2, 500), columns = lines(3, 9);
