@@ -12,6 +12,7 @@
 #include "engine/ooxml/OoxmlWorkbook.h"
 #include "engine/opc/Package.h"
 #include "engine/opc/WorkbookPart.h"
+#include "engine/xlsb/XlsbWorkbook.h"
 #include "engine/xls/StreamLayout.h"
 #include "engine/xls/XlsWorkbook.h"
 
@@ -105,8 +106,7 @@ std::unique_ptr<WorkbookDocument> openPackage(const std::string& path) {
     auto package = std::make_unique<opc::Package>(path);
     const std::string workbookPart = opc::workbookPartOf(*package);
     if (workbookPart.size() >= 4 && workbookPart.compare(workbookPart.size() - 4, 4, ".bin") == 0) {
-        throw EngineError(ErrorKind::UnsupportedFormat,
-                          "a binary workbook (.xlsb); this format is not supported yet");
+        return xlsb::openWorkbook(std::move(package), workbookPart);
     }
     return ooxml::openWorkbook(std::move(package), workbookPart);
 }

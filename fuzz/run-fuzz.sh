@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang in build-fuzz/ and runs it for SECONDS.
-#   fuzz/run-fuzz.sh [package|worksheet|cfb|xls_records] [SECONDS] [JOBS]    (package, 600, 1)
+#   fuzz/run-fuzz.sh [package|worksheet|cfb|xls_records|xlsb_records] [SECONDS] [JOBS]    (package, 600, 1)
 # package:   whole files: the zip reader, relationships and everything after.
 # worksheet: worksheet XML wrapped in a valid package: the worksheet reader,
 #            the trimming and the worksheet writer.
@@ -11,6 +11,8 @@
 #            the trimming and the writer. Seeds are fuzz/xls-corpus and the
 #            workbook streams of the small .xls files of tests/data and the shared
 #            corpus; keep findings in fuzz/xls-crashers (replayed by the .xls tests).
+# xlsb_records: a binary worksheet part alone: the record reader, the sheet
+#            scan, the trimmed sheet's rewriting, the sheet list and tables.
 # Seeds: fuzz/corpus (kept), small corpus workbooks and freshly generated bloated
 # and broken packages (for worksheet: the worksheet parts inside them). New
 # interesting inputs go to build-fuzz/fuzz/TARGET-work (not kept); crashes land in
@@ -66,6 +68,24 @@ for folder in filter(os.path.isdir, folders):
 PY
 elif [[ "$target" == package ]]; then
     find "$packages" -type f -exec cp {} "$out/seeds-$target/" \;
+elif [[ "$target" == xlsb_records ]]; then
+    /usr/bin/python3 - "$packages" "$out/seeds-$target" <<'PY'
+import os, sys, zipfile
+src, dst = sys.argv[1:]
+n = 0
+for folder, _, files in os.walk(src):
+    for f in files:
+        try:
+            z = zipfile.ZipFile(os.path.join(folder, f))
+            for name in z.namelist():
+                if name.startswith("xl/") and name.endswith(".bin") and "binaryIndex" not in name:
+                    data = z.read(name)
+                    if len(data) < 65536:
+                        n += 1
+                        open(os.path.join(dst, f"{n:04}.bin"), "wb").write(data)
+        except Exception:
+            pass
+PY
 else
     /usr/bin/python3 - "$packages" "$out/seeds-$target" <<'PY'
 import os, sys, zipfile

@@ -165,7 +165,8 @@ std::size_t Package::Stream::read(char* buffer, std::size_t n) {
     return static_cast<std::size_t>(got);
 }
 
-void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced) const {
+void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced,
+                    const std::set<std::string>& dropped) const {
     ZipOutput zipOutput(output);
     zip_t* out = zipOutput.archive();
     auto fail = [&](const std::string& what) {
@@ -173,6 +174,9 @@ void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced
     };
     for (std::size_t i = 0; i < names_.size(); ++i) {
         const std::string& name = names_[i];
+        if (dropped.count(name) != 0) {
+            continue;
+        }
         const auto src = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
         zip_stat_init(&st);

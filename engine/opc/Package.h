@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,11 @@ class Package {
     };
 
     // Writes the package to `out`: each part in order, replaced parts from
-    // their files, the others with their compressed bytes copied. Throws
-    // EngineError; a failed write keeps the output file's own reason.
-    void write(OutputFile& out, std::map<std::string, TempFile> replaced) const;
+    // their files, the others with their compressed bytes copied, the
+    // dropped ones left out. Throws EngineError; a failed write keeps the
+    // output file's own reason.
+    void write(OutputFile& out, std::map<std::string, TempFile> replaced,
+               const std::set<std::string>& dropped = {}) const;
 
   private:
     void listParts();

@@ -115,13 +115,14 @@ TEST(BadInput, EncryptedLegacyAndBinaryWorkbooksAreNamedAsSuch) {
         dir.write("locked", QByteArray::fromStdString(compound)).toStdString();
     expectMentions(openError(encrypted), "password-protected");
 
+    // A binary workbook part is read by its records: one cut short is refused.
     const std::string binary = dir.file("b.xlsb").toStdString();
     auto parts = workbookParts({{"Data", sheetXml("<sheetData/>")}});
     std::string rels = parts["_rels/.rels"];
     rels.replace(rels.find("workbook.xml"), 12, "workbook.bin");
     writeWorkbook(binary, {{"Data", sheetXml("<sheetData/>")}},
-                  {{"_rels/.rels", rels}, {"xl/workbook.bin", std::string("\x83\x01\x00", 3)}});
-    expectMentions(openError(binary), ".xlsb");
+                  {{"_rels/.rels", rels}, {"xl/workbook.bin", std::string("\x83\x01\x05", 3)}});
+    expectMentions(openError(binary), "xl/workbook.bin");
 }
 
 TEST(BadInput, UnsafeOrInconsistentPackagesAreRefused) {

@@ -1,4 +1,4 @@
-// Workbooks written by real applications: every OOXML one opens, trims and
+// Workbooks written by real applications: every OOXML and binary one opens, trims and
 // saves, and reopens with the same content and a used range that ends at
 // its last content cell; every other file is refused with a description.
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST(Corpus, OoxmlWorkbooksTrimToTheirContentAndOthersAreRefused) {
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         const std::string input = std::string(TESS_CORPUS_DIR) + "/" + file.name;
-        if (!isOoxml(file.format)) {
+        if (!isOoxml(file.format) && file.format != "xlsb") {
             try {
                 openWorkbook(input);
                 // Formats are told by content; a file the manifest cannot

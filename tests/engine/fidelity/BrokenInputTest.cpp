@@ -36,7 +36,6 @@ std::vector<Broken> brokenInputs() {
         {made("broken-relationship.xlsx"), {"broken relationship"}},
         {corpus("poi-protected_passtika.xlsx"), {"password-protected"}},
         {corpus("poi-password.xls"), {"password-protected"}},
-        {corpus("poi-Simple.xlsb"), {"binary workbook (.xlsb)"}},
         {made("zip-bomb.xlsx"), {"zip bomb"}},
         {made("lying-size.xlsx"), {"past its declared size"}},
         {made("dtd-entity.xlsx"), {"document type declaration"}},

@@ -119,14 +119,13 @@ void PrintTo(const Refusal& c, std::ostream* os) {
 std::vector<Refusal> corpusRefusals() {
     std::vector<Refusal> out;
     for (const auto& f : corpusFiles()) {
-        if (isOoxmlWorkbook(f.format)) {
+        // Binary workbooks are reduced: their own tests compare them with LibreOffice.
+        if (isOoxmlWorkbook(f.format) || f.format == "xlsb") {
             continue;
         }
         std::vector<std::string> phrases;
         if (f.format == "ooxml-encrypted") {
             phrases = {"password-protected"};
-        } else if (f.format == "xlsb") {
-            phrases = {"binary workbook (.xlsb)"};
         } else if (f.format == "xls-biff2" || f.format == "xls-biff3" || f.format == "xls-biff4") {
             // Bare BIFF streams of the oldest versions, without a compound file around them.
             phrases = {"legacy", "not a workbook"};

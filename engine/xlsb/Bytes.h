@@ -1,0 +1,25 @@
+// Little-endian fields of record data, read with their bounds checked, and
+// records written back with a header of their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine::xlsb {
+
+// The unsigned 32-bit field at `at`; throws EngineError (DamagedPart) naming
+// `what` when the data is too short for it.
+std::uint32_t readU32(std::string_view data, std::size_t at, const char* what);
+void writeU32(std::string& data, std::size_t at, std::uint32_t value);
+void appendU32(std::string& data, std::uint32_t value);
+
+// A record with this type and data, its header in the shortest form.
+std::string encodeRecord(std::uint32_t type, std::string_view data);
+
+// An XLWideString (a 32-bit count of UTF-16 code units, then the units) at
+// `at`, as UTF-8; `at` moves past it. Throws EngineError when it runs past
+// the data.
+std::string readWideString(std::string_view data, std::size_t& at, const char* what);
+
+}  // namespace engine::xlsb

@@ -1,0 +1,217 @@
+#include "engine/xlsb/SheetScan.h"
+
+#include <algorithm>
+
+#include "engine/core/EngineError.h"
+#include "engine/core/Limits.h"
+#include "engine/xlsb/Bytes.h"
+#include "engine/xlsb/CellRecords.h"
+#include "engine/xlsb/RecordReader.h"
+#include "engine/xlsb/RecordTypes.h"
+
+namespace engine::xlsb {
+namespace {
+
+// The row and cell level of the sheet data, fed one record at a time; the
+// same bookkeeping as for the other formats, in 1-based numbers.
+class ExtentBuilder {
+  public:
+    explicit ExtentBuilder(SheetExtent& extent) : extent_(extent) {}
+
+    void rowStart(std::int64_t row, bool formatted) {
+        rowEnd();
+        if (row <= row_) {
+            throw EngineError(ErrorKind::DamagedPart, "rows out of order (row " +
+                                                          std::to_string(row) + " after row " +
+                                                          std::to_string(row_) + ")");
+        }
+        row_ = row;
+        inRow_ = true;
+        column_ = 0;
+        minColumn_ = maxColumn_ = 0;
+        contentColumn_ = 0;
+        formatted_ = formatted;
+    }
+
+    std::int64_t lastRow() const { return row_; }
+
+    // The column a short cell stands in: one right of the cell before it.
+    std::int64_t nextColumn() const { return column_ + 1; }
+
+    void cell(std::int64_t column, bool content) {
+        if (!inRow_) {
+            throw EngineError(ErrorKind::DamagedPart, "a cell before the first row");
+        }
+        if (column > kMaxColumns) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "a cell beyond column XFD in row " + std::to_string(row_));
+        }
+        if (column <= column_) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "cells out of order in row " + std::to_string(row_));
+        }
+        column_ = column;
+        if (minColumn_ == 0) {
+            minColumn_ = static_cast<std::int32_t>(column);
+        }
+        maxColumn_ = static_cast<std::int32_t>(column);
+        if (content) {
+            contentColumn_ = column;
+        }
+    }
+
+    // Shared and array formula ranges: every cell of them shows a formula.
+    void formulaRange(const RangeRef& range) { ranges_.push_back(range); }
+
+    void rowEnd() {
+        if (!inRow_) {
+            return;
+        }
+        inRow_ = false;
+        if (contentColumn_ > 0) {
+            extent_.lastContentRow = row_;
+            extent_.lastContentRowColumn = contentColumn_;
+            if (contentColumn_ >= extent_.lastContentColumn) {
+                extent_.lastContentColumn = contentColumn_;
+                extent_.lastContentColumnRow = row_;
+            }
+        }
+        if (minColumn_ == 0 && !formatted_) {
+            return;
+        }
+        auto& runs = extent_.runs;
+        if (!runs.empty() && runs.back().last + 1 == row_ && runs.back().minColumn == minColumn_ &&
+            runs.back().maxColumn == maxColumn_ && runs.back().formatted == formatted_) {
+            runs.back().last = static_cast<std::int32_t>(row_);
+        } else {
+            const auto row = static_cast<std::int32_t>(row_);
+            runs.push_back(RowRun{row, row, minColumn_, maxColumn_, formatted_});
+        }
+    }
+
+    void finish() {
+        rowEnd();
+        for (const RangeRef& a : ranges_) {
+            if (a.row2 > extent_.lastContentRow) {
+                extent_.lastContentRow = a.row2;
+                extent_.lastContentRowColumn = a.column2;
+            } else if (a.row2 == extent_.lastContentRow) {
+                extent_.lastContentRowColumn = std::max(extent_.lastContentRowColumn, a.column2);
+            }
+            if (a.column2 > extent_.lastContentColumn) {
+                extent_.lastContentColumn = a.column2;
+                extent_.lastContentColumnRow = a.row2;
+            } else if (a.column2 == extent_.lastContentColumn) {
+                extent_.lastContentColumnRow = std::max(extent_.lastContentColumnRow, a.row2);
+            }
+        }
+    }
+
+  private:
+    SheetExtent& extent_;
+    std::int64_t row_ = 0, column_ = 0, contentColumn_ = 0;
+    std::int32_t minColumn_ = 0, maxColumn_ = 0;
+    bool inRow_ = false, formatted_ = false;
+    std::vector<RangeRef> ranges_;
+};
+
+void readProtection(const Record& record, std::size_t first, SheetExtent& extent) {
+    // The flags after fLocked say what stays allowed on a protected sheet.
+    const bool locked = readU32(record.data, first, "protection") != 0;
+    const bool deleteColumns = readU32(record.data, first + 9 * 4, "protection") != 0;
+    const bool deleteRows = readU32(record.data, first + 10 * 4, "protection") != 0;
+    extent.columnDeletionProtected = locked && !deleteColumns;
+    extent.rowDeletionProtected = locked && !deleteRows;
+}
+
+void readColumnInfo(const Record& record, SheetExtent& extent) {
+    const std::uint32_t first = readU32(record.data, 0, "column definition");
+    const std::uint32_t last = readU32(record.data, 4, "column definition");
+    if (first > last || last >= kMaxColumns) {
+        throw EngineError(ErrorKind::DamagedPart,
+                          "a column definition beyond column XFD or with "
+                          "its first column after its last");
+    }
+    if (readU32(record.data, 12, "column style") != 0) {
+        extent.formattedColumns.push_back({std::int64_t{first} + 1, std::int64_t{last} + 1});
+    }
+}
+
+}  // namespace
+
+SheetScan scanSheet(RecordReader& reader) {
+    SheetScan scan;
+    ExtentBuilder rows(scan.extent);
+    Record record;
+    if (!reader.next(record) || record.type != rt::BeginSheet) {
+        throw EngineError(ErrorKind::DamagedPart, "the part is not a worksheet", reader.part(), 0);
+    }
+    enum { Head, Data, Tail } phase = Head;
+    int nested = 0;  // future-record and alternate-content blocks around the record
+    while (reader.next(record)) {
+        try {
+            if (phase == Tail ||
+                (phase == Data && nested == 0 && record.type == rt::EndSheetData)) {
+                if (scan.tail.size() + record.raw.size() > kMaxSheetFrameSize) {
+                    throw EngineError(ErrorKind::LimitExceeded,
+                                      "the worksheet's records after its cell data pass " +
+                                          std::to_string(kMaxSheetFrameSize >> 20) + " MB");
+                }
+                scan.tail.append(record.raw);
+            }
+            if (record.type == rt::FrtBegin || record.type == rt::AcBegin) {
+                ++nested;
+                continue;
+            }
+            if (record.type == rt::FrtEnd || record.type == rt::AcEnd) {
+                nested = std::max(0, nested - 1);
+                continue;
+            }
+            if (nested > 0) {
+                continue;
+            }
+            if (phase == Head && record.type == rt::BeginSheetData) {
+                phase = Data;
+            } else if (phase == Data && record.type == rt::EndSheetData) {
+                phase = Tail;
+            } else if (phase == Data && record.type == rt::RowHdr) {
+                const RowHeader header = readRowHeader(record.data);
+                rows.rowStart(header.row, header.formatted);
+            } else if (phase == Data && isCell(record.type)) {
+                const std::int64_t column =
+                    isShortCell(record.type) ? rows.nextColumn() : cellColumn(record.data);
+                rows.cell(column, !isBlankCell(record.type));
+            } else if (phase == Data &&
+                       (record.type == rt::ShrFmla || record.type == rt::ArrFmla)) {
+                rows.formulaRange(readRange(record.data, 0));
+            } else if (record.type == rt::ColInfo) {
+                readColumnInfo(record, scan.extent);
+            } else if (record.type == rt::SheetProtection) {
+                readProtection(record, 2, scan.extent);
+            } else if (record.type == rt::SheetProtectionIso) {
+                readProtection(record, 4, scan.extent);
+            } else if (record.type == rt::ListPart) {
+                std::size_t at = 0;
+                scan.tableRelationshipIds.push_back(
+                    readWideString(record.data, at, "table relationship"));
+            }
+        } catch (const EngineError& e) {
+            if (!e.where().empty()) {
+                throw;
+            }
+            throw EngineError(e.kind(), e.reason(), reader.part(), record.offset);
+        }
+    }
+    if (phase == Head) {
+        throw EngineError(ErrorKind::DamagedPart, "the worksheet has no cell data", reader.part());
+    }
+    if (phase == Data) {
+        throw EngineError(ErrorKind::DamagedPart, "the worksheet ends inside its cell data",
+                          reader.part());
+    }
+    rows.finish();
+    scan.lastRowRecord = rows.lastRow();
+    return scan;
+}
+
+}  // namespace engine::xlsb

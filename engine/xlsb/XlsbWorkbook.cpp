@@ -1,0 +1,228 @@
+#include "engine/xlsb/XlsbWorkbook.h"
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "engine/core/EngineError.h"
+#include "engine/core/Limits.h"
+#include "engine/opc/Relationships.h"
+#include "engine/xlsb/RecordReader.h"
+#include "engine/xlsb/SheetList.h"
+#include "engine/xlsb/SheetScan.h"
+#include "engine/xlsb/SheetWriter.h"
+#include "engine/xlsb/TablePart.h"
+#include "engine/xlsb/XmlEdits.h"
+
+namespace engine::xlsb {
+namespace {
+
+const std::string kContentTypes = "[Content_Types].xml";
+
+// What saving needs beyond the core's bookkeeping: the sheet's part, its
+// table parts, and its index part, which goes stale once the sheet changes.
+class XlsbWorksheet : public Worksheet {
+  public:
+    XlsbWorksheet(std::string name, SheetScan scan, std::string partName,
+                  std::vector<std::string> tableParts, std::vector<opc::Relationship> indexes)
+        : Worksheet(std::move(name), std::move(scan.extent)),
+          partName_(std::move(partName)),
+          tail_(std::move(scan.tail)),
+          lastRowRecord_(scan.lastRowRecord),
+          tableParts_(std::move(tableParts)),
+          indexes_(std::move(indexes)) {}
+
+    const std::string& partName() const { return partName_; }
+    SheetTail tail() const { return SheetTail{tail_, lastRowRecord_}; }
+    const std::vector<std::string>& tableParts() const { return tableParts_; }
+    const std::vector<opc::Relationship>& indexes() const { return indexes_; }
+
+  private:
+    std::string partName_;
+    std::string tail_;
+    std::int64_t lastRowRecord_ = 0;
+    std::vector<std::string> tableParts_;
+    std::vector<opc::Relationship> indexes_;
+};
+
+opc::TempFile temporaryFile() {
+    opc::TempFile file(std::tmpfile());
+    if (!file) {
+        throw EngineError(ErrorKind::WriteFailed, std::string("cannot create a temporary file (") +
+                                                      std::strerror(errno) + ")");
+    }
+    return file;
+}
+
+void writeAll(std::FILE* file, std::string_view bytes) {
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        throw EngineError(ErrorKind::WriteFailed, std::string("cannot write a temporary file (") +
+                                                      std::strerror(errno) + ")");
+    }
+}
+
+opc::TempFile temporaryFileWith(std::string_view bytes) {
+    opc::TempFile file = temporaryFile();
+    writeAll(file.get(), bytes);
+    return file;
+}
+
+class XlsbWorkbook : public WorkbookDocument {
+  public:
+    XlsbWorkbook(std::unique_ptr<opc::Package> package, const std::string& workbookPart)
+        : package_(std::move(package)) {
+        open(workbookPart);
+    }
+
+    std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return worksheets_; }
+
+    void write(OutputFile& out) const override {
+        std::map<std::string, opc::TempFile> replaced;
+        std::set<std::string> dropped;
+        for (const auto& base : worksheets_) {
+            const auto& sheet = static_cast<const XlsbWorksheet&>(*base);
+            if (sheet.changed()) {
+                writeSheet(sheet, replaced, dropped);
+            }
+        }
+        if (!dropped.empty()) {
+            if (const auto types = package_->find(kContentTypes)) {
+                std::string xml = package_->read(*types, kMaxSmallPartSize);
+                for (const std::string& part : dropped) {
+                    xml = withoutElements(xml, "Override", "PartName", "/" + part);
+                }
+                replaced.emplace(*types, temporaryFileWith(xml));
+            }
+        }
+        package_->write(out, std::move(replaced), dropped);
+    }
+
+  private:
+    void open(const std::string& workbookPart);
+    void addWorksheet(const std::string& name, const std::string& part);
+    void writeSheet(const XlsbWorksheet& sheet, std::map<std::string, opc::TempFile>& replaced,
+                    std::set<std::string>& dropped) const;
+
+    std::unique_ptr<opc::Package> package_;
+    std::vector<std::unique_ptr<Worksheet>> worksheets_;
+};
+
+void XlsbWorkbook::open(const std::string& workbookPart) {
+    const auto sheets =
+        readSheetList(package_->read(workbookPart, kMaxSmallPartSize), workbookPart);
+    std::map<std::string, opc::Relationship> relationships;
+    for (auto& r : opc::readRelationships(*package_, workbookPart)) {
+        relationships.emplace(r.id, std::move(r));
+    }
+    for (const auto& sheet : sheets) {
+        const auto it = relationships.find(sheet.relationshipId);
+        if (it == relationships.end()) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "a broken relationship: sheet \"" + sheet.name + "\" names \"" +
+                                  sheet.relationshipId + "\", which the workbook does not relate");
+        }
+        if (!it->second.isType("worksheet")) {
+            continue;  // chart, dialog and macro sheets are not worksheets
+        }
+        const auto part = package_->find(it->second.target);
+        if (!part || it->second.external) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "a broken relationship: the part of sheet \"" + sheet.name +
+                                  "\" (\"" + it->second.target + "\") is missing");
+        }
+        addWorksheet(sheet.name, *part);
+    }
+}
+
+void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part) {
+    // Each worksheet is rewritten on its own; two sheets on one part would
+    // overwrite each other's trimming.
+    for (const auto& known : worksheets_) {
+        if (static_cast<const XlsbWorksheet&>(*known).partName() == part) {
+            throw EngineError(ErrorKind::DamagedPart, "sheets \"" + known->name() + "\" and \"" +
+                                                          name + "\" share the part \"" + part +
+                                                          "\"");
+        }
+    }
+    try {
+        opc::Package::Stream stream(*package_, part);
+        RecordReader reader([&](char* buffer, std::size_t n) { return stream.read(buffer, n); },
+                            part);
+        SheetScan scan = scanSheet(reader);
+        std::map<std::string, opc::Relationship> related;
+        std::vector<opc::Relationship> indexes;
+        for (auto& r : opc::readRelationships(*package_, part)) {
+            if (r.isType("xlBinaryIndex") && !r.external && package_->find(r.target)) {
+                indexes.push_back(r);
+            }
+            related.emplace(r.id, std::move(r));
+        }
+        std::vector<std::string> tableParts;
+        for (const std::string& id : scan.tableRelationshipIds) {
+            const auto it = related.find(id);
+            const auto table =
+                it == related.end() ? std::nullopt : package_->find(it->second.target);
+            if (!table || it->second.external) {
+                throw EngineError(ErrorKind::DamagedPart,
+                                  "a broken relationship: table \"" + id + "\" is missing");
+            }
+            scan.extent.tables.push_back(
+                readTable(package_->read(*table, kMaxSmallPartSize), *table));
+            tableParts.push_back(*table);
+        }
+        worksheets_.push_back(std::make_unique<XlsbWorksheet>(
+            name, std::move(scan), part, std::move(tableParts), std::move(indexes)));
+    } catch (const EngineError& e) {
+        throw EngineError(e.kind(),
+                          "worksheet \"" + name + "\" (" + part + ") is damaged: " + e.what());
+    }
+}
+
+void XlsbWorkbook::writeSheet(const XlsbWorksheet& sheet,
+                              std::map<std::string, opc::TempFile>& replaced,
+                              std::set<std::string>& dropped) const {
+    opc::TempFile file = temporaryFile();
+    {
+        const SheetTail tail = sheet.tail();
+        opc::Package::Stream stream(*package_, sheet.partName());
+        RecordReader reader([&](char* buffer, std::size_t n) { return stream.read(buffer, n); },
+                            sheet.partName());
+        rewriteSheet(
+            reader, [&](std::string_view bytes) { writeAll(file.get(), bytes); },
+            sheet.deletedRows(), sheet.deletedColumns(), sheet.usedRange(), &tail);
+    }
+    replaced.emplace(sheet.partName(), std::move(file));
+    for (const std::string& table : sheet.tableParts()) {
+        const std::string bytes = package_->read(table, kMaxSmallPartSize);
+        const std::string rewritten =
+            rewriteTable(bytes, table, sheet.deletedRows(), sheet.deletedColumns());
+        if (rewritten != bytes) {
+            replaced.emplace(table, temporaryFileWith(rewritten));
+        }
+    }
+    // The index holds offsets of row blocks into the sheet part, which have
+    // moved: it is only a loading aid, so it goes rather than mislead.
+    if (sheet.indexes().empty()) {
+        return;
+    }
+    const auto relsPart = package_->find(opc::relationshipsPartOf(sheet.partName()));
+    if (!relsPart) {
+        return;
+    }
+    std::string rels = package_->read(*relsPart, kMaxSmallPartSize);
+    for (const opc::Relationship& index : sheet.indexes()) {
+        rels = withoutElements(rels, "Relationship", "Id", index.id);
+        dropped.insert(*package_->find(index.target));
+    }
+    replaced.emplace(*relsPart, temporaryFileWith(rels));
+}
+
+}  // namespace
+
+std::unique_ptr<WorkbookDocument> openWorkbook(std::unique_ptr<opc::Package> package,
+                                               const std::string& workbookPart) {
+    return std::make_unique<XlsbWorkbook>(std::move(package), workbookPart);
+}
+
+}  // namespace engine::xlsb

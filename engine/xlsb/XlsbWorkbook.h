@@ -1,0 +1,18 @@
+// A binary workbook package (.xlsb): its worksheets as found by one scan of
+// their records each, and the package written again with the trimmed
+// worksheets and their tables rewritten.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/WorkbookDocument.h"
+#include "engine/opc/Package.h"
+
+namespace engine::xlsb {
+
+// Reads the workbook part and scans every worksheet. Throws EngineError.
+std::unique_ptr<WorkbookDocument> openWorkbook(std::unique_ptr<opc::Package> package,
+                                               const std::string& workbookPart);
+
+}  // namespace engine::xlsb

@@ -1,0 +1,63 @@
+#include "XlsbSupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+namespace xlsbtest {
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char ch : text) {
+        out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    }
+    return out + "'";
+}
+
+const std::string kHere = std::string(TESS_SOURCE_DIR) + "/tests/engine/xlsb/";
+
+}  // namespace
+
+std::string dataFile(const std::string& name) {
+    return std::string(TESS_SOURCE_DIR) + "/tests/data/" + name;
+}
+
+Run run(const std::string& command) {
+    Run result;
+    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) {
+            result.output.append(buffer, n);
+        }
+        const int status = pclose(p);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return result;
+}
+
+void padWorkbook(const std::string& in, const std::string& out, int rows, int columns,
+                 bool keepIndex) {
+    const Run r = run("/usr/bin/python3 " + quoted(kHere + "pad_workbook.py") + " " + quoted(in) +
+                      " " + quoted(out) + " --rows " + std::to_string(rows) + " --columns " +
+                      std::to_string(columns) + (keepIndex ? " --keep-index" : ""));
+    ASSERT_EQ(r.status, 0) << r.output;
+}
+
+bool haveLibreOffice() {
+    return run("command -v soffice").status == 0;
+}
+
+Run compareWithLibreOffice(const std::vector<std::pair<std::string, std::string>>& pairs,
+                           const std::string& workFolder) {
+    std::string command = "/usr/bin/python3 " + quoted(kHere + "compare_with_libreoffice.py") +
+                          " " + quoted(workFolder);
+    for (const auto& [input, output] : pairs) {
+        command += " " + quoted(input) + " " + quoted(output);
+    }
+    return run(command);
+}
+
+}  // namespace xlsbtest
