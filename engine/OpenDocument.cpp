@@ -12,9 +12,9 @@
 #include "engine/ooxml/OoxmlWorkbook.h"
 #include "engine/opc/Package.h"
 #include "engine/opc/WorkbookPart.h"
-#include "engine/xlsb/XlsbWorkbook.h"
 #include "engine/xls/StreamLayout.h"
 #include "engine/xls/XlsWorkbook.h"
+#include "engine/xlsb/XlsbWorkbook.h"
 
 namespace engine {
 namespace {

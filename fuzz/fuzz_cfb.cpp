@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::size_t, std::string> streams;
     std::optional<CompoundFile> file;
     try {
-        file.emplace(CompoundFile::fromBytes(std::string(reinterpret_cast<const char*>(data), size)));
+        file.emplace(
+            CompoundFile::fromBytes(std::string(reinterpret_cast<const char*>(data), size)));
         for (std::size_t id = 0; id < file->entries().size(); ++id) {
             if (file->entries()[id].type == engine::cfb::EntryType::Stream) {
                 try {

@@ -9,7 +9,7 @@
 namespace tess::test {
 
 class TempDir {
-public:
+  public:
     QString path() const { return dir_.path(); }
     QString file(const QString& relative) const { return dir_.filePath(relative); }
 
@@ -28,7 +28,7 @@ public:
         return file(relative);
     }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
