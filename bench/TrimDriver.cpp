@@ -18,8 +18,8 @@ long peakRssKb() {
     return usage.ru_maxrss;
 }
 
-// Builds the report from what the trimming tells its progress. Each event
-// closes a stretch of work, whose time goes to the phase the event ends.
+// Builds the report from what the trimming tells its progress. Each timed
+// event closes a stretch of work, whose time goes to the phase it ends.
 class Recorder : public tess::TrimProgress {
   public:
     explicit Recorder(TrimReport& report) : report_(report) {}
@@ -44,19 +44,23 @@ class Recorder : public tess::TrimProgress {
         rows_ = rows;
         (rows ? current().usedLastRow : current().usedLastColumn) = last;
     }
-    void deletionsDue(Index) override {
+    void deletionsDue(Index count) override {
         charge(report_.timings.find);
+        due_ = count;
         refusedInPhase_ = 0;
     }
     void deletionRefused(const std::string& reason) override {
-        charge(report_.timings.deleteLoop);
         ++refusedInPhase_;
         if (current().refused.empty()) {
             current().refused = reason;
         }
     }
     void deletionsDone(Index attempted) override {
-        charge(report_.timings.deleteLoop);
+        // The clock is read once a phase, not once a deletion: a million
+        // readings would show in the very loop being timed.
+        if (attempted == due_ || attempted == 0) {
+            charge(report_.timings.deleteLoop);
+        }
         if (attempted > 0) {
             (rows_ ? current().rowsDeleted : current().columnsDeleted) =
                 attempted - refusedInPhase_;
@@ -80,6 +84,7 @@ class Recorder : public tess::TrimProgress {
     TrimReport& report_;
     Steady::time_point last_ = Steady::now();
     bool rows_ = true;
+    Index due_ = 0;
     Index refusedInPhase_ = 0;
 };
 
