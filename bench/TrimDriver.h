@@ -1,7 +1,7 @@
-// Opens a workbook through the automation interface, trims every worksheet the
-// way the program does (one automation call per deleted row or column) and
-// saves the result, timing each phase. Test and benchmark tooling only: the
-// program's own trimming lives with the reduction run.
+// Reduces a workbook with the engine exactly as the program does
+// (openTrimSave: one automation call per deleted row or column) and records
+// what each worksheet's trimming found and did, timing each phase. Used by the
+// benchmarks, the engine's fidelity checks and the fuzz targets.
 #pragma once
 
 #include <string>
@@ -19,9 +19,9 @@ struct SheetTrim {
     Index lastColumn = 0;
     Index usedLastRow = 0;     // last row of the used range before the row phase
     Index usedLastColumn = 0;  // last column of the used range before the column phase
-    Index rowsDeleted = 0;
+    Index rowsDeleted = 0;     // deletions the engine carried out
     Index columnsDeleted = 0;
-    std::string refused;  // why the engine refused a deletion; empty when none was refused
+    std::string refused;  // why the engine first refused a deletion; empty when none was refused
 };
 
 struct Timings {

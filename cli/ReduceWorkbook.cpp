@@ -2,30 +2,20 @@
 
 #include <QFile>
 #include <exception>
-#include <memory>
 
 #include "kernel/GuardedHandler.h"
-#include "reduce/ExcelInstances.h"
 #include "reduce/FileSize.h"
 #include "reduce/TempWorkbook.h"
-#include "reduce/TrimWorksheets.h"
 #include "results/SaveResults.h"
+#include "trim/OpenTrimSave.h"
 
 namespace tess::cli {
 namespace {
 
-// Whatever happens, the instance ends and the temporary copy goes.
-struct Cleanup {
-    std::shared_ptr<automation::Application> app;
+// Whatever happens, the temporary copy goes.
+struct RemoveOnExit {
     QString temp;
-    ~Cleanup() {
-        if (app) {
-            try {
-                app->quit();
-            } catch (...) {
-                // Ending is best effort; the workbook's own outcome stands.
-            }
-        }
+    ~RemoveOnExit() {
         if (!temp.isEmpty()) {
             QFile::remove(temp);
         }
@@ -41,14 +31,15 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
         return outcome;
     }
     try {
-        Cleanup cleanup;
-        cleanup.app = OpenWorkbook(planned.input);
-        auto books = cleanup.app->workbooks();
-        auto book = books->item(books->count());
+        RemoveOnExit cleanup;
         TrimProgress quiet;
-        TrimWorksheets(*book, quiet);
-        cleanup.temp = createTempWorkbook(fileExtension(planned.input));
-        book->saveAs(cleanup.temp.toStdString());
+        openTrimSave(
+            planned.input.toStdString(),
+            [&] {
+                cleanup.temp = createTempWorkbook(fileExtension(planned.input));
+                return cleanup.temp.toStdString();
+            },
+            quiet);
         copyReplacing(cleanup.temp, planned.output);
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;

@@ -1,5 +1,5 @@
-// Reducing one workbook from the command line: open on a fresh instance,
-// trim, save through a private temporary file, copy into place.
+// Reducing one workbook from the command line: open, trim and save it
+// (openTrimSave) through a private temporary file, then copy into place.
 #pragma once
 
 #include <QString>

@@ -7,6 +7,7 @@
 
 #include "filelist/FolderWalk.h"
 #include "kernel/Failure.h"
+#include "kernel/FileSystem.h"
 #include "results/SaveResults.h"
 
 namespace tess::cli {
@@ -17,7 +18,7 @@ namespace {
 // the files matching "*.xl*" in name order, hidden files included, "~" names
 // (lock files of open workbooks) left out. Unreadable folders go to problems.
 QStringList workbooksBelow(const QString& folder, QStringList& problems) {
-    QStringList folders{folder.endsWith(u'/') ? folder : folder + u'/'};
+    QStringList folders{withTrailingSlash(folder)};
     try {
         CollectSubFolders(folders, true, [] {});
     } catch (const Failure& e) {
@@ -66,7 +67,7 @@ std::vector<PlannedWorkbook> planOutputs(const QStringList& inputs, const QStrin
     for (const QString& input : inputs) {
         const QFileInfo info(input);
         const QString folder = outputFolder.isEmpty() ? info.path() : outputFolder;
-        PlannedWorkbook item{input, joinFolder(folder, reducedName(info.fileName())), {}};
+        PlannedWorkbook item{input, joinPath(folder, reducedName(info.fileName())), {}};
         const QString id = identity(item.output);
         if (inputIds.contains(id)) {
             item.error =

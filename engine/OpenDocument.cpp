@@ -111,7 +111,7 @@ std::unique_ptr<WorkbookDocument> openCompoundFile(const std::string& path) {
 std::unique_ptr<WorkbookDocument> openPackage(const std::string& path) {
     auto package = std::make_unique<opc::Package>(path);
     const std::string workbookPart = opc::workbookPartOf(*package);
-    if (workbookPart.size() >= 4 && workbookPart.compare(workbookPart.size() - 4, 4, ".bin") == 0) {
+    if (workbookPart.ends_with(".bin")) {
         return xlsb::openWorkbook(std::move(package), workbookPart);
     }
     return ooxml::openWorkbook(std::move(package), workbookPart);

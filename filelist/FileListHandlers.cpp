@@ -31,15 +31,6 @@ const QString kOpenSamplesQuestion = QStringLiteral(
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?");
 
-// Some drag sources name a folder with a trailing "/"; its name and the
-// paths built below it must not depend on that.
-QString withoutTrailingSeparators(QString path) {
-    while (path.size() > 1 && path.endsWith(u'/')) {
-        path.chop(1);
-    }
-    return path;
-}
-
 // A dropped path is walked as a folder when it is a folder that is not
 // hidden; a hidden folder is listed like a file. A path that does not exist
 // is listed as it came. Anything else that stops us looking is a failure.
@@ -53,7 +44,7 @@ bool isWalkableFolder(const QString& path) {
         throw Failure(QStringLiteral("Cannot examine %1: %2")
                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
-    const QString name = withoutTrailingSeparators(path).section(u'/', -1);
+    const QString name = withoutTrailingSlashes(path).section(u'/', -1);
     return S_ISDIR(st.st_mode) && !name.startsWith(u'.');
 }
 
@@ -238,7 +229,9 @@ void FileListHandlers::ListView1_OLEDragDrop(const QStringList& paths) {
             continue;
         }
         if (folder) {
-            const QString top = withoutTrailingSeparators(path);
+            // Some drag sources name a folder with a trailing "/"; the paths
+            // built below it must not depend on that.
+            const QString top = withoutTrailingSlashes(path);
             if (!appendTree(h, top, QStringLiteral("*.*"), false, lines)) {
                 return;
             }

@@ -13,6 +13,7 @@
 
 #include "filelist/FilePattern.h"
 #include "kernel/Failure.h"
+#include "kernel/FileSystem.h"
 
 namespace tess {
 namespace {
@@ -154,7 +155,7 @@ void CollectSubFolders(QStringList& folders, bool descend, const YieldFn& yield)
 }
 
 QStringList ListFiles(const QString& folder, const QString& pattern) {
-    const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
+    const QString dir = withTrailingSlash(folder);
     std::vector<Entry> entries;
     if (readEntries(dir, entries, nullptr) != 0) {
         return {};

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "XlsStreamTrim.h"
 #include "engine/core/EngineError.h"
+#include "fuzz/XlsStreamTrim.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string stream(reinterpret_cast<const char*>(data), size);

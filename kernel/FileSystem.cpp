@@ -25,6 +25,22 @@ bool FileExists(const QString& path) {
     return info.exists() && info.lastModified().isValid();
 }
 
+QString withoutTrailingSlashes(const QString& path) {
+    qsizetype end = path.size();
+    while (end > 1 && path[end - 1] == u'/') {
+        --end;
+    }
+    return path.left(end);
+}
+
+QString withTrailingSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+QString joinPath(const QString& folder, const QString& name) {
+    return withTrailingSlash(folder) + name;
+}
+
 QString programFolder() {
     if (!programFolderOverride().isEmpty()) {
         return programFolderOverride();

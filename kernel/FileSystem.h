@@ -16,4 +16,15 @@ QString besideProgram(const QString& relative);
 // For tests: pretend the program lives in folder (empty restores the real one).
 void setProgramFolder(const QString& folder);
 
+// Paths as the program spells them: "/" separators, a folder named without a
+// trailing one except where names are appended to it. The one place that
+// adds or strips separators.
+//
+// "/a/b//" -> "/a/b"; the root stays "/".
+QString withoutTrailingSlashes(const QString& path);
+// "/a/b" -> "/a/b/"; a folder already ending in "/" is kept as it is.
+QString withTrailingSlash(const QString& folder);
+// folder + "/" + name, with a single separator when folder already ends in one.
+QString joinPath(const QString& folder, const QString& name);
+
 }  // namespace tess

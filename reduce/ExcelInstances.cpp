@@ -25,24 +25,4 @@ bool WarnIfExcelOpen() {
     return showMessage(text, Buttons::YesNo, Icon::None) != Answer::Yes;
 }
 
-std::shared_ptr<automation::Application> OpenWorkbook(const QString& path) {
-    auto app = automation::createObject(automation::kExcelProgId);
-    try {
-        const std::string file = path.toStdString();
-        if (path.endsWith(QStringLiteral("xlt"), Qt::CaseSensitive)) {
-            app->workbooks()->open(automation::OpenArgs{file, true});
-        } else {
-            app->workbooks()->open(file);
-        }
-    } catch (...) {
-        try {
-            app->quit();
-        } catch (...) {
-            // The open's failure is the one worth reporting.
-        }
-        throw;
-    }
-    return app;
-}
-
 }  // namespace tess

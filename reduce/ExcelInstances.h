@@ -1,11 +1,6 @@
-// Dealing with spreadsheet-application instances as a whole: noticing one the
-// user already runs, and starting a fresh one per workbook.
+// Noticing a spreadsheet-application instance the user already runs. Fresh
+// instances per workbook are started by OpenWorkbook (trim/OpenWorkbook.h).
 #pragma once
-
-#include <QString>
-#include <memory>
-
-#include "automation/Automation.h"
 
 namespace tess {
 
@@ -16,11 +11,5 @@ bool IsExcelRunning();
 // Asks whether to go on when an instance is already running. True when the
 // run must not start (the user did not answer Yes).
 bool WarnIfExcelOpen();
-
-// Starts a new instance and opens path in it; the caller takes the instance's
-// last workbook. Templates (".xlt") are opened for editing rather than as a
-// new workbook based on them. When the open fails the instance is told to quit
-// before the failure goes on, so no instance outlives its failed workbook.
-std::shared_ptr<automation::Application> OpenWorkbook(const QString& path);
 
 }  // namespace tess

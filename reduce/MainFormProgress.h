@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kernel/MainFormState.h"
-#include "reduce/TrimProgress.h"
+#include "trim/TrimProgress.h"
 
 namespace tess {
 

@@ -13,7 +13,8 @@
 #include "reduce/FileSize.h"
 #include "reduce/ResultsSink.h"
 #include "reduce/TempWorkbook.h"
-#include "reduce/TrimWorksheets.h"
+#include "trim/OpenWorkbook.h"
+#include "trim/TrimWorksheets.h"
 
 namespace tess {
 namespace {
@@ -128,12 +129,9 @@ void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype coun
         form_.progressBar1.setText(QStringLiteral("Reducing : ") + source);
     });
     hourglass(142);
-    h.step(144, [&] { app = OpenWorkbook(source); });
+    h.step(144, [&] { app = OpenWorkbook(source.toStdString()); });
     hourglass(146);
-    h.step(148, [&] {
-        const auto books = require(app, source, "spreadsheet instance").workbooks();
-        book = books->item(books->count());
-    });
+    h.step(148, [&] { book = lastWorkbook(require(app, source, "spreadsheet instance")); });
     hourglass(150);
     h.step(152, [&] { TrimWorksheets(require(book, source, "workbook"), progress_); });
     hourglass(154);

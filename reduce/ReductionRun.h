@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "automation/Automation.h"
-#include "reduce/TrimProgress.h"
+#include "trim/TrimProgress.h"
 
 namespace tess {
 

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "kernel/Failure.h"
+#include "kernel/FileSystem.h"
 
 namespace tess {
 namespace {
@@ -65,7 +66,7 @@ QString drawTempWorkbookName(const QString& folder, const QString& extension) {
     for (int i = 0; i < 8; ++i) {
         name += QString::number(digits().nextDigit());
     }
-    QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    QString path = joinPath(folder, name);
     if (!extension.isEmpty()) {
         path += u'.' + extension;
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "kernel/FileSystem.h"
 #include "kernel/Settings.h"
 
 namespace tess {
@@ -18,7 +19,7 @@ QString DesktopFolder() {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QDir::homePath();
     }
-    return folder.endsWith(u'/') ? folder : folder + u'/';
+    return withTrailingSlash(folder);
 }
 
 QString initialOutputFolder() {

@@ -7,6 +7,7 @@
 #include "kernel/Dialogs.h"
 #include "kernel/EventLoop.h"
 #include "kernel/Failure.h"
+#include "kernel/FileSystem.h"
 #include "kernel/GuardedHandler.h"
 #include "kernel/MainFormState.h"
 #include "kernel/ProgramEnd.h"
@@ -89,7 +90,7 @@ void ResultsForm::PushButton6_Click() {
         QString target;
         h.step(114, [&] { fileName = QFileInfo(inputs_.text(i)).fileName(); });
         h.step(128, [&] { newName = reducedName(fileName); });
-        h.step(129, [&] { target = joinFolder(outputFolder_, newName); });
+        h.step(129, [&] { target = joinPath(outputFolder_, newName); });
         h.step(130, [&] {
             if (i > files_.size()) {
                 throw Failure(QStringLiteral("Index out of bounds: no reduced workbook for %1")

@@ -15,10 +15,6 @@ QString reducedName(const QString& fileName) {
     return fileName.left(dot) + QStringLiteral("-reduced.") + fileName.mid(dot + 1);
 }
 
-QString joinFolder(const QString& folder, const QString& name) {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
-}
-
 void copyReplacing(const QString& source, const QString& target) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {

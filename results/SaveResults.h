@@ -10,9 +10,6 @@ namespace tess {
 // appended, so it still gets a name of its own.
 QString reducedName(const QString& fileName);
 
-// folder + name with exactly one "/" between them.
-QString joinFolder(const QString& folder, const QString& name);
-
 // Copies source over target through a temporary file beside target and a
 // rename, so target is either the old file or the whole copy, never half of
 // one. Throws Failure naming what could not be done.

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "kernel/FileSystem.h"
+
 namespace tess {
 namespace {
 
@@ -134,21 +136,13 @@ QString joinChosenFiles(const QStringList& paths) {
     if (paths.size() <= 1) {
         return paths.value(0);
     }
-    const QString folder = withoutTrailingSlash(QFileInfo(paths.first()).absolutePath());
+    const QString folder = withoutTrailingSlashes(QFileInfo(paths.first()).absolutePath());
     QStringList parts{folder};
     const QDir dir(folder);
     for (const QString& p : paths) {
         parts << dir.relativeFilePath(p);
     }
     return parts.join(QChar(u'\0'));
-}
-
-QString withoutTrailingSlash(const QString& folder) {
-    QString out = folder;
-    while (out.size() > 1 && out.endsWith(u'/')) {
-        out.chop(1);
-    }
-    return out;
 }
 
 Answer QtDialogs::message(const MessageRequest& request) {
@@ -192,7 +186,7 @@ QString QtDialogs::browseFolder(QObject* owner, const QString& instruction) {
     const QString folder =
         QFileDialog::getExistingDirectory(parent ? parent : QApplication::activeWindow(),
                                           instruction, QDir::homePath(), QFileDialog::ShowDirsOnly);
-    return withoutTrailingSlash(folder);
+    return withoutTrailingSlashes(folder);
 }
 
 void QtDialogs::openInShell(const QString& pathOrUrl) {

@@ -25,9 +25,6 @@ QStringList qtNameFilters(const QString& filter);
 // or the folder then each name, separated by NUL characters.
 QString joinChosenFiles(const QStringList& paths);
 
-// A chosen folder as the program names folders: no trailing "/" but the root.
-QString withoutTrailingSlash(const QString& folder);
-
 // Message text as a box displays it: lone carriage returns become line ends.
 QString displayLineBreaks(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "engine/core/CellRef.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/Limits.h"
 
@@ -43,17 +44,15 @@ std::optional<CellRef> parseCell(std::string_view text) {
     if (column == 0 || i == text.size() || i + 7 < text.size()) {
         return std::nullopt;
     }
-    std::int64_t row = 0;
-    for (std::size_t j = i; j < text.size(); ++j) {
-        if (text[j] < '0' || text[j] > '9') {
-            return std::nullopt;
-        }
-        row = row * 10 + (text[j] - '0');
-    }
-    if (row < 1 || row > kMaxRows) {
+    // Unsigned, so neither sign is taken; at most seven digits cannot overflow.
+    std::uint64_t row = 0;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data() + i, end, row);
+    if (parsed.ec != std::errc{} || parsed.ptr != end || row < 1 ||
+        row > static_cast<std::uint64_t>(kMaxRows)) {
         return std::nullopt;
     }
-    return CellRef{row, column};
+    return CellRef{static_cast<std::int64_t>(row), column};
 }
 
 std::string cellName(std::int64_t row, std::int64_t column) {

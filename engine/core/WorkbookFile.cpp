@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 
 #include "automation/Automation.h"
@@ -19,7 +20,7 @@ mode_t newFileMode() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) == 0) {
+        if (line.starts_with("Umask:")) {
             return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
         }
     }
@@ -38,8 +39,8 @@ mode_t modeForTarget(const std::string& target) {
 }
 
 std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const auto folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
 }
 
 // The rename is only durable once the folder's entry is on disk too.

@@ -1,5 +1,6 @@
 #include "engine/ooxml/CoordinateElements.h"
 
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -17,14 +18,11 @@ std::int64_t lineNumber(std::string_view text) {
     if (text.empty() || text.size() > 7) {
         return 0;
     }
-    std::int64_t n = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9') {
-            return 0;
-        }
-        n = n * 10 + (ch - '0');
-    }
-    return n;
+    std::uint64_t n = 0;
+    const char* end = text.data() + text.size();
+    // Unsigned, so neither sign is taken.
+    const auto parsed = std::from_chars(text.data(), end, n);
+    return parsed.ec == std::errc{} && parsed.ptr == end ? static_cast<std::int64_t>(n) : 0;
 }
 
 // Elements whose count attribute follows their kept children, and that go

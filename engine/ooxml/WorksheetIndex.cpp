@@ -1,6 +1,7 @@
 #include "engine/ooxml/WorksheetIndex.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/CellRef.h"
 #include "engine/core/EngineError.h"
@@ -16,24 +17,20 @@ bool isTrue(std::string_view value) {
 }
 
 std::int64_t parseNumber(std::string_view text, std::int64_t max, const char* what) {
-    std::int64_t n = 0;
-    if (text.empty() || text.size() > 10) {
+    std::uint64_t n = 0;
+    const char* end = text.data() + text.size();
+    // Unsigned, so neither sign is taken; at most ten digits cannot overflow.
+    const auto parsed = std::from_chars(text.data(), end, n);
+    if (text.empty() || text.size() > 10 || parsed.ec != std::errc{} || parsed.ptr != end) {
         throw EngineError(ErrorKind::DamagedPart,
                           std::string("an invalid ") + what + " \"" + std::string(text) + "\"");
     }
-    for (char ch : text) {
-        if (ch < '0' || ch > '9') {
-            throw EngineError(ErrorKind::DamagedPart,
-                              std::string("an invalid ") + what + " \"" + std::string(text) + "\"");
-        }
-        n = n * 10 + (ch - '0');
-    }
-    if (n < 1 || n > max) {
+    if (n < 1 || n > static_cast<std::uint64_t>(max)) {
         throw EngineError(
             ErrorKind::DamagedPart,
             std::string("a ") + what + " beyond the sheet's limits (" + std::string(text) + ")");
     }
-    return n;
+    return static_cast<std::int64_t>(n);
 }
 
 // The row and cell level of sheetData, fed one token at a time.

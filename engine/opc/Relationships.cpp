@@ -8,9 +8,7 @@
 namespace engine::opc {
 
 bool Relationship::isType(const std::string& lastSegment) const {
-    return type.size() > lastSegment.size() &&
-           type.compare(type.size() - lastSegment.size(), std::string::npos, lastSegment) == 0 &&
-           type[type.size() - lastSegment.size() - 1] == '/';
+    return type.ends_with("/" + lastSegment);
 }
 
 std::string relationshipsPartOf(const std::string& partName) {

@@ -62,7 +62,7 @@ void XMLCALL entityDecl(void* data, const XML_Char*, int, const XML_Char*, int, 
 
 std::string XmlStart::attribute(std::string_view localName) const {
     for (const auto& [name, value] : *attributes) {
-        if (localOf(name) == localName && name.rfind("xmlns", 0) != 0) {
+        if (localOf(name) == localName && !name.starts_with("xmlns")) {
             return value;
         }
     }
@@ -71,7 +71,7 @@ std::string XmlStart::attribute(std::string_view localName) const {
 
 bool XmlStart::has(std::string_view localName) const {
     for (const auto& [name, value] : *attributes) {
-        if (localOf(name) == localName && name.rfind("xmlns", 0) != 0) {
+        if (localOf(name) == localName && !name.starts_with("xmlns")) {
             return true;
         }
     }

@@ -15,6 +15,24 @@
 using tess::test::ProgramFolder;
 using tess::test::TempDir;
 
+TEST(Paths, FoldersLoseTrailingSlashesButTheRootStaysAndJoinWithOne) {
+    EXPECT_EQ(tess::withoutTrailingSlashes(QStringLiteral("/data/out/")),
+              QStringLiteral("/data/out"));
+    EXPECT_EQ(tess::withoutTrailingSlashes(QStringLiteral("/data/out//")),
+              QStringLiteral("/data/out"));
+    EXPECT_EQ(tess::withoutTrailingSlashes(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(tess::withoutTrailingSlashes(QStringLiteral("//")), QStringLiteral("/"));
+    EXPECT_EQ(tess::withoutTrailingSlashes(QString()), QString());
+    EXPECT_EQ(tess::joinPath(QStringLiteral("/data"), QStringLiteral("a.xls")),
+              QStringLiteral("/data/a.xls"));
+    EXPECT_EQ(tess::joinPath(QStringLiteral("/data/"), QStringLiteral("a.xls")),
+              QStringLiteral("/data/a.xls"));
+    EXPECT_EQ(tess::joinPath(QStringLiteral("/"), QStringLiteral("a.xls")),
+              QStringLiteral("/a.xls"));
+    EXPECT_EQ(tess::withTrailingSlash(QStringLiteral("/data")), QStringLiteral("/data/"));
+    EXPECT_EQ(tess::withTrailingSlash(QStringLiteral("/")), QStringLiteral("/"));
+}
+
 TEST(FileExists, FileFolderMissingAndEmpty) {
     TempDir dir;
     const QString file = dir.write(QStringLiteral("a.xls"), "x");

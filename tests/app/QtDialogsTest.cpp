@@ -23,13 +23,6 @@ TEST(QtDialogs, ChosenFilesJoinedWithNulAfterTheFolder) {
               QStringLiteral("/") + nul + QStringLiteral("a.xls") + nul + QStringLiteral("b.xls"));
 }
 
-TEST(QtDialogs, FoldersLoseTrailingSlashesButTheRootStays) {
-    EXPECT_EQ(tess::withoutTrailingSlash(QStringLiteral("/data/out/")),
-              QStringLiteral("/data/out"));
-    EXPECT_EQ(tess::withoutTrailingSlash(QStringLiteral("/")), QStringLiteral("/"));
-    EXPECT_EQ(tess::withoutTrailingSlash(QString()), QString());
-}
-
 TEST(QtDialogs, FilterPairsBecomeCaselessQtFilters) {
     EXPECT_EQ(tess::qtNameFilters(QStringLiteral("Excel Files (*.xl*)|*.xl*|")),
               QStringList{QStringLiteral("Excel Files (*.xl*) (*.[xX][lL]*)")});

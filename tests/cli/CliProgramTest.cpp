@@ -30,11 +30,11 @@ QByteArray digest(const QString& path) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-QString copyOf(const tess::test::TempDir& dir, const QString& corpusName, const QString& as) {
+QString copyOf(const tess::test::TempDir& dir, const QString& dataName, const QString& as) {
     const QString target = dir.file(as);
     dir.write(as);
     QFile::remove(target);
-    QFile::copy(QStringLiteral(TESS_CORPUS_DIR "/") + corpusName, target);
+    QFile::copy(QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + dataName, target);
     return target;
 }
 

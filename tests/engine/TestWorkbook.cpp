@@ -10,6 +10,7 @@
 
 #include "engine/OpenDocument.h"
 #include "engine/core/Objects.h"
+#include "trim/TrimWorksheets.h"
 
 namespace enginetest {
 
@@ -184,34 +185,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 void trimWorksheets(automation::Workbook& workbook) {
-    auto sheets = workbook.worksheets();
-    for (automation::Index n = 1; n <= sheets->count(); ++n) {
-        auto sheet = sheets->item(n);
-        automation::FindArgs args;
-        args.after = sheet->cells()->item(1);
-        auto lastRow = sheet->cells()->find(args);
-        args.searchOrder = automation::xlByColumns;
-        auto lastColumn = sheet->cells()->find(args);
-        if (!lastRow || !lastColumn) {
-            continue;
-        }
-        const auto l = lastRow->row();
-        const auto c = lastColumn->column();
-        const auto rows = sheet->usedRange()->rowCount();
-        for (auto i = l + 1; i <= rows; ++i) {
-            try {
-                sheet->cells(l + 1, 1)->entireRow()->remove();
-            } catch (const automation::Error&) {
-            }
-        }
-        const auto columns = sheet->usedRange()->columnCount();
-        for (auto i = c + 1; i <= columns; ++i) {
-            try {
-                sheet->cells(1, c + 1)->entireColumn()->remove();
-            } catch (const automation::Error&) {
-            }
-        }
-    }
+    tess::TrimProgress quiet;
+    tess::TrimWorksheets(workbook, quiet);
 }
 
 Opened openWorkbook(const std::string& path) {

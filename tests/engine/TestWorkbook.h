@@ -1,5 +1,5 @@
-// Small workbooks built in memory for the engine's tests, and the trimming
-// loop the program runs, driven through the automation interface.
+// Small workbooks built in memory for the engine's tests, and the program's
+// own trimming, driven through the automation interface.
 #pragma once
 
 #include <map>
@@ -38,8 +38,7 @@ std::string rawPart(const std::string& path, const std::string& name);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
-// Deletes the rows below and the columns right of the last content cell as
-// far as the used range reaches, one deletion per call, as the program does.
+// The program's trimming (TrimWorksheets), without progress.
 void trimWorksheets(automation::Workbook& workbook);
 
 // A fresh engine instance with `path` open.

@@ -33,29 +33,5 @@ TEST(WarnIfExcelOpen, AsksOnlyWhenAnInstanceRunsAndGoesOnOnlyOnYes) {
     EXPECT_FALSE(IsExcelRunning());
 }
 
-TEST(OpenWorkbook, OpensTemplatesForEditingAndEverythingElsePlainly) {
-    FakeExcel excel;
-    for (const char* path : {"/a/t.xlt", "/a/T.XLT", "/a/t.xltx", "/a/b.xls"}) {
-        excel.books[path] = {};
-        OpenWorkbook(QString::fromUtf8(path));
-    }
-    EXPECT_EQ(excel.log, (std::vector<std::string>{"create", "open-editable:/a/t.xlt", "create",
-                                                   "open:/a/T.XLT", "create", "open:/a/t.xltx",
-                                                   "create", "open:/a/b.xls"}));
-    EXPECT_EQ(excel.instancesQuit, 0);
-}
-
-TEST(OpenWorkbook, EndsTheInstanceWhenTheOpenFails) {
-    FakeExcel excel;
-    try {
-        OpenWorkbook(QStringLiteral("/a/missing.xlsx"));
-        FAIL() << "the open should fail";
-    } catch (const automation::Error& e) {
-        EXPECT_STREQ(e.what(), "Cannot open /a/missing.xlsx: not a workbook");
-    }
-    EXPECT_EQ(excel.instancesCreated, 1);
-    EXPECT_EQ(excel.instancesQuit, 1);
-}
-
 }  // namespace
 }  // namespace tess

@@ -25,8 +25,8 @@
 namespace tess {
 namespace {
 
-QString corpus(const QString& name) {
-    return QStringLiteral(TESS_CORPUS_DIR "/") + name;
+QString dataFile(const QString& name) {
+    return QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + name;
 }
 
 // Every worksheet as an independent reader sees it: its extent when
@@ -53,9 +53,9 @@ class EndToEndTest : public test::ReductionFixture {
     EndToEndTest() { engine::registerAsExcelApplication(); }
     ~EndToEndTest() override { automation::unregisterAll(); }
 
-    // A copy of a corpus workbook under a name of our own.
-    QString input(const QString& corpusName, const QString& as) {
-        QFile::copy(corpus(corpusName), dir.file("in/") + as);
+    // A copy of a bundled test workbook under a name of our own.
+    QString input(const QString& dataName, const QString& as) {
+        QFile::copy(dataFile(dataName), dir.file("in/") + as);
         return dir.file("in/") + as;
     }
 };

@@ -1,4 +1,4 @@
-#include "CfbTestSupport.h"
+#include "tests/engine/cfb/CfbTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

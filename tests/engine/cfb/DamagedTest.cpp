@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "CfbTestSupport.h"
+#include "tests/engine/cfb/CfbTestSupport.h"
 
 using namespace cfbtest;
 using engine::cfb::CompoundFile;

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "CfbTestSupport.h"
 #include "engine/cfb/Names.h"
+#include "tests/engine/cfb/CfbTestSupport.h"
 
 using namespace cfbtest;
 using engine::cfb::CompoundFile;

@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "CfbTestSupport.h"
+#include "tests/engine/cfb/CfbTestSupport.h"
 
 using namespace cfbtest;
 using engine::cfb::CompoundFile;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "bench/TrimDriver.h"
 #include "bench/TrimReportJson.h"
@@ -29,10 +30,20 @@ bool isOoxmlWorkbook(const std::string& format) {
     return format == "xlsx" || format == "xlsm" || format == "xltx" || format == "xltm";
 }
 
+// The bundled workbooks (tests/data), then those of the shared corpus beside
+// the project that are not bundled, then generated bloated ones.
 std::vector<Case> workbooksToTrim() {
     std::vector<Case> cases;
+    std::set<std::string> bundled;
+    for (const auto& f : filesIn(fs::path(TESS_SOURCE_DIR) / "tests/data")) {
+        const std::string format = f.extension().string().substr(1);
+        if (isOoxmlWorkbook(format)) {
+            cases.push_back({f, format});
+            bundled.insert(f.filename().string());
+        }
+    }
     for (const auto& f : corpusFiles()) {
-        if (isOoxmlWorkbook(f.format)) {
+        if (isOoxmlWorkbook(f.format) && !bundled.contains(f.name)) {
             cases.push_back({fs::path(TESS_CORPUS_DIR) / f.name, f.format});
         }
     }
@@ -167,6 +178,16 @@ TEST_P(CorpusRefusal, OpenFailsWithADescription) {
     }
     EXPECT_EQ(readBytes(input), before) << "the input changed";
     EXPECT_FALSE(fs::exists(tmp.file("out.xlsx").toStdString()));
+}
+
+// Without the shared corpus there is nothing to instantiate: say so instead.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusRefusal);
+TEST(CorpusRefusals, NeedTheSharedCorpus) {
+    if (corpusFiles().empty()) {
+        GTEST_SKIP() << "no shared corpus at " << TESS_CORPUS_DIR
+                     << ": its refusals are not checked (tests/engine/BrokenInputTest.cpp "
+                        "checks the bundled broken files)";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRefusal, testing::ValuesIn(corpusRefusals()),

@@ -1,4 +1,4 @@
-#include "BiffBuilder.h"
+#include "tests/engine/xls/BiffBuilder.h"
 
 namespace xlstest {
 

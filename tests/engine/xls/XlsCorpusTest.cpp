@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "XlsTestSupport.h"
+#include "tests/engine/xls/XlsTestSupport.h"
 
 using namespace xlstest;
 

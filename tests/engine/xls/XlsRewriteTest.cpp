@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "BiffBuilder.h"
-#include "XlsStreamTrim.h"
 #include "engine/core/EngineError.h"
 #include "engine/xls/Bytes.h"
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/StreamLayout.h"
+#include "fuzz/XlsStreamTrim.h"
+#include "tests/engine/xls/BiffBuilder.h"
 
 using namespace engine;
 using namespace engine::xls;

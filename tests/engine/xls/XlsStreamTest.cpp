@@ -2,10 +2,10 @@
 // what refuses deletions, and the damage refused with a kind and a reason.
 #include <gtest/gtest.h>
 
-#include "BiffBuilder.h"
 #include "engine/core/EngineError.h"
 #include "engine/xls/SheetScan.h"
 #include "engine/xls/StreamLayout.h"
+#include "tests/engine/xls/BiffBuilder.h"
 
 using namespace engine;
 using namespace engine::xls;

@@ -1,4 +1,4 @@
-#include "XlsTestSupport.h"
+#include "tests/engine/xls/XlsTestSupport.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 // cannot be reduced is refused with a description.
 #include <gtest/gtest.h>
 
-#include "XlsTestSupport.h"
 #include "tests/engine/TestWorkbook.h"
+#include "tests/engine/xls/XlsTestSupport.h"
 
 using namespace xlstest;
 

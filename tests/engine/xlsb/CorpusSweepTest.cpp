@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "XlsbSupport.h"
 #include "tests/engine/TestWorkbook.h"
+#include "tests/engine/xlsb/XlsbSupport.h"
 #include "tests/support/TempDir.h"
 
 using namespace enginetest;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "SheetBuilder.h"
 #include "engine/core/EngineError.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetScan.h"
+#include "tests/engine/xlsb/SheetBuilder.h"
 
 using engine::EngineError;
 using engine::ErrorKind;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "SheetBuilder.h"
 #include "engine/core/DeletedLines.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
@@ -10,6 +9,7 @@
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetScan.h"
 #include "engine/xlsb/SheetWriter.h"
+#include "tests/engine/xlsb/SheetBuilder.h"
 
 using engine::DeletedLines;
 using engine::RangeRef;

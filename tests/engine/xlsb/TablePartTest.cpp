@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "SheetBuilder.h"
 #include "engine/core/DeletedLines.h"
 #include "engine/core/EngineError.h"
 #include "engine/xlsb/CellRecords.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/TablePart.h"
+#include "tests/engine/xlsb/SheetBuilder.h"
 
 using engine::RangeRef;
 using xlsbtest::range;

@@ -1,4 +1,4 @@
-#include "XlsbSupport.h"
+#include "tests/engine/xlsb/XlsbSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

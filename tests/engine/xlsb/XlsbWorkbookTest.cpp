@@ -8,10 +8,10 @@
 #include <map>
 #include <set>
 
-#include "XlsbSupport.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetScan.h"
 #include "tests/engine/TestWorkbook.h"
+#include "tests/engine/xlsb/XlsbSupport.h"
 #include "tests/support/TempDir.h"
 
 using namespace enginetest;
@@ -139,10 +139,7 @@ TEST(XlsbWorkbook, DamagedBinaryWorkbooksAreRefusedWithTheirReason) {
         variant("book.xlsb", "xl/workbook.bin", [](std::string b) { return b.substr(0, 30); });
     expectMentions(openError(book), "xl/workbook.bin");
     // An encrypted binary workbook is a compound file like any encrypted package.
-    if (std::ifstream(std::string(TESS_CORPUS_DIR) + "/calamine-pass_protected.xlsb")) {
-        expectMentions(openError(std::string(TESS_CORPUS_DIR) + "/calamine-pass_protected.xlsb"),
-                       "password-protected");
-    }
+    expectMentions(openError(dataFile("calamine-pass_protected.xlsb")), "password-protected");
 }
 
 // LibreOffice, reading independently, sees the same cells in every sheet

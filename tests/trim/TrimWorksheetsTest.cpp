@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "automation/Registry.h"
-#include "reduce/TrimWorksheets.h"
 #include "tests/reduce/FakeExcel.h"
+#include "trim/TrimWorksheets.h"
 
 namespace tess {
 namespace {
@@ -15,8 +15,14 @@ struct RecordingProgress : TrimProgress {
     std::vector<double> sheets;
     std::vector<automation::Index> maxima;
     std::vector<automation::Index> values;
+    std::vector<std::string> refused;  // "sheet: reason"
+    std::string sheet;
     int yields = 0;
     void yield() override { ++yields; }
+    void sheetBegins(automation::Worksheet& s) override { sheet = s.name(); }
+    void deletionRefused(const std::string& reason) override {
+        refused.push_back(sheet + ": " + reason);
+    }
     void sheetsReached(double percent) override { sheets.push_back(percent); }
     void deletionsDue(automation::Index n) override { maxima.push_back(n); }
     void deletionsDone(automation::Index n) override { values.push_back(n); }
@@ -99,6 +105,7 @@ TEST_F(TrimWorksheetsTest, LeavesEmptyAndTightSheetsAloneAndReportsSheetShares) 
 
 TEST_F(TrimWorksheetsTest, ARefusedDeletionIsSkippedAndTheNextSheetStillTrimmed) {
     FakeSheet locked;
+    locked.name = "Locked";
     locked.fill(1, 1, 2, 2);
     locked.format(1, 1, 5, 2);
     locked.protectedSheet = true;
@@ -110,6 +117,9 @@ TEST_F(TrimWorksheetsTest, ARefusedDeletionIsSkippedAndTheNextSheetStillTrimmed)
     EXPECT_EQ(result[0]->usedRow2(), 5);
     EXPECT_EQ(result[1]->usedRow2(), 2);
     EXPECT_EQ(progress.maxima, (std::vector<automation::Index>{3, 0, 4, 0}));
+    // Every refusal is told, with the sheet it happened on; trimming goes on.
+    ASSERT_EQ(progress.refused.size(), 3u);
+    EXPECT_TRUE(progress.refused[0].starts_with("Locked: ")) << progress.refused[0];
 }
 
 TEST_F(TrimWorksheetsTest, AFirstSheetThatCannotBeReadGoesToTheCaller) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "automation/Automation.h"
-#include "reduce/TrimProgress.h"
+#include "trim/TrimProgress.h"
 
 namespace tess {
 

@@ -1,5 +1,6 @@
-#include "reduce/TrimWorksheets.h"
+#include "trim/TrimWorksheets.h"
 
+#include <exception>
 #include <memory>
 
 namespace tess {
@@ -53,13 +54,16 @@ void deleteBeyond(Worksheet& sheet, Index last, Index end, bool rows, TrimProgre
     Index done = 0;
     for (Index k = 1; k <= due; ++k) {
         ignored([&] { progress.yield(); });
-        ignored([&] {
+        try {
             if (rows) {
                 sheet.cells(last + 1, 1)->entireRow()->remove();
             } else {
                 sheet.cells(1, last + 1)->entireColumn()->remove();
             }
-        });
+        } catch (const std::exception& e) {
+            ignored([&] { progress.deletionRefused(e.what()); });
+        } catch (...) {
+        }
         ++done;
         ignored([&] { progress.deletionsDone(done); });
     }
@@ -67,12 +71,13 @@ void deleteBeyond(Worksheet& sheet, Index last, Index end, bool rows, TrimProgre
 
 // The number of the used range's last row (or column). The range may start
 // below row 1 (right of column 1), so its count alone would stop short.
-Index usedEnd(Worksheet& sheet, bool rows) {
+Index usedEnd(Worksheet& sheet, bool rows, TrimProgress& progress) {
     Index end = 0;
     ignored([&] {
         const auto used = sheet.usedRange();
         end = rows ? used->row() + used->rowCount() - 1 : used->column() + used->columnCount() - 1;
     });
+    ignored([&] { progress.usedRangeEnds(rows, end); });
     return end;
 }
 
@@ -97,14 +102,16 @@ void TrimWorksheets(automation::Workbook& workbook, TrimProgress& progress) {
             throw automation::Error("Cannot read worksheet " + std::to_string(n) + " of " +
                                     workbook.fullName());
         }
+        ignored([&] { progress.sheetBegins(*sheet); });
         const Index lastRow = lastContent(*sheet, automation::xlByRows);
         const Index lastColumn = lastContent(*sheet, automation::xlByColumns);
+        ignored([&] { progress.contentEnds(lastRow, lastColumn); });
         lastTrimmed = lastRow != 0 && lastColumn != 0;
         if (!lastTrimmed) {
             continue;
         }
-        deleteBeyond(*sheet, lastRow, usedEnd(*sheet, true), true, progress);
-        deleteBeyond(*sheet, lastColumn, usedEnd(*sheet, false), false, progress);
+        deleteBeyond(*sheet, lastRow, usedEnd(*sheet, true, progress), true, progress);
+        deleteBeyond(*sheet, lastColumn, usedEnd(*sheet, false, progress), false, progress);
     }
     maybeIgnored(lastTrimmed, [&] { progress.deletionsDone(0); });
 }

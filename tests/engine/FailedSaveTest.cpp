@@ -1,0 +1,131 @@
+// A save that fails part-way (a full disk, a lost connection) is reported as
+// a failure naming the target, leaves no temporary file behind and puts
+// nothing under the final name; a file already there stays as it was. Every
+// format writes through the same seam, so each is cut at several points.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/OpenDocument.h"
+#include "engine/core/EngineError.h"
+#include "engine/core/WorkbookFile.h"
+#include "tests/engine/TestWorkbook.h"
+#include "tests/support/TempDir.h"
+
+using namespace enginetest;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Passes writes on to the disk until `limit` bytes have gone through, then
+// fails as a full disk does: the bytes up to the limit are written, the rest
+// is refused. Counts every byte it is handed.
+class FailAfter : public engine::OutputFile {
+  public:
+    FailAfter(engine::OutputFile& disk, std::uint64_t limit, std::uint64_t& handed)
+        : disk_(disk), limit_(limit), handed_(handed) {}
+
+    void write(const void* data, std::size_t size) override {
+        handed_ += size;
+        if (written_ + size > limit_) {
+            disk_.write(data, static_cast<std::size_t>(limit_ - written_));
+            written_ = limit_;
+            throw engine::EngineError(engine::ErrorKind::WriteFailed, "No space left on device");
+        }
+        disk_.write(data, size);
+        written_ += size;
+    }
+    void seek(std::uint64_t offset) override { disk_.seek(offset); }
+    std::uint64_t tell() const override { return disk_.tell(); }
+
+  private:
+    engine::OutputFile& disk_;
+    std::uint64_t limit_;
+    std::uint64_t written_ = 0;
+    std::uint64_t& handed_;
+};
+
+std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string bundled(const tess::test::TempDir& dir, const std::string& name) {
+    const std::string copy = dir.file(QString::fromStdString("in/" + name)).toStdString();
+    fs::create_directories(fs::path(copy).parent_path());
+    fs::copy_file(std::string(TESS_SOURCE_DIR "/tests/data/") + name, copy);
+    return copy;
+}
+
+class FailedSave : public testing::TestWithParam<std::string> {
+  protected:
+    // The input, in a folder of its own.
+    std::string input() {
+        if (GetParam() != "xlsx") {
+            return bundled(
+                dir, GetParam() == "xls" ? "poi-SimpleMacro.xls" : "sheetjs-merge_cells.xlsb");
+        }
+        const std::string path = dir.file("in/book.xlsx").toStdString();
+        fs::create_directories(fs::path(path).parent_path());
+        writeWorkbook(path, {{"Data", sheetXml("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c>"
+                                               "</row><row r=\"9\" s=\"1\" customFormat=\"1\"/>"
+                                               "</sheetData>")}});
+        return path;
+    }
+
+    tess::test::TempDir dir;
+};
+
+TEST_P(FailedSave, IsReportedAndLeavesNothingBehind) {
+    const engine::WorkbookFile book(input(), &engine::openDocument);
+    const fs::path out = dir.mkdir("out").toStdString();
+    const std::string target = (out / ("reduced." + GetParam())).string();
+
+    // How many bytes a whole save hands over.
+    std::uint64_t total = 0;
+    book.saveAs(target, [&](engine::OutputFile& disk) {
+        return std::make_unique<FailAfter>(disk, UINT64_MAX, total);
+    });
+    ASSERT_GT(total, 0u);
+    const std::string saved = readFile(target);
+    fs::remove(target);
+
+    for (const std::uint64_t limit :
+         {std::uint64_t{0}, std::uint64_t{1}, total / 3, total / 2, total - 1}) {
+        SCOPED_TRACE("failing after " + std::to_string(limit) + " of " + std::to_string(total));
+        for (const bool replacing : {false, true}) {
+            if (replacing) {
+                writeFile(target, "an earlier file");
+            }
+            std::uint64_t handed = 0;
+            try {
+                book.saveAs(target, [&](engine::OutputFile& disk) {
+                    return std::make_unique<FailAfter>(disk, limit, handed);
+                });
+                ADD_FAILURE() << "the save succeeded";
+            } catch (const automation::Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Cannot save " + target + ": No space left on device");
+            }
+            if (replacing) {
+                EXPECT_EQ(listing(out), std::vector<std::string>{"reduced." + GetParam()});
+                EXPECT_EQ(readFile(target), "an earlier file");
+                fs::remove(target);
+            } else {
+                EXPECT_EQ(listing(out), std::vector<std::string>{});
+            }
+        }
+    }
+    // The workbook can still be saved whole afterwards, to the same bytes.
+    book.saveAs(target);
+    EXPECT_EQ(readFile(target), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FailedSave, testing::Values("xlsx", "xls", "xlsb"));
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "trim/OpenTrimSave.h"
+
+#include <memory>
+
+#include "trim/OpenWorkbook.h"
+#include "trim/TrimWorksheets.h"
+
+namespace tess {
+namespace {
+
+// Ending is best effort: the workbook's own outcome is what gets reported.
+struct QuitOnExit {
+    std::shared_ptr<automation::Application> app;
+    ~QuitOnExit() {
+        try {
+            app->quit();
+        } catch (...) {
+        }
+    }
+};
+
+// Watching must never change the outcome.
+template <class F>
+void observe(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+void openTrimSave(const std::string& input, const std::function<std::string()>& saveTarget,
+                  TrimProgress& progress) {
+    const QuitOnExit instance{OpenWorkbook(input)};
+    const auto book = lastWorkbook(*instance.app);
+    observe([&] { progress.workbookOpened(); });
+    TrimWorksheets(*book, progress);
+    book->saveAs(saveTarget());
+    observe([&] { progress.workbookSaved(); });
+}
+
+}  // namespace tess
