@@ -1,5 +1,5 @@
 // Reducing one workbook from the command line: open on a fresh instance,
-// trim, save through a private temporary file, copy into place.
+// trim, save straight to the output through the checked save.
 #pragma once
 
 #include <QString>

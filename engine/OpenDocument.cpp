@@ -104,11 +104,15 @@ std::unique_ptr<WorkbookDocument> openCompoundFile(const std::string& path) {
 
 std::unique_ptr<WorkbookDocument> openPackage(const std::string& path) {
     auto package = std::make_unique<opc::Package>(path);
+    const opc::Package& parts = *package;
     const std::string workbookPart = opc::workbookPartOf(*package);
-    if (workbookPart.size() >= 4 && workbookPart.compare(workbookPart.size() - 4, 4, ".bin") == 0) {
-        return xlsb::openWorkbook(std::move(package), workbookPart);
-    }
-    return ooxml::openWorkbook(std::move(package), workbookPart);
+    const bool binary =
+        workbookPart.size() >= 4 && workbookPart.compare(workbookPart.size() - 4, 4, ".bin") == 0;
+    auto document = binary ? xlsb::openWorkbook(std::move(package), workbookPart)
+                           : ooxml::openWorkbook(std::move(package), workbookPart);
+    // Last, so the parts the open already read whole are not inflated twice.
+    parts.checkUnreadParts();
+    return document;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "kernel/Failure.h"
+#include "reduce/TempWorkbookRegistry.h"
 
 namespace tess {
 namespace {
@@ -78,6 +79,9 @@ bool claimTempWorkbook(const QString& path) {
                           S_IRUSR | S_IWUSR);
     if (fd >= 0) {
         ::close(fd);
+        // Recorded once it is ours, so a later run never removes a file
+        // another program made under the same name.
+        recordTempWorkbook(path);
         return true;
     }
     if (errno == EEXIST) {
