@@ -35,6 +35,10 @@ CliOptions parseOptions(const QStringList& args, int defaultJobs) {
             onlyPaths = true;
         } else if (arg == QStringLiteral("-o")) {
             options.outputFolder = takeValue(args, i, arg);
+            // An empty folder name would quietly mean "beside each input".
+            if (options.outputFolder.isEmpty()) {
+                throw UsageError{QStringLiteral("-o needs a folder, not an empty name")};
+            }
         } else if (arg == QStringLiteral("-j")) {
             options.jobs = parseJobs(takeValue(args, i, arg));
         } else if (arg.startsWith(QStringLiteral("-j")) && arg.size() > 2) {

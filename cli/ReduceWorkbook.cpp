@@ -3,24 +3,24 @@
 #include <QFile>
 #include <exception>
 
+#include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
 #include "reduce/FileSize.h"
-#include "reduce/TempWorkbook.h"
-#include "results/SaveResults.h"
+#include "reduce/TempWorkbookRegistry.h"
 #include "trim/OpenTrimSave.h"
 
 namespace tess::cli {
 namespace {
 
-// Whatever happens, the temporary copy goes.
-struct RemoveOnExit {
-    QString temp;
-    ~RemoveOnExit() {
-        if (!temp.isEmpty()) {
-            QFile::remove(temp);
-        }
-    }
-};
+// The save names the file it writes; the user wants to hear which of their
+// workbooks it was for.
+QString saveFailure(const PlannedWorkbook& planned, const QString& description) {
+    const QString prefix = QStringLiteral("Cannot save ") + planned.output + QStringLiteral(": ");
+    const QString reason =
+        description.startsWith(prefix) ? description.mid(prefix.size()) : description;
+    return QStringLiteral("Cannot save the reduced copy of %1 as %2: %3")
+        .arg(planned.input, planned.output, reason);
+}
 
 }  // namespace
 
@@ -30,19 +30,25 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
     if (!planned.error.isEmpty()) {
         return outcome;
     }
+    bool saving = false;
     try {
-        RemoveOnExit cleanup;
         TrimProgress quiet;
+        // The engine's save is checked to the end and goes through its own
+        // temporary file beside the output, so no copy in the temporary
+        // folder is needed; a killed run's leftover there is recorded.
         openTrimSave(
             planned.input.toStdString(),
             [&] {
-                cleanup.temp = createTempWorkbook(fileExtension(planned.input));
-                return cleanup.temp.toStdString();
+                recordSaveTarget(planned.output);
+                saving = true;
+                return QFile::encodeName(planned.output).toStdString();
             },
             quiet);
-        copyReplacing(cleanup.temp, planned.output);
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;
+    } catch (const std::exception& e) {
+        outcome.error = saving ? saveFailure(planned, QString::fromUtf8(e.what()))
+                               : describe(std::current_exception());
     } catch (...) {
         outcome.error = describe(std::current_exception());
     }

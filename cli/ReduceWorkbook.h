@@ -1,5 +1,5 @@
-// Reducing one workbook from the command line: open, trim and save it
-// (openTrimSave) through a private temporary file, then copy into place.
+// Reducing one workbook from the command line: open on a fresh instance,
+// trim, save straight to the output through the checked save.
 #pragma once
 
 #include <QString>

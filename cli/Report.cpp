@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "kernel/PrintableText.h"
 #include "reduce/FileSize.h"
 
 namespace tess::cli {
@@ -56,10 +57,11 @@ QString tableText(const std::vector<Outcome>& outcomes) {
         if (!o.reduced) {
             // Listed too, so the table accounts for every workbook; the
             // description goes to standard error.
-            rows.push_back({o.input, FormatSize(o.bytesBefore), QStringLiteral("failed"), {}});
+            rows.push_back(
+                {printableText(o.input), FormatSize(o.bytesBefore), QStringLiteral("failed"), {}});
             continue;
         }
-        rows.push_back({o.input, FormatSize(o.bytesBefore), FormatSize(o.bytesAfter),
+        rows.push_back({printableText(o.input), FormatSize(o.bytesBefore), FormatSize(o.bytesAfter),
                         savingText(o.bytesBefore, o.bytesAfter)});
         before += o.bytesBefore;
         after += o.bytesAfter;
@@ -91,7 +93,7 @@ QString errorLines(const std::vector<Outcome>& outcomes) {
     QString text;
     for (const Outcome& o : outcomes) {
         if (!o.reduced) {
-            text += QStringLiteral("tessaline-cli: ") + o.error + u'\n';
+            text += QStringLiteral("tessaline-cli: ") + printableText(o.error) + u'\n';
         }
     }
     return text;

@@ -12,6 +12,9 @@ namespace tess::cli {
 // measured before.
 QString savingText(std::int64_t before, std::int64_t after);
 
+// Names and descriptions come from the file system and from the files:
+// the table and the error lines show them escaped (see printableText).
+
 // One row per workbook (path, size before, size after, saving; "failed" for
 // one that was not reduced) in aligned columns, then a total row over the
 // reduced ones.

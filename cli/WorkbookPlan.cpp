@@ -13,26 +13,57 @@
 namespace tess::cli {
 namespace {
 
+// NAME-reduced.EXT beside NAME.EXT is a reduced copy from an earlier run:
+// reducing it again would fail (its output is another input's) and it is
+// replaced anyway.
+QStringList leaveOutEarlierOutputs(const QStringList& found, QStringList& skipped) {
+    QSet<QString> outputs;
+    for (const QString& path : found) {
+        const QFileInfo info(path);
+        outputs.insert(joinPath(info.path(), reducedName(info.fileName())));
+    }
+    QStringList kept;
+    for (const QString& path : found) {
+        if (outputs.contains(path)) {
+            skipped << QStringLiteral(
+                           "Skipped %1: a reduced copy from an earlier run, which this "
+                           "run replaces")
+                           .arg(path);
+        } else {
+            kept << path;
+        }
+    }
+    return kept;
+}
+
 // Walks the folder as adding a folder in the window does: subfolders level by
 // level, hidden folders left out, linked loops entered once; in each folder
 // the files matching "*.xl*" in name order, hidden files included, "~" names
 // (lock files of open workbooks) left out. Unreadable folders go to problems.
-QStringList workbooksBelow(const QString& folder, QStringList& problems) {
+QStringList workbooksBelow(const QString& folder, QStringList& problems, QStringList& skipped) {
     QStringList folders{withTrailingSlash(folder)};
     try {
         CollectSubFolders(folders, true, [] {});
     } catch (const Failure& e) {
         problems << e.description();
     }
+    // A linked subfolder may lead out of the folder given; its reduced
+    // copies would be written there, where nobody asked for them.
+    const QString root = QFileInfo(folder).canonicalFilePath();
     QStringList found;
     for (const QString& dir : std::as_const(folders)) {
+        const QString real = QFileInfo(dir).canonicalFilePath();
+        if (!root.isEmpty() && real != root && !real.startsWith(root + u'/') && root != u'/') {
+            skipped << QStringLiteral("Skipped %1: a link leads it outside %2").arg(dir, folder);
+            continue;
+        }
         for (const QString& name : ListFiles(dir, QStringLiteral("*.xl*"))) {
             if (!name.startsWith(u'~')) {
                 found << dir + name;
             }
         }
     }
-    return found;
+    return leaveOutEarlierOutputs(found, skipped);
 }
 
 // One spelling per file, so "a/../b.xlsx" and "b.xlsx" meet.
@@ -42,13 +73,25 @@ QString identity(const QString& path) {
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
+bool isSystemFolder(const QString& folder) {
+    const QString clean = QDir::cleanPath(folder);
+    for (const QString& system :
+         {QStringLiteral("/dev"), QStringLiteral("/proc"), QStringLiteral("/sys")}) {
+        if (clean == system || clean.startsWith(system + u'/')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-QStringList collectWorkbooks(const QStringList& paths, QStringList& problems) {
+QStringList collectWorkbooks(const QStringList& paths, QStringList& problems,
+                             QStringList& skipped) {
     QStringList workbooks;
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir()) {
-            workbooks << workbooksBelow(path, problems);
+            workbooks << workbooksBelow(path, problems, skipped);
         } else {
             workbooks << path;
         }
@@ -69,7 +112,13 @@ std::vector<PlannedWorkbook> planOutputs(const QStringList& inputs, const QStrin
         const QString folder = outputFolder.isEmpty() ? info.path() : outputFolder;
         PlannedWorkbook item{input, joinPath(folder, reducedName(info.fileName())), {}};
         const QString id = identity(item.output);
-        if (inputIds.contains(id)) {
+        if (outputFolder.isEmpty() && isSystemFolder(info.absolutePath())) {
+            // /dev/stdin and its kind: the copy would go among devices.
+            item.error = QStringLiteral(
+                             "Cannot write beside %1: its folder holds devices or "
+                             "processes, not workbooks (name an output folder with -o)")
+                             .arg(input);
+        } else if (inputIds.contains(id)) {
             item.error =
                 QStringLiteral("Cannot write %1: it is one of the inputs").arg(item.output);
         } else if (writers.contains(id)) {

@@ -10,8 +10,11 @@ namespace tess::cli {
 // Files as given; folders contribute every file below them whose name
 // matches "*.xl*" (any case), leaving out "~" names (lock files of open
 // workbooks) and hidden folders, in the order adding the folder in the window
-// gives. Folders that cannot be read are described in problems.
-QStringList collectWorkbooks(const QStringList& paths, QStringList& problems);
+// gives. Folders that cannot be read are described in problems. Found in a
+// folder and left out, each described in skipped: NAME-reduced.EXT beside
+// NAME.EXT (an earlier run's output, replaced by this run) and files in
+// subfolders that a link leads outside the folder given.
+QStringList collectWorkbooks(const QStringList& paths, QStringList& problems, QStringList& skipped);
 
 struct PlannedWorkbook {
     QString input;
@@ -21,7 +24,8 @@ struct PlannedWorkbook {
 
 // NAME-reduced.EXT beside the input or in outputFolder. A second input that
 // would write the same file as an earlier one, or a file that is one of the
-// inputs, is refused rather than silently overwriting it.
+// inputs, is refused rather than silently overwriting it, and so is writing
+// beside an input in /dev, /proc or /sys (such as /dev/stdin).
 std::vector<PlannedWorkbook> planOutputs(const QStringList& inputs, const QString& outputFolder);
 
 }  // namespace tess::cli

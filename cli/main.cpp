@@ -14,6 +14,7 @@
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
 #include "engine/Engine.h"
+#include "kernel/PrintableText.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void write(std::FILE* stream, const QString& text) {
 }
 
 int usageError(const QString& message) {
-    write(stderr, QStringLiteral("tessaline-cli: ") + message + u'\n' +
+    write(stderr, QStringLiteral("tessaline-cli: ") + tess::printableText(message) + u'\n' +
                       QString::fromLatin1(tess::cli::kUsage));
     return 2;
 }
@@ -59,10 +60,15 @@ int main(int argc, char** argv) {
     }
     // A folder that cannot be read holds workbooks that go unreduced: said at
     // once, and the run counts as failed.
-    QStringList problems;
-    const QStringList inputs = collectWorkbooks(options.paths, problems);
+    QStringList problems, skipped;
+    const QStringList inputs = collectWorkbooks(options.paths, problems, skipped);
     for (const QString& problem : std::as_const(problems)) {
-        write(stderr, QStringLiteral("tessaline-cli: ") + problem + u'\n');
+        write(stderr, QStringLiteral("tessaline-cli: ") + tess::printableText(problem) + u'\n');
+    }
+    if (!options.quiet) {
+        for (const QString& note : std::as_const(skipped)) {
+            write(stderr, QStringLiteral("tessaline-cli: ") + tess::printableText(note) + u'\n');
+        }
     }
     if (inputs.isEmpty()) {
         write(stderr, QStringLiteral("tessaline-cli: no workbooks found\n"));

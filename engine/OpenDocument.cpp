@@ -110,11 +110,14 @@ std::unique_ptr<WorkbookDocument> openCompoundFile(const std::string& path) {
 
 std::unique_ptr<WorkbookDocument> openPackage(const std::string& path) {
     auto package = std::make_unique<opc::Package>(path);
+    const opc::Package& parts = *package;
     const std::string workbookPart = opc::workbookPartOf(*package);
-    if (workbookPart.ends_with(".bin")) {
-        return xlsb::openWorkbook(std::move(package), workbookPart);
-    }
-    return ooxml::openWorkbook(std::move(package), workbookPart);
+    auto document = workbookPart.ends_with(".bin")
+                        ? xlsb::openWorkbook(std::move(package), workbookPart)
+                        : ooxml::openWorkbook(std::move(package), workbookPart);
+    // Last, so the parts the open already read whole are not inflated twice.
+    parts.checkUnreadParts();
+    return document;
 }
 
 }  // namespace

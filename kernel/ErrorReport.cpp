@@ -1,6 +1,7 @@
 #include "kernel/ErrorReport.h"
 
 #include "kernel/Dialogs.h"
+#include "kernel/PrintableText.h"
 
 namespace tess {
 
@@ -15,7 +16,8 @@ QString errorReportText(const QString& description, const QString& location, int
 }
 
 void ShowErrorReport(const QString& description, const QString& location, int line) {
-    dialogs().message({errorReportText(description, location, line),
+    // The description often names a file or a part of one: shown escaped.
+    dialogs().message({errorReportText(printableText(description), location, line),
                        QStringLiteral("Application Error"), Buttons::Ok, Icon::Warning,
                        std::nullopt});
 }

@@ -135,8 +135,16 @@ void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype coun
     hourglass(150);
     h.step(152, [&] { TrimWorksheets(require(book, source, "workbook"), progress_); });
     hourglass(154);
-    const bool saved =
-        h.step(156, [&] { require(book, source, "workbook").saveAs(tempPath.toStdString()); });
+    const bool saved = h.step(156, [&] {
+        try {
+            require(book, source, "workbook").saveAs(tempPath.toStdString());
+        } catch (const automation::Error& e) {
+            // The temporary file means nothing to the user; their workbook does.
+            throw Failure(QStringLiteral("Cannot keep the reduced copy of %1 in the temporary "
+                                         "folder %2: %3")
+                              .arg(source, QDir::tempPath(), QString::fromUtf8(e.what())));
+        }
+    });
     if (!saved && claimed) {
         // An empty placeholder must not pass for a reduced workbook later.
         QFile::remove(tempPath);

@@ -15,6 +15,7 @@
 
 #include "kernel/Failure.h"
 #include "kernel/FileSystem.h"
+#include "reduce/TempWorkbookRegistry.h"
 
 namespace tess {
 namespace {
@@ -79,6 +80,9 @@ bool claimTempWorkbook(const QString& path) {
                           S_IRUSR | S_IWUSR);
     if (fd >= 0) {
         ::close(fd);
+        // Recorded once it is ours, so a later run never removes a file
+        // another program made under the same name.
+        recordTempWorkbook(path);
         return true;
     }
     if (errno == EEXIST) {

@@ -1,7 +1,11 @@
 // Naming and copying the reduced workbooks into the output folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QString>
+#include <cstddef>
+#include <functional>
 
 namespace tess {
 
@@ -10,9 +14,18 @@ namespace tess {
 // appended, so it still gets a name of its own.
 QString reducedName(const QString& fileName);
 
-// Copies source over target through a temporary file beside target and a
-// rename, so target is either the old file or the whole copy, never half of
-// one. Throws Failure naming what could not be done.
-void copyReplacing(const QString& source, const QString& target);
+// Writes up to size bytes to fd as ::write does (returns the count written,
+// or -1 with errno set). Tests pass one that fails part way through.
+using WriteBytes = std::function<ssize_t(int fd, const void* data, std::size_t size)>;
+
+// Copies source (a reduced copy of the user's `workbook`) to target through
+// a temporary file created exclusively beside target: every write, the fsync,
+// the close and the rename are checked, so target is either what was there
+// before or the whole copy, and nothing is left behind on failure. A link at
+// target is replaced, never written through. The copy's permissions are no
+// wider than the workbook's. Throws Failure naming the workbook, target and
+// the system's reason.
+void copyReplacing(const QString& source, const QString& target, const QString& workbook,
+                   const WriteBytes& write = {});
 
 }  // namespace tess

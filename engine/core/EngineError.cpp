@@ -1,10 +1,12 @@
 #include "engine/core/EngineError.h"
 
+#include "engine/core/PrintableText.h"
+
 namespace engine {
 namespace {
 
-std::string describe(const std::string& reason, const std::string& where,
-                     std::optional<std::uint64_t> offset) {
+std::string located(const std::string& reason, const std::string& where,
+                    std::optional<std::uint64_t> offset) {
     if (where.empty() && !offset) {
         return reason;
     }
@@ -16,6 +18,13 @@ std::string describe(const std::string& reason, const std::string& where,
         text += (where.empty() ? "at byte " : " at byte ") + std::to_string(*offset);
     }
     return text + ")";
+}
+
+// Names in a reason come from the file: escaped and shortened here, once,
+// so no caller can pass them on raw.
+std::string describe(const std::string& reason, const std::string& where,
+                     std::optional<std::uint64_t> offset) {
+    return printableText(located(reason, where, offset));
 }
 
 }  // namespace

@@ -27,15 +27,17 @@ mode_t newFileMode() {
     return 0644;
 }
 
-// A replaced workbook keeps its permissions (a private file stays private);
-// a new one gets what the user's umask allows. A link at the target is
+// A replaced workbook keeps its permissions and a new one gets what the
+// user's umask allows, in both cases no wider than the workbook opened: a
+// private input never gives a readable copy. A link at the target is
 // replaced by the rename, never written through, so its mode is not asked.
-mode_t modeForTarget(const std::string& target) {
+mode_t modeForTarget(const std::string& target, const std::string& input) {
     struct stat existing {};
-    if (::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        return existing.st_mode & 07777;
-    }
-    return newFileMode();
+    const mode_t wanted = ::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+                              ? existing.st_mode & 07777
+                              : newFileMode();
+    struct stat opened {};
+    return ::stat(input.c_str(), &opened) == 0 ? wanted & (opened.st_mode | ~mode_t{0777}) : wanted;
 }
 
 std::string folderOf(const std::string& path) {
@@ -76,7 +78,7 @@ void WorkbookFile::saveAs(const std::string& target, const OutputWrapper& wrap) 
     }
     try {
         DiskFile disk(fd);
-        if (::fchmod(fd, modeForTarget(target)) != 0) {
+        if (::fchmod(fd, modeForTarget(target, path_)) != 0) {
             throw EngineError(ErrorKind::WriteFailed, systemReason(errno));
         }
         if (wrap) {

@@ -74,21 +74,29 @@ class Rewriter {
                 target().append(token.raw);
             }
         }
-        while (!frames_.empty()) {  // unbalanced fragment: keep what was read
-            Frame frame = std::move(frames_.back());
-            frames_.pop_back();
-            target().append(frame.startTag).append(frame.body);
+        // An unbalanced fragment keeps what was read: open frames' tags and
+        // bodies are already in place.
+        std::size_t size = 0;
+        for (const std::string& piece : pieces_) {
+            size += piece.size();
         }
-        return std::move(out_);
+        std::string out;
+        out.reserve(size);
+        for (const std::string& piece : pieces_) {
+            out.append(piece);
+        }
+        return out;
     }
 
   private:
-    // An element held back until its end decides what becomes of it.
+    // An element held back until its end decides what becomes of it. Its
+    // start tag is a piece of its own, followed by the pieces of its body:
+    // closing it rewrites or drops those pieces where they are, so nested
+    // elements cost no copying of their bodies from level to level.
     struct Frame {
         enum Kind { Container, KeptContainer, Ranged };
         std::string local;
-        std::string startTag;
-        std::string body;
+        std::size_t tagPiece = 0;
         int depth = 0;
         int kept = 0;
         int manual = 0;
@@ -96,7 +104,11 @@ class Rewriter {
         bool emptied = false;  // a Ranged element whose ranges were all deleted
     };
 
-    std::string& target() { return frames_.empty() ? out_ : frames_.back().body; }
+    std::string& target() { return pieces_.back(); }
+
+    // Drops a frame's start tag and body: a plain piece always comes before
+    // a start tag, so writing goes on there.
+    void dropPieces(const Frame& frame) { pieces_.resize(frame.tagPiece); }
 
     std::optional<RangeRef> clip(const RangeRef& r) const {
         const auto rowSpan = rows_.map(r.row1, r.row2);
@@ -177,7 +189,9 @@ class Rewriter {
     void pushFrame(const Token& token, Frame::Kind kind) {
         Frame frame;
         frame.local = std::string(token.local);
-        frame.startTag = std::string(token.raw);
+        pieces_.emplace_back(token.raw);
+        frame.tagPiece = pieces_.size() - 1;
+        pieces_.emplace_back();
         frame.depth = depth_ + 1;
         frame.kind = kind;
         frames_.push_back(std::move(frame));
@@ -344,39 +358,44 @@ class Rewriter {
     }
 
     void closeFrame(std::string_view endTag) {
-        Frame frame = std::move(frames_.back());
+        const Frame frame = std::move(frames_.back());
         frames_.pop_back();
         const bool keptByParent = !frames_.empty() && frames_.back().depth == depth_ - 1;
         if (frame.kind == Frame::Ranged) {
-            if (!frame.emptied) {
-                if (keptByParent) {
-                    ++frames_.back().kept;
-                }
-                target().append(frame.startTag).append(frame.body).append(endTag);
+            if (frame.emptied) {
+                dropPieces(frame);
+                return;
             }
+            if (keptByParent) {
+                ++frames_.back().kept;
+            }
+            target().append(endTag);
             return;
         }
         if (frame.kept == 0 && frame.kind == Frame::Container) {
+            dropPieces(frame);
             return;
         }
-        std::string tag = frame.startTag;
-        TagScanner scanner{std::string_view(frame.startTag)};
+        std::string& tag = pieces_[frame.tagPiece];
+        TagScanner scanner{std::string_view(tag)};
         Token token;
         scanner.next(token);
         bool hasCount = false, hasManual = false;
         scanner.attribute("count", &hasCount);
         scanner.attribute("manualBreakCount", &hasManual);
+        std::string rewritten = tag;
         if (hasCount) {
-            tag = withAttribute(tag, "count", "count", std::to_string(frame.kept));
+            rewritten = withAttribute(rewritten, "count", "count", std::to_string(frame.kept));
         }
         if (hasManual) {
-            tag = withAttribute(tag, "manualBreakCount", "manualBreakCount",
-                                std::to_string(frame.manual));
+            rewritten = withAttribute(rewritten, "manualBreakCount", "manualBreakCount",
+                                      std::to_string(frame.manual));
         }
+        tag = std::move(rewritten);
         if (keptByParent) {
             ++frames_.back().kept;
         }
-        target().append(tag).append(frame.body).append(endTag);
+        target().append(endTag);
     }
 
     // The text of an extension's xm:sqref element has been read.
@@ -395,7 +414,7 @@ class Rewriter {
     const DeletedLines& rows_;
     const DeletedLines& columns_;
     const std::string& dimension_;
-    std::string out_;
+    std::vector<std::string> pieces_{1};
     std::vector<Frame> frames_;
     struct Filter {
         RangeRef before, after;  // the worksheet's autoFilter range, as read and as saved

@@ -171,12 +171,8 @@ class SheetDataScan {
     std::vector<RangeRef> arrays_;  // array formulas reaching past their own cell
 };
 
-void appendFrame(std::string& to, std::string_view bytes) {
-    if (to.size() + bytes.size() > kMaxSheetFrameSize) {
-        throw EngineError(ErrorKind::LimitExceeded,
-                          "the worksheet's elements outside its cell data pass " +
-                              std::to_string(kMaxSheetFrameSize >> 20) + " MB");
-    }
+void appendFrame(const opc::Package& package, std::string& to, std::string_view bytes) {
+    package.heldOutsideCells().take(bytes.size());
     to.append(bytes);
 }
 
@@ -251,7 +247,7 @@ WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& par
                 }
                 continue;
             }
-            appendFrame(index.head, token.raw);
+            appendFrame(package, index.head, token.raw);
         } else if (phase == Data) {
             if (token.kind == Token::End && depth == 2) {
                 index.sheetDataEnd = token.raw;
@@ -276,7 +272,7 @@ WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& par
                 }
             }
         } else {
-            appendFrame(index.tail, token.raw);
+            appendFrame(package, index.tail, token.raw);
         }
         if (opens) {
             ++depth;

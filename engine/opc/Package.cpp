@@ -7,6 +7,7 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
+#include "engine/opc/ZipDirectory.h"
 #include "engine/opc/ZipOutput.h"
 
 namespace engine::opc {
@@ -26,9 +27,20 @@ std::string zipErrorText(int code) {
     return text;
 }
 
+// The name's bytes as stored: libzip turns a NUL into a space, and readers
+// that cut names at a NUL would see another part than this one.
+void checkRawName(const std::string& raw) {
+    for (unsigned char ch : raw) {
+        if (ch < 0x20 || ch == 0x7F) {
+            throw EngineError(
+                ErrorKind::DamagedPackage,
+                "the package has a part name with a control character \"" + raw + "\"");
+        }
+    }
+}
+
 void checkPartName(const std::string& name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
-        name.find('\0') != std::string::npos) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) {
         throw EngineError(ErrorKind::DamagedPackage,
                           "the package has an invalid part name \"" + name + "\"");
     }
@@ -49,7 +61,7 @@ void checkPartName(const std::string& name) {
 
 }  // namespace
 
-Package::Package(const std::string& path) {
+Package::Package(const std::string& path) : held_(kMaxHeldOutsideCells) {
     int code = 0;
     archive_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!archive_) {
@@ -57,7 +69,7 @@ Package::Package(const std::string& path) {
                           "the zip package is damaged or truncated (" + zipErrorText(code) + ")");
     }
     try {
-        listParts();
+        listParts(path);
     } catch (...) {
         zip_discard(archive_);
         archive_ = nullptr;
@@ -65,9 +77,15 @@ Package::Package(const std::string& path) {
     }
 }
 
-void Package::listParts() {
+void Package::listParts(const std::string& path) {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    const std::vector<ZipEntryPlace> stored = readZipDirectory(path);
+    if (count < 0 || static_cast<std::uint64_t>(count) != stored.size()) {
+        throw EngineError(ErrorKind::DamagedPackage,
+                          "the zip package is damaged (its directories disagree)");
+    }
     for (zip_int64_t i = 0; i < count; ++i) {
+        checkRawName(stored[static_cast<std::size_t>(i)].rawName);
         const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw) {
             throw EngineError(ErrorKind::DamagedPackage, "the zip package is damaged (entry " +
@@ -75,16 +93,15 @@ void Package::listParts() {
         }
         std::string name = raw;
         checkPartName(name);
-        if (name.back() == '/') {
-            names_.push_back(name);  // a folder entry: copied, never read
-            continue;
-        }
+        // Folder entries are copied, never read; one stored twice is refused
+        // here, like a part, rather than failing the save.
         if (!lowerIndex_.emplace(lower(name), i).second) {
             throw EngineError(ErrorKind::DamagedPackage,
                               "the package holds the part \"" + name + "\" twice");
         }
         names_.push_back(name);
     }
+    readWhole_.assign(names_.size(), false);
 }
 
 Package::~Package() {
@@ -95,7 +112,7 @@ Package::~Package() {
 
 std::optional<std::string> Package::find(const std::string& name) const {
     const auto it = lowerIndex_.find(lower(name));
-    if (it == lowerIndex_.end()) {
+    if (it == lowerIndex_.end() || names_[static_cast<std::size_t>(it->second)].back() == '/') {
         return std::nullopt;
     }
     return names_[static_cast<std::size_t>(it->second)];
@@ -103,7 +120,7 @@ std::optional<std::string> Package::find(const std::string& name) const {
 
 std::int64_t Package::indexOf(const std::string& name) const {
     const auto it = lowerIndex_.find(lower(name));
-    if (it == lowerIndex_.end()) {
+    if (it == lowerIndex_.end() || names_[static_cast<std::size_t>(it->second)].back() == '/') {
         throw EngineError(ErrorKind::DamagedPart, "the package has no part \"" + name + "\"");
     }
     return it->second;
@@ -124,8 +141,25 @@ std::string Package::read(const std::string& name, std::uint64_t limit) const {
     return text;
 }
 
-Package::Stream::Stream(const Package& package, const std::string& name) : name_(name) {
+void Package::checkUnreadParts() const {
+    if (!find("[Content_Types].xml")) {
+        throw EngineError(ErrorKind::DamagedPackage,
+                          "the package has no content types part ([Content_Types].xml)");
+    }
+    std::vector<char> buffer(1 << 16);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (!readWhole_[i] && names_[i].back() != '/') {
+            Stream stream(*this, names_[i]);
+            while (stream.read(buffer.data(), buffer.size()) != 0) {
+            }
+        }
+    }
+}
+
+Package::Stream::Stream(const Package& package, const std::string& name)
+    : package_(package), name_(name) {
     const auto index = static_cast<zip_uint64_t>(package.indexOf(name));
+    index_ = static_cast<std::size_t>(index);
     zip_stat_t st;
     if (zip_stat_index(package.archive_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
         throw EngineError(ErrorKind::DamagedPart, "the part \"" + name + "\" cannot be read (" +
@@ -156,11 +190,28 @@ std::size_t Package::Stream::read(char* buffer, std::size_t n) {
         throw EngineError(ErrorKind::DamagedPart, "the part \"" + name_ + "\" is damaged (" +
                                                       zip_file_strerror(file_) + ")");
     }
-    done_ += static_cast<std::uint64_t>(got);
+    const auto count = static_cast<std::uint64_t>(got);
+    done_ += count;
     if (done_ > size_) {
         throw EngineError(
             ErrorKind::LimitExceeded,
             "the part \"" + name_ + "\" inflates past its declared size (refused as a zip bomb)");
+    }
+    package_.inflated_ += count;
+    if (package_.inflated_ > kMaxInflatedTotal) {
+        throw EngineError(ErrorKind::LimitExceeded, "the workbook's parts inflate to more than " +
+                                                        std::to_string(kMaxInflatedTotal >> 30) +
+                                                        " GiB in all (refused as a zip bomb)");
+    }
+    if (got == 0) {
+        // libzip has checked the CRC once the whole part was read.
+        if (done_ != size_) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "the part \"" + name_ + "\" is shorter than its declared size");
+        }
+        package_.readWhole_[index_] = true;
+    } else if (!prolog_.done()) {
+        prolog_.feed(buffer, static_cast<std::size_t>(got), name_);
     }
     return static_cast<std::size_t>(got);
 }

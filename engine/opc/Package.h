@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MemoryBudget.h"
 #include "engine/core/OutputFile.h"
+#include "engine/opc/XmlProlog.h"
 
 struct zip;
 struct zip_file;
@@ -46,6 +48,15 @@ class Package {
     // The whole inflated part; throws Corrupt when missing or past `limit`.
     std::string read(const std::string& name, std::uint64_t limit) const;
 
+    // Reads to its end every part no open step has read whole, so a damaged
+    // part (a wrong CRC, a size other than declared, a document type
+    // declaration) is refused at open instead of being copied into the saved
+    // workbook. Also refuses a package without its content types part.
+    void checkUnreadParts() const;
+
+    // The workbook-wide budget for bytes held outside the cell data.
+    MemoryBudget& heldOutsideCells() const { return held_; }
+
     // Streams one part's inflated bytes.
     class Stream {
       public:
@@ -57,9 +68,12 @@ class Package {
         std::size_t read(char* buffer, std::size_t n);
 
       private:
+        const Package& package_;
         zip_file* file_ = nullptr;
         std::string name_;
+        std::size_t index_ = 0;
         std::uint64_t size_ = 0, done_ = 0;
+        XmlPrologWatch prolog_;
     };
 
     // Writes the package to `out`: each part in order, replaced parts from
@@ -70,11 +84,15 @@ class Package {
                const std::set<std::string>& dropped = {}) const;
 
   private:
-    void listParts();
+    void listParts(const std::string& path);
     std::int64_t indexOf(const std::string& name) const;
     zip* archive_ = nullptr;
     std::vector<std::string> names_;
     std::map<std::string, std::int64_t> lowerIndex_;
+    // Parts read to their end, so their CRC and size were checked.
+    mutable std::vector<bool> readWhole_;
+    mutable std::uint64_t inflated_ = 0;
+    mutable MemoryBudget held_;
 };
 
 }  // namespace engine::opc

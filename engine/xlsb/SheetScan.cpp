@@ -139,7 +139,7 @@ void readColumnInfo(const Record& record, SheetExtent& extent) {
 
 }  // namespace
 
-SheetScan scanSheet(RecordReader& reader) {
+SheetScan scanSheet(RecordReader& reader, MemoryBudget& held) {
     SheetScan scan;
     ExtentBuilder rows(scan.extent);
     Record record;
@@ -152,11 +152,7 @@ SheetScan scanSheet(RecordReader& reader) {
         try {
             if (phase == Tail ||
                 (phase == Data && nested == 0 && record.type == rt::EndSheetData)) {
-                if (scan.tail.size() + record.raw.size() > kMaxSheetFrameSize) {
-                    throw EngineError(ErrorKind::LimitExceeded,
-                                      "the worksheet's records after its cell data pass " +
-                                          std::to_string(kMaxSheetFrameSize >> 20) + " MB");
-                }
+                held.take(record.raw.size());
                 scan.tail.append(record.raw);
             }
             if (record.type == rt::FrtBegin || record.type == rt::AcBegin) {
@@ -212,6 +208,11 @@ SheetScan scanSheet(RecordReader& reader) {
     rows.finish();
     scan.lastRowRecord = rows.lastRow();
     return scan;
+}
+
+SheetScan scanSheet(RecordReader& reader) {
+    MemoryBudget held(kMaxHeldOutsideCells);
+    return scanSheet(reader, held);
 }
 
 }  // namespace engine::xlsb

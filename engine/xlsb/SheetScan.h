@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MemoryBudget.h"
 #include "engine/core/SheetExtent.h"
 
 namespace engine::xlsb {
@@ -25,7 +26,10 @@ struct SheetScan {
 
 // Throws EngineError: DamagedPart for a part that is not a worksheet, rows
 // out of order or repeated, cells out of order or outside a row, coordinates
-// beyond the sheet's limits.
+// beyond the sheet's limits. The records kept after the cell data are
+// charged to the workbook's budget `held` (LimitExceeded past it).
+SheetScan scanSheet(RecordReader& reader, MemoryBudget& held);
+// The same for a sheet read on its own, with a workbook's whole budget.
 SheetScan scanSheet(RecordReader& reader);
 
 }  // namespace engine::xlsb

@@ -149,7 +149,7 @@ void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part
         opc::Package::Stream stream(*package_, part);
         RecordReader reader([&](char* buffer, std::size_t n) { return stream.read(buffer, n); },
                             part);
-        SheetScan scan = scanSheet(reader);
+        SheetScan scan = scanSheet(reader, package_->heldOutsideCells());
         std::map<std::string, opc::Relationship> related;
         std::vector<opc::Relationship> indexes;
         for (auto& r : opc::readRelationships(*package_, part)) {

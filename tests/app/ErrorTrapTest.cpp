@@ -40,6 +40,22 @@ TEST(ErrorReport, ShownAsWarningWithOkAndItsOwnTitle) {
         QStringLiteral("\r\nin Corvexa11/7/2013.Form1.PushButton17_Click at line 100\r\r")));
 }
 
+// A description naming a file carries whatever bytes the name had.
+TEST(ErrorReport, ShowsTheDescriptionEscapedAndShortened) {
+    ScriptedDialogs dialogs;
+    GuardedHandler h(QStringLiteral("Form2"), QStringLiteral("PushButton6_Click"));
+    h.step(130, [] {
+        throw tess::Failure(QStringLiteral("Cannot save /a\r\nin Corvexa\u202E") +
+                            QString(5000, u'x') + QStringLiteral(".xlsx"));
+    });
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const QString text = dialogs.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot save /a\\x0D\\x0Ain Corvexa\\u202Exxx")))
+        << text.left(60).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("xxx.xlsx\r\nin Corvexa11/7/2013.Form2.")));
+    EXPECT_LT(text.size(), 1200);
+}
+
 // A handler whose steps fail on purpose: every failure is reported with its
 // own line and the handler goes on with the next step.
 TEST(GuardedHandler, ResumesWithTheNextStepAfterEachFailure) {

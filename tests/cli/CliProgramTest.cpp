@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,6 +82,60 @@ TEST(CliProgram, PrintsATableAndExitsZeroWhenAllWereReduced) {
 
     EXPECT_EQ(runCli({"-j", "x", a}).exitCode, 2);
     EXPECT_EQ(runCli({}).exitCode, 2);
+}
+
+// A workbook kept in the project, so these run without the shared corpus.
+QString projectWorkbook(const tess::test::TempDir& dir, const QString& as) {
+    const QString target = dir.file(as);
+    dir.write(as);
+    QFile::remove(target);
+    QFile::copy(QStringLiteral(TESS_SOURCE_DIR "/tests/data/sheetjs-merge_cells.xlsx"), target);
+    return target;
+}
+
+TEST(CliProgram, ASecondRunOnAFolderReplacesTheFirstRunsOutputs) {
+    tess::test::TempDir dir;
+    projectWorkbook(dir, "in/a.xlsx");
+    const Result first = runCli({dir.file("in")});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    QFile output(dir.file("in/a-reduced.xlsx"));
+    ASSERT_TRUE(output.open(QIODevice::ReadWrite));
+    output.write("stale");  // so the replacement shows
+    output.close();
+
+    const Result second = runCli({dir.file("in")});
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains("Skipped " + dir.file("in/a-reduced.xlsx")))
+        << second.err.toStdString();
+    EXPECT_TRUE(second.out.contains("Total (1 of 1 reduced)")) << second.out.toStdString();
+    EXPECT_GT(QFile(dir.file("in/a-reduced.xlsx")).size(), 100);
+    // Nothing of the saves is left in the folder.
+    EXPECT_EQ(QDir(dir.file("in")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(CliProgram, StandardInputIsNotAFolderToWriteInto) {
+    tess::test::TempDir dir;
+    const QString a = projectWorkbook(dir, "a.xlsx");
+    QProcess cli;
+    cli.setStandardInputFile(a);
+    cli.start(QStringLiteral(TESS_PROGRAM_DIR "/tessaline-cli"), {"/dev/stdin"});
+    cli.waitForFinished(120000);
+    EXPECT_EQ(cli.exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(cli.readAllStandardError()).contains("-o"));
+    EXPECT_FALSE(QFile::exists("/dev/stdin-reduced"));
+    QFile::remove("/dev/stdin-reduced");
+}
+
+TEST(CliProgram, EscapeSequencesInNamesNeverReachTheTerminal) {
+    tess::test::TempDir dir;
+    const QString evil = dir.write("a\x1b]0;owned\x07\x1b[2J.xlsx", "not a workbook");
+    const Result r = runCli({"-o", "", evil});
+    EXPECT_EQ(r.exitCode, 2);  // an empty output folder is a usage error
+    const Result failed = runCli({evil});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_FALSE(failed.err.contains(QChar(0x1b))) << failed.err.toStdString();
+    EXPECT_FALSE(failed.out.contains(QChar(0x1b)));
+    EXPECT_TRUE(failed.err.contains("\\x1B[2J")) << failed.err.toStdString();
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(CliOptions, ParsesTheDocumentedFormsAndRefusesTheRest) {
     EXPECT_EQ(parseOptions({"-j2", "x"}, 8).jobs, 2);
     for (const QStringList& bad :
          {QStringList{}, QStringList{"-j", "0", "x"}, QStringList{"-j", "two", "x"},
-          QStringList{"-o"}, QStringList{"--fast", "x"}}) {
+          QStringList{"-o"}, QStringList{"-o", "", "x"}, QStringList{"--fast", "x"}}) {
         EXPECT_THROW(parseOptions(bad, 1), UsageError) << str(bad.join(' '));
     }
 }
@@ -44,10 +44,11 @@ TEST(WorkbookPlan, CollectsWorkbooksBelowFoldersLeavingOutLockFiles) {
     // a folder is added in the window.
     dir.write("in/.Trash/old.xlsx");
     const QString loose = dir.write("loose.bin");
-    QStringList problems;
-    EXPECT_EQ(collectWorkbooks({dir.file("in"), loose}, problems),
+    QStringList problems, skipped;
+    EXPECT_EQ(collectWorkbooks({dir.file("in"), loose}, problems, skipped),
               (QStringList{a, hidden, b, loose}));
     EXPECT_TRUE(problems.isEmpty());
+    EXPECT_TRUE(skipped.isEmpty());
 }
 
 TEST(WorkbookPlan, RefusesOutputsThatCollideOrReplaceAnInput) {
@@ -66,6 +67,50 @@ TEST(WorkbookPlan, RefusesOutputsThatCollideOrReplaceAnInput) {
 
     const auto ontoInput = planOutputs({a1, ar}, {});
     EXPECT_TRUE(ontoInput[0].error.contains("one of the inputs")) << str(ontoInput[0].error);
+}
+
+TEST(WorkbookPlan, LeavesOutEarlierOutputsAndLinksOutOfTheTreeSayingSo) {
+    test::TempDir dir;
+    const QString a = dir.write("in/a.xlsx");
+    dir.write("in/a-reduced.xlsx");                       // the first run's output
+    const QString lone = dir.write("in/b-reduced.xlsx");  // no b.xlsx: a workbook of its own
+    dir.write("elsewhere/c.xlsx");
+    ASSERT_TRUE(QFile::link(dir.file("elsewhere"), dir.file("in/linked")));
+    QStringList problems, skipped;
+    EXPECT_EQ(collectWorkbooks({dir.file("in")}, problems, skipped), (QStringList{a, lone}));
+    ASSERT_EQ(skipped.size(), 2) << str(skipped.join('\n'));
+    EXPECT_TRUE(skipped.join('\n').contains(dir.file("in/a-reduced.xlsx")));
+    EXPECT_TRUE(skipped.join('\n').contains("linked"));
+    // Its output replaces the earlier one: no longer an input, so allowed.
+    EXPECT_TRUE(planOutputs({a, lone}, {})[0].error.isEmpty());
+}
+
+TEST(WorkbookPlan, NeverWritesBesideADevice) {
+    const auto plan = planOutputs({"/dev/stdin", "/proc/self/fd/0"}, {});
+    EXPECT_TRUE(plan[0].error.contains("-o")) << str(plan[0].error);
+    EXPECT_FALSE(plan[1].error.isEmpty());
+    EXPECT_TRUE(planOutputs({"/dev/stdin"}, "/tmp")[0].error.isEmpty());
+}
+
+TEST(Report, ShowsNamesFromFilesEscapedAndShortened) {
+    Outcome hostile{QStringLiteral("/in/\x1b[2Jevil\u202Excod.xlsx"),
+                    {},
+                    10,
+                    0,
+                    false,
+                    QStringLiteral("Cannot open /in/x.xlsx: bad element <") + QString(100000, 'n') +
+                        QStringLiteral("\x1b]0;title\x07>")};
+    const QString errors = errorLines({hostile});
+    const QString table = tableText({hostile});
+    for (const QString& text : {errors, table}) {
+        EXPECT_FALSE(text.contains(QChar(0x1b))) << str(text.left(200));
+        EXPECT_FALSE(text.contains(QChar(0x202E)));
+        EXPECT_FALSE(text.contains(QChar(0x07)));
+    }
+    EXPECT_TRUE(table.contains("\\x1B[2Jevil\\u202Excod.xlsx")) << str(table);
+    EXPECT_LT(errors.size(), 1200);
+    EXPECT_TRUE(errors.startsWith("tessaline-cli: Cannot open /in/x.xlsx: bad element <nnn"));
+    EXPECT_TRUE(errors.trimmed().endsWith("\\x1B]0;title\\x07>")) << str(errors.right(40));
 }
 
 TEST(Report, PrintsATableWithTotalsAndOneJsonObjectPerWorkbook) {
@@ -124,8 +169,9 @@ TEST(BatchRunner, ReducesOnSeveralThreadsAndKeepsInputOrder) {
     QFile input(inputs[0]);
     ASSERT_TRUE(input.open(QIODevice::ReadOnly));
     EXPECT_EQ(input.readAll(), "raw");
+    // Saved straight to the outputs: no copy in the temporary folder.
     for (const auto& [saved, book] : excel.saved) {
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(saved)));  // temporary copies gone
+        EXPECT_TRUE(QString::fromStdString(saved).startsWith(dir.file("out/"))) << saved;
     }
 }
 

@@ -149,6 +149,17 @@ TEST(Corpus, BundledWorkbooksTrimToTheirContentAndBrokenOnesAreRefused) {
     EXPECT_GE(trimmed, 15);
 }
 
+// Entity bombs (the corpus keeps a few) are refused by policy, wherever the
+// declaration stands.
+static bool isEntityBomb(const std::string& path) {
+    try {
+        openWorkbook(path);
+        return false;
+    } catch (const automation::Error& e) {
+        return std::string(e.what()).find("document type declaration") != std::string::npos;
+    }
+}
+
 TEST(Corpus, SharedCorpusWorkbooksTrimToTheirContentAndOthersAreRefused) {
     const auto files = sharedCorpus();
     if (files.empty()) {
@@ -172,6 +183,9 @@ TEST(Corpus, SharedCorpusWorkbooksTrimToTheirContentAndOthersAreRefused) {
             } catch (const automation::Error& e) {
                 EXPECT_NE(std::string(e.what()).find(file.path), std::string::npos) << e.what();
             }
+            continue;
+        }
+        if (isEntityBomb(file.path)) {
             continue;
         }
         if (trimsToItsContent(file.path, dir)) {

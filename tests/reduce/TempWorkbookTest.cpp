@@ -1,11 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <csignal>
 
 #include "kernel/Failure.h"
 #include "reduce/TempWorkbook.h"
+#include "reduce/TempWorkbookRegistry.h"
 #include "tests/support/TempDir.h"
 
 namespace tess {
@@ -47,6 +54,87 @@ TEST(TempWorkbook, ClaimsOnlyNamesNobodyHoldsAndKeepsThemPrivate) {
     EXPECT_FALSE(QFile::exists(target));
 
     EXPECT_THROW(claimTempWorkbook(dir.file("no/such/folder/tavrin1.xls")), Failure);
+}
+
+}  // namespace
+}  // namespace tess
+
+namespace tess {
+namespace {
+
+// A record as a run writes it; `holder` keeps it locked as a live run does.
+QString writeRecord(const test::TempDir& dir, const QString& name, const QStringList& lines) {
+    return dir.write(name, (lines.join('\n') + '\n').toLocal8Bit());
+}
+
+TEST(TempWorkbookRegistry, RemovesWhatEndedRunsLeftAndNothingElse) {
+    test::TempDir temp, out;
+    const QString left = temp.write("tavrin11111111.xlsx", "killed run's workbook");
+    const QString saving = temp.write("tavrin11111111.xlsx.Ab12Cd", "its save temporary");
+    const QString shared = temp.write("tavrin22222222.xlsx", "a live run's workbook");
+    const QString target = out.write("a-reduced.xlsx", "an output: stays");
+    const QString partial = out.write("a-reduced.xlsx.Zz9Yy8", "a half-written output");
+    const QString unrelated = out.write("a-reduced.xlsx.notours", "not a save temporary");
+    const QString precious = temp.write("precious.txt", "precious");
+    const QString link = temp.file("tavrin33333333.xlsx");
+    ASSERT_TRUE(QFile::link(precious, link));
+
+    writeRecord(temp, "tessaline-run-aaaaaa",
+                {"T " + left, "T " + shared, "T " + link, "S " + target, "garbage line"});
+    const QString live = writeRecord(temp, "tessaline-run-bbbbbb", {"T " + shared});
+    const int fd = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    QStringList removed = removeLeftoversOfEndedRuns(temp.path());
+    QStringList expected{partial, left, saving};
+    removed.sort();
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    EXPECT_TRUE(QFile::exists(shared));  // named by a live run
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_TRUE(QFile::exists(unrelated));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());  // a link is never the program's file
+    EXPECT_TRUE(QFile::exists(precious));
+    EXPECT_FALSE(QFile::exists(temp.file("tessaline-run-aaaaaa")));
+    EXPECT_TRUE(QFile::exists(live));
+
+    ::close(fd);  // the live run ends without cleaning up
+    EXPECT_EQ(removeLeftoversOfEndedRuns(temp.path()), QStringList{shared});
+    EXPECT_FALSE(QFile::exists(live));
+}
+
+// The killed run of the next test: a process of its own (a fork would share
+// this process's record), told what to claim by the environment.
+TEST(TempWorkbookRegistry, ClaimAndGetKilled) {
+    const QByteArray claim = qgetenv("TESS_CLAIM_AND_GET_KILLED");
+    if (!claim.isEmpty()) {
+        claimTempWorkbook(QFile::decodeName(claim));
+        ::raise(SIGKILL);
+    }
+}
+
+// A run killed outright: the next one finds its temporary workbook by its
+// record and removes it.
+TEST(TempWorkbookRegistry, TheNextRunRemovesAKilledRunsWorkbooks) {
+    test::TempDir temp;
+    const QString claimed = temp.file("tavrin44444444.xlsx");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TMPDIR", QFile::encodeName(temp.path()).constData(), 1);
+        ::setenv("TESS_CLAIM_AND_GET_KILLED", QFile::encodeName(claimed).constData(), 1);
+        char filter[] = "--gtest_filter=TempWorkbookRegistry.ClaimAndGetKilled";
+        char name[] = "reduce_tests";
+        char* argv[] = {name, filter, nullptr};
+        ::execv("/proc/self/exe", argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(QFile::exists(claimed));
+    EXPECT_EQ(removeLeftoversOfEndedRuns(temp.path()), QStringList{claimed});
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+#include "reduce/TempWorkbookRegistry.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <mutex>
+
+namespace tess {
+namespace {
+
+const QString kRecordPrefix = QStringLiteral("tessaline-run-");
+constexpr char kWorkbook = 'T';
+constexpr char kSaveTarget = 'S';
+
+// A regular file of this user, never a link or someone else's file.
+bool isOwnFile(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::getuid();
+}
+
+// NAME.XXXXXX: what mkstemp makes of NAME.XXXXXX.
+bool isSaveTemporaryOf(const QString& candidate, const QString& name) {
+    if (candidate.size() != name.size() + 7 || !candidate.startsWith(name) ||
+        candidate[name.size()] != u'.') {
+        return false;
+    }
+    for (qsizetype i = name.size() + 1; i < candidate.size(); ++i) {
+        if (!candidate[i].isLetterOrNumber() || candidate[i].unicode() > 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Entry {
+    char kind;
+    QString path;
+};
+
+QList<Entry> readRecord(int fd) {
+    QFile file;
+    QList<Entry> entries;
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !file.open(fd, QIODevice::ReadOnly)) {
+        return entries;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.size() > 2 && (line[0] == kWorkbook || line[0] == kSaveTarget) && line[1] == ' ') {
+            entries.append({line[0], QFile::decodeName(line.mid(2))});
+        }
+    }
+    return entries;
+}
+
+void removeEntry(const Entry& entry, const QSet<QString>& live, QStringList& removed) {
+    if (live.contains(entry.path)) {
+        return;
+    }
+    const auto remove = [&](const QString& path) {
+        if (isOwnFile(path) && QFile::remove(path)) {
+            removed << path;
+        }
+    };
+    if (entry.kind == kWorkbook) {
+        remove(entry.path);
+    }
+    const QFileInfo info(entry.path);
+    const QString name = info.fileName();
+    const QStringList siblings =
+        QDir(info.path()).entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& sibling : siblings) {
+        if (isSaveTemporaryOf(sibling, name)) {
+            remove(info.path() + u'/' + sibling);
+        }
+    }
+}
+
+// This process's record, created on first use and removed at a normal end.
+class RunRecord {
+  public:
+    static RunRecord& instance() {
+        static RunRecord record;
+        return record;
+    }
+
+    void add(char kind, const QString& path) {
+        std::lock_guard lock(mutex_);
+        if (fd_ < 0) {
+            return;  // no record: a killed run leaves this file, nothing worse
+        }
+        const QByteArray line = QByteArray(1, kind) + ' ' + QFile::encodeName(path) + '\n';
+        // O_APPEND writes one line at a time; a short write leaves a line
+        // the reader skips.
+        [[maybe_unused]] const ssize_t written = ::write(fd_, line.constData(), line.size());
+    }
+
+    ~RunRecord() {
+        if (fd_ >= 0) {
+            ::unlink(path_.constData());
+            ::close(fd_);
+        }
+    }
+
+  private:
+    RunRecord() {
+        const QString folder = QDir::tempPath();
+        removeLeftoversOfEndedRuns(folder);
+        // Locked under a name no cleanup looks at, then given its name: a
+        // cleanup never sees this run's record unlocked and takes it for an
+        // ended run's.
+        QByteArray fresh = QFile::encodeName(folder + QStringLiteral("/tessaline-new-")) + "XXXXXX";
+        const int fd = ::mkostemp(fresh.data(), O_APPEND | O_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+                QByteArray name = QFile::encodeName(folder + u'/' + kRecordPrefix) + "XXXXXX";
+                const int probe = ::mkstemp(name.data());  // draws a free name
+                if (probe < 0) {
+                    break;
+                }
+                ::close(probe);
+                ::unlink(name.constData());
+                if (::link(fresh.constData(), name.constData()) == 0) {
+                    path_ = name;
+                    fd_ = fd;
+                }
+            }
+        }
+        ::unlink(fresh.constData());
+        if (fd_ < 0) {
+            ::close(fd);
+        }
+    }
+
+    std::mutex mutex_;
+    QByteArray path_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+void recordTempWorkbook(const QString& path) {
+    RunRecord::instance().add(kWorkbook, path);
+}
+
+void recordSaveTarget(const QString& target) {
+    RunRecord::instance().add(kSaveTarget, target);
+}
+
+QStringList removeLeftoversOfEndedRuns(const QString& folder) {
+    QList<Entry> ended;
+    QList<QByteArray> endedRecords;
+    QSet<QString> live;
+    const QStringList records =
+        QDir(folder).entryList({kRecordPrefix + u'*'}, QDir::Files | QDir::Hidden);
+    for (const QString& name : records) {
+        const QByteArray path = QFile::encodeName(folder + u'/' + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0) {
+            continue;
+        }
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+            ::close(fd);
+            continue;
+        }
+        // The lock is held for as long as its run lives, whatever its state.
+        const bool ended_ = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const QList<Entry> entries = readRecord(fd);
+        for (const Entry& entry : entries) {
+            if (ended_) {
+                ended.append(entry);
+            } else {
+                live.insert(entry.path);
+            }
+        }
+        if (ended_) {
+            endedRecords.append(path);
+        }
+        ::close(fd);
+    }
+    QStringList removed;
+    for (const Entry& entry : std::as_const(ended)) {
+        removeEntry(entry, live, removed);
+    }
+    for (const QByteArray& record : std::as_const(endedRecords)) {
+        ::unlink(record.constData());
+    }
+    return removed;
+}
+
+}  // namespace tess
