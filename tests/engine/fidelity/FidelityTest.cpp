@@ -34,10 +34,14 @@ bool isOoxmlWorkbook(const std::string& format) {
 // the project that are not bundled, then generated bloated ones.
 std::vector<Case> workbooksToTrim() {
     std::vector<Case> cases;
+    // Bundled files named like workbooks that are none: the broken-input
+    // table checks how they are refused.
+    const std::set<std::string> notWorkbooks = {"openpyxl-null_file.xlsx",
+                                                "poi-protected_passtika.xlsx"};
     std::set<std::string> bundled;
     for (const auto& f : filesIn(fs::path(TESS_SOURCE_DIR) / "tests/data")) {
         const std::string format = f.extension().string().substr(1);
-        if (isOoxmlWorkbook(format)) {
+        if (isOoxmlWorkbook(format) && !notWorkbooks.contains(f.filename().string())) {
             cases.push_back({f, format});
             bundled.insert(f.filename().string());
         }
