@@ -128,11 +128,11 @@ bool trimsToItsContent(const std::string& input, const tess::test::TempDir& dir)
 }  // namespace
 
 TEST(Corpus, BundledWorkbooksTrimToTheirContentAndBrokenOnesAreRefused) {
-    // The encrypted and empty files among the bundled ones. (The entity
-    // declarations of poi-poc-xmlbomb-empty.xlsx sit in a part the engine
-    // copies unread, so it is trimmed.)
+    // The encrypted and empty files among the bundled ones, and an entity
+    // bomb: declarations are refused in every part, even one copied unread.
     const std::set<std::string> refused = {"openpyxl-null_file.xlsx", "poi-protected_passtika.xlsx",
-                                           "calamine-pass_protected.xlsb"};
+                                           "calamine-pass_protected.xlsb",
+                                           "poi-poc-xmlbomb-empty.xlsx"};
     tess::test::TempDir dir;
     int trimmed = 0;
     for (const auto& entry : fs::directory_iterator(TESS_SOURCE_DIR "/tests/data")) {
