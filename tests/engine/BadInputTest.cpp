@@ -136,6 +136,11 @@ TEST(BadInput, UnsafeOrInconsistentPackagesAreRefused) {
     writeWorkbook(twice, {{"Data", sheetXml("<sheetData/>")}}, {{"xl/styles.xmz", "x"}});
     patch(twice, "xl/styles.xmz", "xl/styles.xml");
     expectMentions(openError(twice), "twice");
+    // Names that differ only in case are one part to a spreadsheet application.
+    const std::string cased = dir.file("cased.xlsx").toStdString();
+    writeWorkbook(cased, {{"Data", sheetXml("<sheetData/>")}}, {{"xl/styles.xmz", "x"}});
+    patch(cased, "xl/styles.xmz", "xl/STYLES.XML");
+    expectMentions(openError(cased), "twice");
 
     // Two sheets on one part would overwrite each other's trimming.
     const std::string shared = dir.file("shared.xlsx").toStdString();
@@ -160,6 +165,16 @@ TEST(BadInput, WorksheetsWithDeclarationsOrImpossibleCoordinatesAreRefused) {
                        dir, "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"aaaa\">]>" +
                                 sheetXml("<sheetData/>").substr(56))),
                    "document type declaration");
+    // A bare declaration declares no entity but could still name an external one.
+    const std::string bare = "<!DOCTYPE worksheet SYSTEM \"http://example.invalid/x.dtd\">";
+    std::string sheet = sheetXml("<sheetData/>");
+    expectMentions(openError(withSheet(dir, sheet.insert(sheet.find("<worksheet"), bare))),
+                   "document type declaration");
+    const std::string book = dir.file("dtd.xlsx").toStdString();
+    std::string part = workbookParts({{"Data", sheetXml("<sheetData/>")}})["xl/workbook.xml"];
+    part.insert(part.find("<workbook"), "<!DOCTYPE workbook SYSTEM \"x.dtd\">");
+    writeWorkbook(book, {{"Data", sheetXml("<sheetData/>")}}, {{"xl/workbook.xml", part}});
+    expectMentions(openError(book), "document type declaration");
     expectMentions(
         openError(withSheet(dir, sheetXml("<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"
                                           "</sheetData>"))),
