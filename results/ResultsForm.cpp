@@ -99,7 +99,7 @@ void ResultsForm::PushButton6_Click() {
                 throw Failure(
                     QStringLiteral("Cannot save %1: it is one of the input workbooks").arg(target));
             }
-            copyReplacing(files_.at(i - 1), target);
+            copyReplacing(files_.at(i - 1), target, inputs_.text(i));
         });
     }
     h.step(134, [] { showMessage(QStringLiteral("Done.")); });

@@ -15,7 +15,9 @@ QString joinFolder(const QString& folder, const QString& name);
 
 // Copies source over target through a temporary file beside target and a
 // rename, so target is either the old file or the whole copy, never half of
-// one. Throws Failure naming what could not be done.
-void copyReplacing(const QString& source, const QString& target);
+// one. Throws Failure naming shownSource (the source when empty), the target
+// and the reason.
+void copyReplacing(const QString& source, const QString& target,
+                   const QString& shownSource = QString());
 
 }  // namespace tess
