@@ -142,6 +142,11 @@ TEST_F(FileListHandlersTest, AddFolderListsMatchesLevelByLevelWithoutLockFilesOr
     EXPECT_EQ(entries(), (QStringList{r + "/sub1/one.xlsm", r + "/sub1/deeper/three.xls"}));
     addFolder(QStringLiteral("pdf"), r);
     EXPECT_EQ(entries().size(), 2);
+    // What "Add All" builds gets the root fix: a doubled separator at the
+    // start (as the root "/" plus "/" gives) comes out single.
+    list.clear();
+    addFolder(QStringLiteral("xl*"), "/" + r + "/sub2");
+    EXPECT_EQ(entries(), QStringList{r + "/sub2/two.xls"});
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(form.pointer.shape(), PointerShape::Arrow);
 }
