@@ -1,5 +1,8 @@
 // tessaline-cli as users run it, on real workbooks with the real engine.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -81,6 +84,44 @@ TEST(CliProgram, PrintsATableAndExitsZeroWhenAllWereReduced) {
 
     EXPECT_EQ(runCli({"-j", "x", a}).exitCode, 2);
     EXPECT_EQ(runCli({}).exitCode, 2);
+}
+
+TEST(CliProgram, MakesAMissingOutputFolderAndSaysWhenItCannot) {
+    tess::test::TempDir dir;
+    const QString a = copyOf(dir, "calamine-issue_553.xlsx", "a.xlsx");
+    const Result made = runCli({"-q", "-o", dir.file("new/deeper"), a});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.file("new/deeper/a-reduced.xlsx")));
+
+    const QString blocked = dir.write("file") + "/out";  // a file stands where a folder must go
+    const Result refused = runCli({"-o", blocked, a});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("cannot create the output folder " + blocked))
+        << refused.err.toStdString();
+}
+
+// A walk fails even for root when a folder's path is longer than the system
+// takes: the reachable workbooks are reduced and the run still counts as failed.
+TEST(CliProgram, ExitsOneWhenAFolderWalkFails) {
+    tess::test::TempDir dir;
+    copyOf(dir, "calamine-issue_553.xlsx", "in/a.xlsx");
+    int fd = open(QFile::encodeName(dir.file("in")).constData(), O_RDONLY | O_DIRECTORY);
+    const std::string level(200, 'd');
+    for (int i = 0; i < 25 && fd >= 0; ++i) {  // 25 levels of 200 characters: past PATH_MAX
+        mkdirat(fd, level.c_str(), 0755);
+        const int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    close(fd);
+
+    const Result r = runCli({"-q", dir.file("in")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Cannot read")) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.file("in/a-reduced.xlsx")));
+    // The tree is deeper than Qt's clean-up reaches; rm walks it by handles.
+    QProcess::execute("rm", {"-rf", dir.file("in/" + QString::fromStdString(level))});
 }
 
 }  // namespace
