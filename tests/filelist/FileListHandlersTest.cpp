@@ -230,8 +230,9 @@ TEST_F(FileListHandlersTest, SamplesAreListedEveryTimeAndTheFolderOpenedOnYes) {
     EXPECT_EQ(entries(), once + once);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     const auto& box = dialogs.messages[0];
-    EXPECT_TRUE(box.text.startsWith(
-        QStringLiteral("Would you like this software to open the folder where these sample")));
+    EXPECT_EQ(box.text, QStringLiteral("Would you like this software to open the folder where "
+                                       "these sample files are stored (so that you can view them "
+                                       "before working with them)?"));
     EXPECT_EQ(box.buttons, tess::Buttons::YesNo);
     EXPECT_EQ(box.defaultButton, Answer::Yes);
     EXPECT_EQ(box.icon, tess::Icon::None);
