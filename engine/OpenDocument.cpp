@@ -90,9 +90,15 @@ std::unique_ptr<WorkbookDocument> openCompoundFile(const std::string& path) {
     std::optional<cfb::CompoundFile> file;
     try {
         file.emplace(cfb::CompoundFile::open(path));
-    } catch (const EngineError&) {
+    } catch (const EngineError& e) {
         if (mentionsEncryptionInfo(path)) {
             throw EngineError(ErrorKind::PasswordProtected, xls::kEncrypted);
+        }
+        // The container's own reason ("a sector chain loops") means little
+        // to a user without saying which container it is.
+        if (e.kind() == ErrorKind::DamagedPackage) {
+            throw EngineError(e.kind(), "the legacy workbook's container is damaged: " + e.reason(),
+                              e.where(), e.offset());
         }
         throw;
     }

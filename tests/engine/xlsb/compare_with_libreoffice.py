@@ -9,10 +9,13 @@ what trimming removes. Each pair must give the same sheets with the same
 cells; the exit status is the number of pairs that differ. LibreOffice
 recalculates volatile formulas (dates, random numbers) on every load, so each
 input is read again after its output and cells that differ between the two
-reads of the input are left out of the comparison.
+reads of the input are left out of the comparison, and so are cells whose
+formula calls a volatile function (a random number can come out the same
+twice by chance); the formulas come from a third read that exports them.
 """
 import csv
 import glob
+import re
 import os
 import shutil
 import subprocess
@@ -46,6 +49,30 @@ def steady(before, again, after):
                     trimmed[r][c] = "(volatile)"
 
 
+VOLATILE = re.compile(r"\b(RAND|RANDBETWEEN|NOW|TODAY|OFFSET|INDIRECT|INFO|CELL)\s*\(", re.I)
+
+
+def volatile_formulas(formulas, before, after):
+    """Marks the cells whose formula calls a volatile function."""
+    for name, rows in formulas.items():
+        for r, row in enumerate(rows):
+            for c, text in enumerate(row):
+                if not VOLATILE.search(text):
+                    continue
+                for side in (before.get(name, []), after.get(name, [])):
+                    if r < len(side) and c < len(side[r]):
+                        side[r][c] = "(volatile)"
+
+
+def convert(work, out, names, formulas):
+    # Sheet -1: every sheet to its own file (LibreOffice 7.2 and later).
+    options = "44,34,76,1,,0,false,true,false,%s,false,-1" % ("true" if formulas else "false")
+    subprocess.run(["soffice", f"-env:UserInstallation=file://{work}/profile", "--headless",
+                    "--convert-to", "csv:Text - txt - csv (StarCalc):" + options,
+                    "--outdir", out] + names, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=600, check=False)
+
+
 def first_difference(a, b):
     if sorted(a) != sorted(b):
         return f"sheets {sorted(a)} against {sorted(b)}"
@@ -74,15 +101,18 @@ def main():
             name = f"{i:03}-{side}{os.path.splitext(path)[1]}"
             shutil.copy(path, os.path.join(staged, name))
             names.append(os.path.join(staged, name))
-    # Sheet -1: every sheet to its own file (LibreOffice 7.2 and later).
-    subprocess.run(["soffice", f"-env:UserInstallation=file://{work}/profile", "--headless",
-                    "--convert-to", 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1',
-                    "--outdir", out] + names, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=600, check=False)
+    convert(work, out, names, formulas=False)
+    formula_names = []
+    for i, (before, _) in enumerate(pairs):
+        name = os.path.join(staged, f"{i:03}-formulas{os.path.splitext(before)[1]}")
+        shutil.copy(before, name)
+        formula_names.append(name)
+    convert(work, out, formula_names, formulas=True)
     bad = 0
     for i, (before, after) in enumerate(pairs):
         a, b = sheets(out, f"{i:03}-in"), sheets(out, f"{i:03}-out")
         steady(a, sheets(out, f"{i:03}-again"), b)
+        volatile_formulas(sheets(out, f"{i:03}-formulas"), a, b)
         if not a:
             print(f"LibreOffice could not read {before}")
             bad += 1
