@@ -21,7 +21,7 @@ inline constexpr const char* kUsage =
     "columns right of the last cell with content are deleted. Each PATH is a workbook\n"
     "or a folder (every *.xl* file below it). NAME.EXT is saved as NAME-reduced.EXT\n"
     "beside its input, or into DIR; inputs are never changed.\n"
-    "  -o DIR   save the reduced workbooks into DIR\n"
+    "  -o DIR   save the reduced workbooks into DIR (made when missing)\n"
     "  -j N     reduce N workbooks at a time (default: the number of processors)\n"
     "  --json   print one JSON object per workbook and nothing else\n"
     "  -q       print only errors\n"

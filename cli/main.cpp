@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/BatchRunner.h"
 #include "cli/CliOptions.h"
@@ -55,8 +58,20 @@ int main(int argc, char** argv) {
         write(stdout, QString::fromLatin1(kUsage));
         return 0;
     }
-    if (!options.outputFolder.isEmpty() && !QFileInfo(options.outputFolder).isDir()) {
-        return usageError(QStringLiteral("output folder does not exist: ") + options.outputFolder);
+    // A missing output folder is made, parents included, as other
+    // converters' output options do; one that cannot be made ends the run
+    // before any workbook is read.
+    if (!options.outputFolder.isEmpty()) {
+        std::error_code error;
+        std::filesystem::create_directories(QFile::encodeName(options.outputFolder).toStdString(),
+                                            error);
+        if (!QFileInfo(options.outputFolder).isDir()) {
+            write(stderr, QStringLiteral("tessaline-cli: cannot create the output folder %1: %2\n")
+                              .arg(options.outputFolder,
+                                   error ? QString::fromLocal8Bit(error.message().c_str())
+                                         : QStringLiteral("a file of that name is in the way")));
+            return 1;
+        }
     }
     // A folder that cannot be read holds workbooks that go unreduced: said at
     // once, and the run counts as failed.

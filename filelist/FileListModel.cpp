@@ -61,7 +61,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= paths_.size()) {
         return {};
     }
-    if (role == Qt::DisplayRole) {
+    // The view elides long paths in the middle; the tip shows the whole one.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
         return paths_.at(index.row());
     }
     return {};

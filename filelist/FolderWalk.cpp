@@ -11,6 +11,8 @@
 #include <set>
 #include <utility>
 
+#include "kernel/FileSystem.h"
+
 #include "filelist/FilePattern.h"
 #include "kernel/Failure.h"
 #include "kernel/FileSystem.h"
@@ -32,13 +34,9 @@ struct Entry {
     bool file = false;
 };
 
-// Case-insensitive name order with a case-sensitive tie break, so listings are
-// stable and read the way file managers show them.
 void sortByName(std::vector<Entry>& entries) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return nameOrderLess(a.name, b.name); });
 }
 
 // Reads the entries of folder; returns 0, or the errno of a folder that

@@ -12,6 +12,11 @@ QString& programFolderOverride() {
 }
 }  // namespace
 
+bool nameOrderLess(const QString& a, const QString& b) {
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
 bool FileExists(const QString& path) {
     if (path.isEmpty()) {
         return false;

@@ -50,11 +50,17 @@ int ResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole ||
-        index.row() >= static_cast<int>(rows_.size())) {
+    if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) {
         return {};
     }
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    // The view elides long paths in the middle; the tip shows the whole one.
+    if (role == Qt::ToolTipRole && index.column() == 0) {
+        return row.path;
+    }
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
     switch (index.column()) {
         case 0:
             return row.path;

@@ -123,6 +123,9 @@ def vertical_gradient(size, top, bottom):
     return img
 
 
+SPLASH_PLAIN_TOP = 276  # the white strip at the splash picture's bottom
+
+
 def splash_image():
     img = vertical_gradient((400, 300), TEAL, TEAL_DARK)
     draw = ImageDraw.Draw(img)
@@ -136,6 +139,11 @@ def splash_image():
     small = ImageFont.truetype(FONT_REGULAR, 12)
     draw.text((40, 248), "Trims the empty rows and columns every worksheet carries.",
               font=small, fill=(200, 225, 228))
+    # The splash puts its white check box over the picture's lowest pixels
+    # (its band starts 95 twips above the picture's bottom edge at any
+    # resolution): the picture ends in plain white, so box and band read as
+    # one strip instead of cutting a white notch into the gradient.
+    draw.rectangle([0, SPLASH_PLAIN_TOP, 400, 300], fill=(255, 255, 255))
     return img
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Draws the main window (with and without the skin) and the splash to PNG files
+# Draws the main window (with and without the skin), the results window and the
+# splash to PNG files
 # for a look by eye:  scripts/screenshot.sh [OUTPUT_FOLDER]   (default: shots/)
 # Runs under Xvfb when it is installed, otherwise on Qt's offscreen platform.
 set -euo pipefail

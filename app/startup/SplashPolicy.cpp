@@ -1,6 +1,7 @@
 #include "app/startup/SplashPolicy.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "kernel/FileSystem.h"
 #include "kernel/Settings.h"
@@ -27,11 +28,12 @@ void recordShowAgain(bool ticked) {
 
 QString firstSplashPicture() {
     const QDir folder(besideProgram(QStringLiteral("Splash")));
-    const QStringList names = folder.entryList(QDir::Files, QDir::Name);
+    const QStringList names = folder.entryList(QDir::Files, QDir::Unsorted);
     if (names.isEmpty()) {
         return {};
     }
-    const QString path = folder.filePath(names.first());
+    const QString path =
+        folder.filePath(*std::min_element(names.begin(), names.end(), nameOrderLess));
     return FileExists(path) ? path : QString();
 }
 

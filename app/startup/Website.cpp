@@ -9,11 +9,14 @@
 
 namespace tess {
 
-int drawOneToHundred() {
-    std::mt19937 generator(
-        static_cast<std::mt19937::result_type>(QTime::currentTime().msecsSinceStartOfDay() / 1000));
+int drawWithSeed(unsigned seed) {
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(seed));
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     return static_cast<int>(std::floor(uniform(generator) * 100.0)) + 1;
+}
+
+int drawOneToHundred() {
+    return drawWithSeed(static_cast<unsigned>(QTime::currentTime().msecsSinceStartOfDay() / 1000));
 }
 
 void MaybeOpenWebsite(const std::function<int()>& draw) {

@@ -8,6 +8,8 @@ namespace tess {
 // One uniform draw from 1 to 100, from a generator seeded with the seconds
 // since midnight.
 int drawOneToHundred();
+// The same draw from a generator seeded with seed.
+int drawWithSeed(unsigned seed);
 
 // Opens the web site through the shell seam when the draw gives 7, about one
 // start in a hundred. The draw is a parameter so tests can fix it.

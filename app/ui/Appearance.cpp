@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -32,17 +33,65 @@ bool takesFormColour(const QWidget* w) {
 
 }  // namespace
 
-void CenterForm(QWidget& window) {
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen) {
-        return;
-    }
-    const QRect area = screen->geometry();
-    const QSize size = window.frameGeometry().size();
+QPoint centredTopLeft(const QRect& screen, const QSize& frame) {
     // Halves are kept until the last moment and then rounded once.
-    const double left = area.x() + (area.width() - size.width()) / 2.0;
-    const double top = area.y() + (area.height() - size.height()) / 2.0;
-    window.move(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
+    const double left = screen.x() + (screen.width() - frame.width()) / 2.0;
+    const double top = screen.y() + (screen.height() - frame.height()) / 2.0;
+    return QPoint(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
+}
+
+namespace {
+
+void centreFrame(QWidget& window) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        window.move(centredTopLeft(screen->geometry(), window.frameGeometry().size()));
+    }
+}
+
+// A window not yet shown has no frame: centring its client area leaves the
+// frame off centre by half the title bar. Once the window system has put the
+// frame on (a move or paint with a frame larger than the client area), the
+// frame is centred again, once; windows without a frame need nothing more.
+class RecentreWhenFramed : public QObject {
+  public:
+    static constexpr const char* kName = "recentreWhenFramed";
+
+    explicit RecentreWhenFramed(QWidget& window) : QObject(&window), window_(window) {
+        setObjectName(QString::fromLatin1(kName));
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (watched == &window_ && (type == QEvent::Move || type == QEvent::Paint) &&
+            window_.isVisible()) {
+            if (window_.frameGeometry().size() != window_.size()) {
+                centreFrame(window_);
+                deleteLater();
+            } else if (type == QEvent::Paint && ++paints_ > 3) {
+                deleteLater();  // no frame is coming
+            }
+        }
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+    int paints_ = 0;
+};
+
+}  // namespace
+
+void CenterForm(QWidget& window) {
+    centreFrame(window);
+    if (!window.isVisible() && window.isWindow() &&
+        !window.windowFlags().testFlag(Qt::FramelessWindowHint) &&
+        !window.findChild<QObject*>(QString::fromLatin1(RecentreWhenFramed::kName),
+                                    Qt::FindDirectChildrenOnly)) {
+        new RecentreWhenFramed(window);
+    }
 }
 
 QColor buttonFace() {

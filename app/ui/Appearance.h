@@ -1,6 +1,8 @@
 // The program's look: centring, the skin and the button-face colours.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QColor;
@@ -8,8 +10,12 @@ class QWidget;
 
 namespace tess {
 
-// Centres window on its screen. A window larger than the screen gets a
-// negative left or top.
+// Where a window's frame of this size stands centred on the screen: halves
+// rounded once. A frame larger than the screen gets a negative left or top.
+QPoint centredTopLeft(const QRect& screen, const QSize& frame);
+
+// Centres window's frame on its screen, again once the frame is known when
+// the window is not yet shown.
 void CenterForm(QWidget& window);
 
 // The colour of button faces in the user's colour scheme.

@@ -20,7 +20,9 @@ ProgressBar::ProgressBar(ProgressBarModel& model, QWidget* parent)
 }
 
 QString ProgressBar::text() const {
-    return model_.text();
+    // A long path keeps its file name: the middle gives way, and the tip
+    // holds the whole text.
+    return fontMetrics().elidedText(model_.text(), Qt::ElideMiddle, std::max(0, width() - 8));
 }
 
 void ProgressBar::follow() {
@@ -28,7 +30,14 @@ void ProgressBar::follow() {
     const double fraction = maximum > 0 ? model_.value() / maximum : 0.0;
     const double clamped = std::clamp(std::isfinite(fraction) ? fraction : 0.0, 0.0, 1.0);
     setValue(static_cast<int>(std::lround(clamped * kSteps)));
+    const QString full = model_.text();
+    setToolTip(text() == full ? QString() : full);
     update();  // the text may have changed while the value did not
+}
+
+void ProgressBar::resizeEvent(QResizeEvent* event) {
+    QProgressBar::resizeEvent(event);
+    follow();  // the room for the text changed
 }
 
 }  // namespace tess

@@ -16,6 +16,9 @@ class ProgressBar : public QProgressBar {
 
     QString text() const override;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void follow();
 

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <algorithm>
 
 #include "kernel/FileSystem.h"
 
@@ -15,6 +16,29 @@ namespace tess {
 namespace {
 
 constexpr quint32 kAllowMultiSelect = 0x200;
+
+// Qt's own dialog lets several files be chosen only when they all exist, but
+// a name typed by hand is to be taken unchanged whether or not such a file
+// exists (the program lists it and reports it when it is reduced). Typed
+// names that are not folders are therefore accepted as they are; folders
+// still open in the dialog. Platform (native) dialogs apply their own rules.
+class OpenFilesDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const bool anyMissing = std::any_of(files.begin(), files.end(),
+                                            [](const QString& f) { return !QFileInfo::exists(f); });
+        const bool anyFolder = std::any_of(files.begin(), files.end(),
+                                           [](const QString& f) { return QFileInfo(f).isDir(); });
+        if (fileMode() == ExistingFiles && anyMissing && !anyFolder) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 QMessageBox::StandardButtons standardButtons(Buttons b) {
     switch (b) {
@@ -169,7 +193,7 @@ std::optional<QString> QtDialogs::input(const InputRequest& request) {
 }
 
 QString QtDialogs::openFiles(const FileOpenRequest& request) {
-    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    OpenFilesDialog dialog(QApplication::activeWindow(), request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((request.flags & kAllowMultiSelect) ? QFileDialog::ExistingFiles
                                                            : QFileDialog::AnyFile);

@@ -1,5 +1,6 @@
 #include "engine/ooxml/CoordinateElements.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -37,7 +38,11 @@ class Rewriter {
   public:
     Rewriter(const DeletedLines& rows, const DeletedLines& columns, const std::string& dimension,
              int childDepth)
-        : rows_(rows), columns_(columns), dimension_(dimension), childDepth_(childDepth) {}
+        : rows_(rows),
+          columns_(columns),
+          dimension_(dimension),
+          used_(parseRange(dimension)),
+          childDepth_(childDepth) {}
 
     std::string run(std::string_view xml) {
         TagScanner scanner(xml);
@@ -277,11 +282,13 @@ class Rewriter {
         } else if (local == "selection") {
             selection(scanner, token);
         } else if (local == "pane") {
+            pane(scanner, token);
+        } else if (local == "sheetView" || local == "customSheetView") {
             bool found = false;
             const auto cell = scanner.attribute("topLeftCell", &found);
-            keep(token,
-                 found ? withAttribute(token.raw, "topLeftCell", "topLeftCell", clampCell(cell))
-                       : std::string(token.raw));
+            keep(token, found ? withAttribute(token.raw, "topLeftCell", "topLeftCell",
+                                              viewCorner(cell, 0, 0))
+                              : std::string(token.raw));
         } else if (local == "brk" && (inside("rowBreaks") || inside("colBreaks"))) {
             pageBreak(scanner, token);
         } else {
@@ -316,6 +323,43 @@ class Rewriter {
         const std::int64_t now = columns_.toCurrent(original) - filter_->after.column1;
         keep(token, now == id ? std::string(token.raw)
                               : withAttribute(token.raw, "colId", "colId", std::to_string(now)));
+    }
+
+    // A frozen pane's split counts rows and columns, and its scrolling part
+    // starts right after them: a top-left cell inside the frozen part makes
+    // the application show the frozen rows twice or refuse the view. A split
+    // in twips (not frozen) puts no bound on the cell.
+    void pane(TagScanner& scanner, const Token& token) {
+        bool found = false;
+        const auto cell = scanner.attribute("topLeftCell", &found);
+        if (!found) {
+            keep(token, std::string(token.raw));
+            return;
+        }
+        const auto state = scanner.attribute("state");
+        const bool frozen = state == "frozen" || state == "frozenSplit";
+        const std::int64_t columnsFrozen = frozen ? lineNumber(scanner.attribute("xSplit")) : 0;
+        const std::int64_t rowsFrozen = frozen ? lineNumber(scanner.attribute("ySplit")) : 0;
+        keep(token, withAttribute(token.raw, "topLeftCell", "topLeftCell",
+                                  viewCorner(cell, rowsFrozen, columnsFrozen)));
+    }
+
+    // Where a view or pane starts: its cell moved with the deletions and kept
+    // inside the used range, so the saved workbook does not open on a blank
+    // area, but never above or left of the frozen rows and columns.
+    std::string viewCorner(std::string_view text, std::int64_t rowsFrozen,
+                           std::int64_t columnsFrozen) const {
+        const auto cell = parseCell(text);
+        if (!cell) {
+            return std::string(text);
+        }
+        std::int64_t row = std::max<std::int64_t>(1, rows_.clamp(cell->row));
+        std::int64_t column = std::max<std::int64_t>(1, columns_.clamp(cell->column));
+        if (used_) {
+            row = std::min(row, used_->row2);
+            column = std::min(column, used_->column2);
+        }
+        return cellName(std::max(row, rowsFrozen + 1), std::max(column, columnsFrozen + 1));
     }
 
     void selection(TagScanner& scanner, const Token& token) {
@@ -414,6 +458,7 @@ class Rewriter {
     const DeletedLines& rows_;
     const DeletedLines& columns_;
     const std::string& dimension_;
+    std::optional<RangeRef> used_;  // the saved used range
     std::vector<std::string> pieces_{1};
     std::vector<Frame> frames_;
     struct Filter {

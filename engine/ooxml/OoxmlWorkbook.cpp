@@ -7,6 +7,7 @@
 #include "engine/core/CellRef.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
+#include "engine/ooxml/BuiltInNames.h"
 #include "engine/ooxml/TablePart.h"
 #include "engine/ooxml/WorksheetIndex.h"
 #include "engine/ooxml/WorksheetWriter.h"
@@ -87,7 +88,7 @@ opc::TempFile temporaryFileWith(const std::string& bytes) {
 class OoxmlWorkbook : public WorkbookDocument {
   public:
     OoxmlWorkbook(std::unique_ptr<opc::Package> package, const std::string& workbookPart)
-        : package_(std::move(package)) {
+        : package_(std::move(package)), workbookPart_(workbookPart) {
         open(workbookPart);
     }
 
@@ -113,14 +114,36 @@ class OoxmlWorkbook : public WorkbookDocument {
                 }
             }
         }
+        clipNames(replaced);
         package_->write(out, std::move(replaced));
     }
 
   private:
+    // The workbook part changes only when a print area or filter range of a
+    // trimmed sheet reached into its deleted cells.
+    void clipNames(std::map<std::string, opc::TempFile>& replaced) const {
+        std::vector<SheetTrim> trims;
+        for (const auto& sheet : worksheets_) {
+            if (sheet->changed()) {
+                trims.push_back({sheet->name(), &sheet->deletedRows(), &sheet->deletedColumns(),
+                                 sheet->usedRange()});
+            }
+        }
+        if (trims.empty()) {
+            return;
+        }
+        const std::string xml = package_->read(workbookPart_, kMaxSmallPartSize);
+        const std::string clipped = clipBuiltInNames(xml, trims);
+        if (clipped != xml) {
+            replaced.emplace(workbookPart_, temporaryFileWith(clipped));
+        }
+    }
+
     void open(const std::string& workbookPart);
     void addWorksheet(const std::string& name, const std::string& part);
 
     std::unique_ptr<opc::Package> package_;
+    std::string workbookPart_;
     std::vector<std::unique_ptr<Worksheet>> worksheets_;
 };
 
@@ -131,11 +154,12 @@ void OoxmlWorkbook::open(const std::string& workbookPart) {
         relationships.emplace(r.id, std::move(r));
     }
     for (const auto& sheet : sheets) {
+        // An entry whose relationship is empty or names nothing reaches no
+        // part; spreadsheet applications open such workbooks without it, so
+        // it stays as written and the reachable worksheets are trimmed.
         const auto it = relationships.find(sheet.relationshipId);
-        if (it == relationships.end()) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "a broken relationship: sheet \"" + sheet.name + "\" names \"" +
-                                  sheet.relationshipId + "\", which the workbook does not relate");
+        if (sheet.relationshipId.empty() || it == relationships.end()) {
+            continue;
         }
         if (!it->second.isType("worksheet")) {
             continue;  // chart, dialog and macro sheets are not worksheets

@@ -116,11 +116,11 @@ void XlsbWorkbook::open(const std::string& workbookPart) {
         relationships.emplace(r.id, std::move(r));
     }
     for (const auto& sheet : sheets) {
+        // An entry whose relationship is empty or names nothing reaches no
+        // part; spreadsheet applications open such workbooks without it.
         const auto it = relationships.find(sheet.relationshipId);
-        if (it == relationships.end()) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "a broken relationship: sheet \"" + sheet.name + "\" names \"" +
-                                  sheet.relationshipId + "\", which the workbook does not relate");
+        if (sheet.relationshipId.empty() || it == relationships.end()) {
+            continue;
         }
         if (!it->second.isType("worksheet")) {
             continue;  // chart, dialog and macro sheets are not worksheets

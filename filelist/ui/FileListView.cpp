@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 namespace tess {
@@ -32,6 +33,8 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     setItemsExpandable(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Long paths keep their file name: the middle goes, not the end.
+    setTextElideMode(Qt::ElideMiddle);
     // The list takes drops itself rather than through the model's drag and
     // drop, so only file lists are ever accepted.
     setAcceptDrops(true);
@@ -70,6 +73,16 @@ QStringList FileListView::droppedPaths(const QMimeData* data) {
 void FileListView::keyPressEvent(QKeyEvent* event) {
     emit keyDown(virtualKeyCode(event->key()));
     QTreeView::keyPressEvent(event);
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event) {
+    // A click on empty space takes the selection away, as in the file
+    // managers users know; the focused row stays but is no longer removed by
+    // Delete or a double-click.
+    if (!indexAt(event->position().toPoint()).isValid() && selectionModel()) {
+        selectionModel()->clearSelection();
+    }
+    QTreeView::mousePressEvent(event);
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -41,6 +41,9 @@ ResultsWindow::ResultsWindow(ResultsForm& logic, QWidget* parent) : QWidget(pare
     listView1_->setRootIsDecorated(false);
     listView1_->setUniformRowHeights(true);
     listView1_->setModel(&logic_.rows());
+    listView1_->setTextElideMode(Qt::ElideMiddle);
+    // The last column keeps its own width instead of filling the list.
+    listView1_->header()->setStretchLastSection(false);
     place(*listView1_, 120, 120, 7800, 3135);
 
     auto* frame1 = new QGroupBox(QStringLiteral("Save Files(s) To This Folder"), this);

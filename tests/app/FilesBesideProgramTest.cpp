@@ -71,6 +71,11 @@ TEST(SplashPolicy, FirstOrdinaryFileOfTheSplashFolder) {
     program.write(QStringLiteral("Splash/b.png"));
     program.write(QStringLiteral("Splash/c.png"));
     EXPECT_EQ(tess::firstSplashPicture(), program.file(QStringLiteral("Splash/b.png")));
+    // The order of the folder walks: "a" before "B" although 'B' < 'a' in code points.
+    program.write(QStringLiteral("Splash/B.png"));
+    EXPECT_EQ(tess::firstSplashPicture(), program.file(QStringLiteral("Splash/B.png")));
+    program.write(QStringLiteral("Splash/a.png"));
+    EXPECT_EQ(tess::firstSplashPicture(), program.file(QStringLiteral("Splash/a.png")));
 }
 
 TEST(SplashPolicy, LayoutForA400By300Picture) {

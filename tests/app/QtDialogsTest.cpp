@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 
 #include "app/ui/QtDialogs.h"
+#include "kernel/FileSystem.h"
 
 TEST(QtDialogs, ChosenFilesJoinedWithNulAfterTheFolder) {
     EXPECT_EQ(tess::joinChosenFiles({}), QString());
@@ -21,6 +25,40 @@ TEST(QtDialogs, ChosenFilesJoinedWithNulAfterTheFolder) {
         QStringLiteral("/data") + nul + QStringLiteral("a.xls") + nul + QStringLiteral("b c.xls"));
     EXPECT_EQ(tess::joinChosenFiles({QStringLiteral("/a.xls"), QStringLiteral("/b.xls")}),
               QStringLiteral("/") + nul + QStringLiteral("a.xls") + nul + QStringLiteral("b.xls"));
+}
+
+// Qt's own dialog, several files allowed: a typed name of a file that does
+// not exist comes back unchanged, as with the platform's dialog.
+TEST(QtDialogs, ATypedNameIsTakenWhetherOrNotTheFileExists) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("typed by hand.xlsx"));
+    // Whatever happens, no dialog is left waiting for a user.
+    QTimer::singleShot(10000, [] {
+        if (QWidget* open = QApplication::activeModalWidget()) {
+            open->close();
+        }
+    });
+    QTimer::singleShot(200, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr) << "not Qt's own dialog";
+        name->setText(missing);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    tess::QtDialogs dialogs;
+    tess::FileOpenRequest request;
+    request.title = QStringLiteral("Add");
+    request.filter = QStringLiteral("Excel Files (*.xl*)|*.xl*|");
+    request.flags = 0x280201;
+    EXPECT_EQ(dialogs.openFiles(request), missing);
+}
+
+TEST(QtDialogs, FoldersLoseTrailingSlashesButTheRootStays) {
+    EXPECT_EQ(tess::withoutTrailingSlashes(QStringLiteral("/data/out/")),
+              QStringLiteral("/data/out"));
+    EXPECT_EQ(tess::withoutTrailingSlashes(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(tess::withoutTrailingSlashes(QString()), QString());
 }
 
 TEST(QtDialogs, FilterPairsBecomeCaselessQtFilters) {

@@ -1,4 +1,5 @@
-// Draws the main window and the splash to PNG files for a look by eye:
+// Draws the main window, the results window and the splash to PNG files for a
+// look by eye:
 //   tessaline-screenshot OUTPUT_FOLDER [PROGRAM_FOLDER]
 // The program folder decides which cursor, skin and splash picture are used.
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include "app/ui/MainWindow.h"
 #include "app/ui/SplashWindow.h"
 #include "kernel/FileSystem.h"
+#include "results/ResultsForm.h"
+#include "results/ui/ResultsWindow.h"
 #include "tests/support/ScriptedDialogs.h"
 
 int main(int argc, char** argv) {
@@ -27,10 +30,28 @@ int main(int argc, char** argv) {
     form1.load();
     form1.fileList().append(QStringLiteral("/home/user/Documents/Budget 2013.xls"));
     form1.fileList().append(QStringLiteral("/home/user/Documents/Sales by region.xlsx"));
+    // Too long for the list and the bar: the middle gives way to the name.
+    const QString longPath = QStringLiteral(
+        "/home/user/Documents/Quarterly reports/2013/Regional offices/Northern region/"
+        "Budget 2013 final.xls");
+    form1.fileList().append(longPath);
     form1.state().progressBar1.setValue(100.0 / 3);
+    form1.state().progressBar1.setText(longPath);
     form1.show();
     QApplication::processEvents();
     form1.grab().save(out.filePath(QStringLiteral("main-window.png")));
+    tess::ResultsForm logic(form1.state(), form1.fileList());
+    tess::ResultsWindow form2(logic);
+    form2.load();
+    const QStringList sizes[] = {{"18 KB", "9 KB"}, {"2 MB", "64 KB"}, {"5 MB", "1 MB"}};
+    for (qsizetype i = 0; i < form1.fileList().count(); ++i) {
+        const qsizetype row = logic.addRow(form1.fileList().paths().at(i));
+        logic.setSizeBefore(row, sizes[i % 3][0]);
+        logic.setSizeAfter(row, sizes[i % 3][1]);
+    }
+    form2.show();
+    QApplication::processEvents();
+    form2.grab().save(out.filePath(QStringLiteral("results-window.png")));
     if (form1.splash() && form1.splash()->prepare()) {
         form1.splash()->show();
         QApplication::processEvents();

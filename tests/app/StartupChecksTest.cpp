@@ -2,8 +2,11 @@
 // the web-site draw, the help notice and where settings go.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <set>
+#include <vector>
 
 #include "app/startup/HelpNotice.h"
 #include "app/startup/IsInstalled.h"
@@ -70,6 +73,22 @@ TEST(MaybeOpenWebsite, DrawStaysWithinOneToHundred) {
     EXPECT_LE(seen.size(), 2u);
 }
 
+TEST(MaybeOpenWebsite, OverEverySecondOfADayEachNumberComesAboutOnceInAHundred) {
+    std::vector<int> count(101, 0);
+    constexpr int kSeconds = 24 * 60 * 60;
+    for (int second = 0; second < kSeconds; ++second) {
+        const int n = tess::drawWithSeed(static_cast<unsigned>(second));
+        ASSERT_GE(n, 1);
+        ASSERT_LE(n, 100);
+        ++count[static_cast<std::size_t>(n)];
+    }
+    // 864 expected each; five standard deviations (about 29) either side.
+    for (int n = 1; n <= 100; ++n) {
+        EXPECT_GT(count[static_cast<std::size_t>(n)], 864 - 5 * 29) << n;
+        EXPECT_LT(count[static_cast<std::size_t>(n)], 864 + 5 * 29) << n;
+    }
+}
+
 TEST(HelpNotice, ShowsTheNoticeAndReportsItsOwnFailureAtLine100) {
     {
         ScriptedDialogs dialogs;
@@ -97,6 +116,20 @@ TEST(HelpNotice, ShowsTheNoticeAndReportsItsOwnFailureAtLine100) {
               tess::errorReportText(QStringLiteral("Display is gone"),
                                     QStringLiteral("in Corvexa11/7/2013.Form1.PushButton17_Click "),
                                     100));
+}
+
+TEST(Settings, TheUsersStoreIsTheApplicationsFileWithTheProgramsSection) {
+    QTemporaryDir home;
+    const QString testFile = tess::settingsFile();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    tess::setSettingsFile(QString());
+    tess::SaveSetting(tess::settings_keys::kShowAgain, QStringLiteral("1"));
+    tess::setSettingsFile(testFile);
+
+    QFile written(home.filePath(QStringLiteral("Quorvane/Quorvane.ini")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the store is Quorvane/Quorvane.ini";
+    EXPECT_EQ(QString::fromUtf8(written.readAll()).trimmed(),
+              QStringLiteral("[Tessaline]\nShowAgain=1"));
 }
 
 TEST(Settings, WrittenToThePrivateFileUnderApplicationAndSection) {

@@ -5,14 +5,17 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 
 #include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
@@ -48,6 +51,51 @@ void writePicture(const ProgramFolder& program, const QString& name, int w, int 
     image.save(program.file(QStringLiteral("Splash/") + name), "PNG");
 }
 
+// The widgets of `expected` in the order Tab visits them from the first.
+QList<QWidget*> tabOrder(const QList<QWidget*>& expected) {
+    QList<QWidget*> seen;
+    QWidget* w = expected.first();
+    do {
+        if (expected.contains(w) && !seen.contains(w)) {
+            seen << w;
+        }
+        w = w->nextInFocusChain();
+    } while (w != expected.first());
+    return seen;
+}
+
+// Scripted dialogs that also say when a message box or the shell is asked for.
+struct RecordingDialogs : ScriptedDialogs {
+    std::function<void()> onMessage, onShell;
+    tess::Answer message(const tess::MessageRequest& request) override {
+        if (onMessage) {
+            onMessage();
+        }
+        return ScriptedDialogs::message(request);
+    }
+    void openInShell(const QString& pathOrUrl) override {
+        if (onShell) {
+            onShell();
+        }
+        ScriptedDialogs::openInShell(pathOrUrl);
+    }
+};
+
+// Hands every event type a widget receives to a callback.
+class EventSpy : public QObject {
+  public:
+    EventSpy(QWidget& watched, std::function<void(QEvent::Type)> seen) : seen_(std::move(seen)) {
+        watched.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        seen_(event->type());
+        return false;
+    }
+
+  private:
+    std::function<void(QEvent::Type)> seen_;
+};
+
 // Loads a main window quickly: no splash wait, a fixed web-site draw.
 void quickLoad(tess::MainWindow& w, int draw = 1) {
     w.setSplashPause(0);
@@ -73,12 +121,97 @@ TEST(MainWindow, ControlsSitWhereTheyAreDesigned) {
     EXPECT_EQ(c.pushButton2->geometry(), twipRect(120, 4350, 7800, 405));
     EXPECT_EQ(w.progressBar1()->geometry(), twipRect(120, 4875, 7800, 375));
     EXPECT_EQ(w.progressBar2()->geometry(), twipRect(120, 6120, 3375, 375));
-    EXPECT_EQ(c.pushButton2->text(), QStringLiteral("Start Reducing"));
-    EXPECT_DOUBLE_EQ(c.pushButton2->font().pointSizeF(), 11.25);
-    EXPECT_TRUE(c.pushButton2->font().bold());
-    EXPECT_DOUBLE_EQ(c.listView1->font().pointSizeF(), 9);
+    const std::pair<QPushButton*, const char*> captions[] = {
+        {c.pushButton17, "Help"},
+        {c.pushButton1, "Add Excel File(s)"},
+        {c.pushButton4, "Add All Excel File(s) In Folder"},
+        {c.pushButton6, "Clear List"},
+        {c.pushButton7, "Load Sample/Example Files"},
+        {c.pushButton2, "Start Reducing"},
+    };
+    for (const auto& [button, caption] : captions) {
+        EXPECT_EQ(button->text(), QString::fromUtf8(caption));
+        EXPECT_EQ(button->font().family(), QStringLiteral("Arial")) << caption;
+        EXPECT_DOUBLE_EQ(button->font().pointSizeF(), 11.25) << caption;
+        EXPECT_TRUE(button->font().bold()) << caption;
+    }
+    for (const QWidget* plain :
+         {static_cast<const QWidget*>(&w), static_cast<const QWidget*>(c.listView1)}) {
+        EXPECT_EQ(plain->font().family(), QStringLiteral("Arial"));
+        EXPECT_DOUBLE_EQ(plain->font().pointSizeF(), 9);
+        EXPECT_TRUE(plain->font().bold());
+    }
+    EXPECT_EQ(c.listView1->toolTip(),
+              QStringLiteral("Drag and drop files here. Double-click item to remove it. Move bar "
+                             "to right and out of window to reveal full names."));
+    EXPECT_EQ(w.progressBar1()->text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(w.progressBar2()->text(), QStringLiteral("Progress Bar 2"));
+    const QList<QWidget*> order{c.listView1,   c.pushButton17, c.pushButton1, c.pushButton4,
+                                c.pushButton6, c.pushButton7,  c.pushButton2};
+    EXPECT_EQ(tabOrder(order), order);
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(c.listView1->isHeaderHidden());  // until the start-up adds the column
+    // A long path keeps its file name; the whole path is its tip.
+    EXPECT_EQ(c.listView1->textElideMode(), Qt::ElideMiddle);
+}
+
+// The start-up steps as they happen, each seen when its effect first shows.
+TEST(MainWindow, StartUpRunsItsStepsInOrder) {
+    ProgramFolder program;
+    program.ship(QStringLiteral("x/o.cjs"));
+    program.ship(QStringLiteral("HAND-M.CUR"));
+    writePicture(program, QStringLiteral("a.png"), 40, 30);
+    tess::SaveSetting(tess::settings_keys::kShowAgain, QStringLiteral("0"));
+    tess::MainWindow w;
+    QStringList steps;
+    auto once = [&](const QString& step) {
+        if (!steps.contains(step)) {
+            steps << step;
+        }
+    };
+    RecordingDialogs dialogs;
+    dialogs.onShell = [&] {
+        if (w.handCursor()) {
+            once(QStringLiteral("cursor"));
+        }
+        once(QStringLiteral("website"));
+    };
+    dialogs.onMessage = [&] {
+        if (!w.controls().listView1->isHeaderHidden()) {
+            once(QStringLiteral("column"));
+        }
+        once(QStringLiteral("excel check"));
+    };
+    EventSpy spy(w, [&](QEvent::Type type) {
+        if (type == QEvent::PaletteChange && w.palette().color(QPalette::Window) != Qt::white) {
+            once(QStringLiteral("skin"));
+        } else if (type == QEvent::WindowTitleChange) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            if (w.pos() == tess::centredTopLeft(screen->geometry(), w.frameGeometry().size())) {
+                once(QStringLiteral("centred"));
+            }
+            once(QStringLiteral("title"));
+        } else if (type == QEvent::WindowIconChange) {
+            once(QStringLiteral("icon"));
+        }
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const tess::SplashWindow* splash = w.splash();
+        if (splash && splash->isVisible() &&
+            splash->pos() == tess::centredTopLeft(splash->screen()->geometry(),
+                                                  splash->frameGeometry().size())) {
+            once(QStringLiteral("splash shown and centred"));
+        }
+    });
+    poll.start(5);
+    w.setSplashPause(0.3);
+    w.setWebsiteDraw([] { return 7; });
+    w.load();
+    EXPECT_EQ(steps, (QStringList{"skin", "centred", "title", "icon", "cursor", "website",
+                                  "splash shown and centred", "column", "excel check"}));
+    EXPECT_FALSE(w.splash()->isVisible());
+    EXPECT_TRUE(w.controls().listView1->hasFocus() || !w.isVisible());
 }
 
 TEST(MainWindow, StartUpWithoutOptionalFilesOrSpreadsheetApplication) {
@@ -181,6 +314,11 @@ TEST(Splash, WindowFitsA400By300Picture) {
     EXPECT_EQ(splash.check1()->geometry(), QRect(8, 294, 281, 25));  // 4405 twips is 293.7 px
     EXPECT_EQ(splash.image1()->geometry(), QRect(0, 0, 400, 320));
     EXPECT_EQ(splash.windowTitle(), QStringLiteral("Tessaline"));
+    EXPECT_EQ(splash.check1()->text(), QStringLiteral("Hide this at next startup"));
+    EXPECT_EQ(splash.check1()->font().family(), QStringLiteral("Arial"));
+    EXPECT_DOUBLE_EQ(splash.check1()->font().pointSizeF(), 9);
+    EXPECT_TRUE(splash.check1()->font().bold());
+    EXPECT_FALSE(splash.check1()->isChecked());
     const QImage drawn = splash.grab().toImage();
     EXPECT_EQ(drawn.pixelColor(200, 318), QColor(Qt::white)) << "the check box's own background";
     EXPECT_EQ(drawn.pixelColor(0, 100), QColor(Qt::black)) << "the frame's left line";
@@ -209,6 +347,8 @@ TEST(Splash, SkippedWhenHiddenByTheUserOrThePictureDoesNotLoad) {
 
 TEST(Appearance, FormColoursReachFramesLabelsAndChecksOnly) {
     QWidget window;
+    auto* check = new QCheckBox(QStringLiteral("Keep"), &window);
+    auto* option = new QRadioButton(QStringLiteral("One"), &window);
     auto* label = new QLabel(QStringLiteral("Size"), &window);
     auto* frame = new QGroupBox(QStringLiteral("Save Files(s) To This Folder"), &window);
     auto* list = new QListWidget(&window);
@@ -216,33 +356,47 @@ TEST(Appearance, FormColoursReachFramesLabelsAndChecksOnly) {
     tess::ApplyFormColours(window);
     EXPECT_EQ(window.palette().color(QPalette::Window), tess::buttonFace());
     EXPECT_EQ(label->palette().color(QPalette::Window), tess::buttonFace());
+    for (QWidget* button : {static_cast<QWidget*>(check), static_cast<QWidget*>(option)}) {
+        EXPECT_EQ(button->palette().color(button->backgroundRole()), tess::buttonFace());
+        EXPECT_TRUE(button->autoFillBackground());
+    }
     EXPECT_TRUE(frame->autoFillBackground());
     EXPECT_FALSE(list->autoFillBackground());
     EXPECT_EQ(list->palette().color(QPalette::Base), listBefore);
 }
 
-TEST(Appearance, CenterFormGoesNegativeForAWindowLargerThanTheScreen) {
-    QWidget big;
-    big.resize(5000, 4000);
-    tess::CenterForm(big);
-    EXPECT_LT(big.x(), 0);
-    EXPECT_LT(big.y(), 0);
+TEST(Appearance, CenterFormCentresTheWholeFrame) {
+    // The frame, title bar included, is what stands centred; halves are rounded once.
+    const QRect screen(10, 20, 1001, 768);
+    EXPECT_EQ(tess::centredTopLeft(screen, QSize(300, 122)), QPoint(361, 343));
+    EXPECT_EQ(tess::centredTopLeft(screen, QSize(300, 100)), QPoint(361, 354));
+    EXPECT_EQ(tess::centredTopLeft(QRect(0, 0, 1024, 768), QSize(5000, 4000)),
+              QPoint(-1988, -1616));
+
     QWidget small;
     small.resize(100, 80);
     tess::CenterForm(small);
-    const QRect screen = small.screen()->geometry();
-    EXPECT_EQ(small.x(), screen.x() + (screen.width() - 100) / 2);
+    const QRect area = small.screen()->geometry();
+    EXPECT_EQ(small.pos(), tess::centredTopLeft(area, small.frameGeometry().size()));
 }
 
 TEST(ProgressBar, ShowsTheModelsTextAndExactValue) {
     tess::ProgressBarModel model(QStringLiteral("Progress Bar"));
     tess::ProgressBar bar(model);
+    bar.resize(520, 25);  // as on the main window
     EXPECT_EQ(bar.text(), QStringLiteral("Progress Bar"));
     model.setValue(100.0 / 3);
     model.setText(QStringLiteral("/data/100% sales.xls"));
     EXPECT_DOUBLE_EQ(model.value(), 100.0 / 3);
     EXPECT_EQ(bar.value(), 3333);
     EXPECT_EQ(bar.text(), QStringLiteral("/data/100% sales.xls"));
+    EXPECT_TRUE(bar.toolTip().isEmpty());
+    // A path too long for the bar keeps its file name and shows whole as the tip.
+    const QString longPath = "/data/" + QString(200, u'x') + "/budget 2013.xls";
+    model.setText(longPath);
+    EXPECT_TRUE(bar.text().endsWith(QStringLiteral("budget 2013.xls"))) << bar.text().toStdString();
+    EXPECT_LT(bar.text().size(), longPath.size());
+    EXPECT_EQ(bar.toolTip(), longPath);
     model.setMaximum(0);  // nothing to count yet: an empty bar, not a division by zero
     EXPECT_EQ(bar.value(), 0);
 }
@@ -271,4 +425,26 @@ TEST(MainWindow, ClosingEndsTheProgramEvenWhileAHandlerYields) {
     tess::runMainLoop();
     EXPECT_EQ(events, (QStringList{"hook", "hook", "exit 0"}));
     tess::setImmediateExit(nullptr);
+}
+
+// Our own splash picture ends in plain white where the check box's white band
+// overlaps it, so the box does not cut a notch into the drawing.
+TEST(Splash, OurPictureIsPlainUnderTheCheckBox) {
+    ProgramFolder program;
+    program.ship(QStringLiteral("Splash/tessaline-splash.png"));
+    tess::SaveSetting(tess::settings_keys::kShowAgain, QStringLiteral("0"));
+    tess::SplashWindow splash(0);
+    ASSERT_TRUE(splash.prepare());
+    const QImage drawn = splash.grab().toImage();
+    const QRect box = splash.check1()->geometry();
+    const int pictureBottom = splash.height() - 20;  // the band is 300 twips
+    ASSERT_LT(box.top(), pictureBottom);
+    // Beside the box (which draws its own white), from a little above it.
+    for (int y = box.top() - 4; y < pictureBottom; ++y) {
+        for (int x = 1; x < splash.width() - 1; ++x) {
+            if (x < box.left() || x > box.right()) {
+                ASSERT_EQ(drawn.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+            }
+        }
+    }
 }

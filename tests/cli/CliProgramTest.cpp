@@ -1,5 +1,8 @@
 // tessaline-cli as users run it, on real workbooks with the real engine.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -84,18 +87,9 @@ TEST(CliProgram, PrintsATableAndExitsZeroWhenAllWereReduced) {
     EXPECT_EQ(runCli({}).exitCode, 2);
 }
 
-// A workbook kept in the project, so these run without the shared corpus.
-QString projectWorkbook(const tess::test::TempDir& dir, const QString& as) {
-    const QString target = dir.file(as);
-    dir.write(as);
-    QFile::remove(target);
-    QFile::copy(QStringLiteral(TESS_SOURCE_DIR "/tests/data/sheetjs-merge_cells.xlsx"), target);
-    return target;
-}
-
 TEST(CliProgram, ASecondRunOnAFolderReplacesTheFirstRunsOutputs) {
     tess::test::TempDir dir;
-    projectWorkbook(dir, "in/a.xlsx");
+    copyOf(dir, "sheetjs-merge_cells.xlsx", "in/a.xlsx");
     const Result first = runCli({dir.file("in")});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     QFile output(dir.file("in/a-reduced.xlsx"));
@@ -115,7 +109,7 @@ TEST(CliProgram, ASecondRunOnAFolderReplacesTheFirstRunsOutputs) {
 
 TEST(CliProgram, StandardInputIsNotAFolderToWriteInto) {
     tess::test::TempDir dir;
-    const QString a = projectWorkbook(dir, "a.xlsx");
+    const QString a = copyOf(dir, "sheetjs-merge_cells.xlsx", "a.xlsx");
     QProcess cli;
     cli.setStandardInputFile(a);
     cli.start(QStringLiteral(TESS_PROGRAM_DIR "/tessaline-cli"), {"/dev/stdin"});
@@ -136,6 +130,44 @@ TEST(CliProgram, EscapeSequencesInNamesNeverReachTheTerminal) {
     EXPECT_FALSE(failed.err.contains(QChar(0x1b))) << failed.err.toStdString();
     EXPECT_FALSE(failed.out.contains(QChar(0x1b)));
     EXPECT_TRUE(failed.err.contains("\\x1B[2J")) << failed.err.toStdString();
+}
+
+TEST(CliProgram, MakesAMissingOutputFolderAndSaysWhenItCannot) {
+    tess::test::TempDir dir;
+    const QString a = copyOf(dir, "calamine-issue_553.xlsx", "a.xlsx");
+    const Result made = runCli({"-q", "-o", dir.file("new/deeper"), a});
+    EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.file("new/deeper/a-reduced.xlsx")));
+
+    const QString blocked = dir.write("file") + "/out";  // a file stands where a folder must go
+    const Result refused = runCli({"-o", blocked, a});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("cannot create the output folder " + blocked))
+        << refused.err.toStdString();
+}
+
+// A walk fails even for root when a folder's path is longer than the system
+// takes: the reachable workbooks are reduced and the run still counts as failed.
+TEST(CliProgram, ExitsOneWhenAFolderWalkFails) {
+    tess::test::TempDir dir;
+    copyOf(dir, "calamine-issue_553.xlsx", "in/a.xlsx");
+    int fd = open(QFile::encodeName(dir.file("in")).constData(), O_RDONLY | O_DIRECTORY);
+    const std::string level(200, 'd');
+    for (int i = 0; i < 25 && fd >= 0; ++i) {  // 25 levels of 200 characters: past PATH_MAX
+        mkdirat(fd, level.c_str(), 0755);
+        const int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    close(fd);
+
+    const Result r = runCli({"-q", dir.file("in")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("Cannot read")) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.file("in/a-reduced.xlsx")));
+    // The tree is deeper than Qt's clean-up reaches; rm walks it by handles.
+    QProcess::execute("rm", {"-rf", dir.file("in/" + QString::fromStdString(level))});
 }
 
 }  // namespace

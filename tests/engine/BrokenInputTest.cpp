@@ -152,6 +152,15 @@ std::vector<Broken> brokenInputs() {
              return path;
          },
          ErrorKind::DamagedPackage, ""},
+        // Names that differ only in case are one part to a spreadsheet application.
+        {"part_names_differing_in_case",
+         [](const tess::test::TempDir& dir) {
+             const std::string path = dir.file("cased.xlsx").toStdString();
+             writeWorkbook(path, {{"Data", sheetXml("<sheetData/>")}}, {{"xl/styles.xmz", "x"}});
+             patch(path, "xl/styles.xmz", "xl/STYLES.XML");
+             return path;
+         },
+         ErrorKind::DamagedPackage, ""},
         {"absolute_part_name", made("absolute-part-name.xlsx"), ErrorKind::DamagedPackage, ""},
         {"dotdot_part_name", made("dotdot-part-name.xlsx"), ErrorKind::DamagedPackage, ""},
         {"part_name_leading_outside",
@@ -260,6 +269,25 @@ std::vector<Broken> brokenInputs() {
          sheet("<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"aaaa\">]>" +
                sheetXml("<sheetData/>").substr(56)),
          ErrorKind::DamagedPart, "xl/worksheets/sheet1.xml"},
+        // A bare declaration declares no entity but could still name an external one.
+        {"bare_dtd_in_worksheet",
+         [](const tess::test::TempDir& dir) {
+             std::string xml = sheetXml("<sheetData/>");
+             xml.insert(xml.find("<worksheet"),
+                        "<!DOCTYPE worksheet SYSTEM \"http://example.invalid/x.dtd\">");
+             return withSheet(dir, xml);
+         },
+         ErrorKind::DamagedPart, "xl/worksheets/sheet1.xml"},
+        {"bare_dtd_in_workbook",
+         [](const tess::test::TempDir& dir) {
+             const std::string path = dir.file("dtd.xlsx").toStdString();
+             const std::vector<TestSheet> sheets = {{"Data", sheetXml("<sheetData/>")}};
+             std::string part = workbookParts(sheets)["xl/workbook.xml"];
+             part.insert(part.find("<workbook"), "<!DOCTYPE workbook SYSTEM \"x.dtd\">");
+             writeWorkbook(path, sheets, {{"xl/workbook.xml", part}});
+             return path;
+         },
+         ErrorKind::DamagedPart, "xl/workbook.xml"},
     };
 }
 

@@ -99,8 +99,8 @@ TEST(TrimAndSave, CoordinateElementsAreClippedWithTheDeletedRowsAndColumns) {
         "</filters></filterColumn><filterColumn colId=\"8\"><filters blank=\"1\"/>"
         "</filterColumn><filterColumn colId=\"13\"><filters blank=\"1\"/></filterColumn>"
         "</autoFilter>"
-        "<mergeCells count=\"3\"><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"D9:G12\"/>"
-        "<mergeCell ref=\"H20:I21\"/></mergeCells>"
+        "<mergeCells count=\"4\"><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"D9:G12\"/>"
+        "<mergeCell ref=\"H20:I21\"/><mergeCell ref=\"E10:H14\"/></mergeCells>"
         "<conditionalFormatting sqref=\"A1:L40\"><cfRule type=\"expression\" dxfId=\"0\" "
         "priority=\"1\">"
         "<formula>A1&gt;5</formula></cfRule></conditionalFormatting>"
@@ -114,7 +114,9 @@ TEST(TrimAndSave, CoordinateElementsAreClippedWithTheDeletedRowsAndColumns) {
         "</dataValidations>"
         "<hyperlinks><hyperlink ref=\"K35\" location=\"Data!A1\"/></hyperlinks>"
         "<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"5\" max=\"16383\" man=\"1\"/>"
-        "<brk id=\"20\" max=\"16383\" man=\"1\"/></rowBreaks>";
+        "<brk id=\"20\" max=\"16383\" man=\"1\"/></rowBreaks>"
+        "<ignoredErrors><ignoredError sqref=\"K30:L31\" numberStoredAsText=\"1\"/>"
+        "</ignoredErrors>";
     std::string xml = bloatedSheet(tail);
     xml.replace(xml.find("<dimension ref=\"A1:L40\"/>"), 25, "<dimension ref=\"A1:L40\"/>" + head);
     writeWorkbook(input, {{"Data", xml}});
@@ -134,7 +136,9 @@ TEST(TrimAndSave, CoordinateElementsAreClippedWithTheDeletedRowsAndColumns) {
           "<rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"5\""}) {
         EXPECT_NE(saved.find(expected), std::string::npos) << expected << "\nin\n" << saved;
     }
-    for (const char* gone : {"G30", "K30", "width=\"3\"", "H20:I21", "id=\"20\""}) {
+    // A merge left with one cell and a container left without children go.
+    for (const char* gone :
+         {"G30", "K30", "width=\"3\"", "H20:I21", "id=\"20\"", "ref=\"E10\"", "ignoredErrors"}) {
         EXPECT_EQ(saved.find(gone), std::string::npos) << gone;
     }
 }

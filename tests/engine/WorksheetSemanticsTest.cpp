@@ -60,6 +60,15 @@ TEST(WorksheetSemantics, EveryKindOfConstantAndFormulaCountsAsContentButAStyleDo
     EXPECT_EQ(byRows->row(), 10);
     EXPECT_EQ(byColumns->column(), 7);
     EXPECT_EQ(usedRangeText(*s.sheet), "1,1 10x12");
+
+    // An inline string as the last content cell, with formatting beyond it.
+    auto last = openSheet(dir,
+                          "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                          "<row r=\"4\"><c r=\"D4\" t=\"inlineStr\"><is><t>x</t></is></c>"
+                          "<c r=\"H4\" s=\"1\"/></row><row r=\"9\" s=\"1\" customFormat=\"1\"/>"
+                          "</sheetData>");
+    EXPECT_EQ(findLast(*last.sheet, automation::xlByRows)->row(), 4);
+    EXPECT_EQ(findLast(*last.sheet, automation::xlByColumns)->column(), 4);
 }
 
 TEST(WorksheetSemantics, FormattedRowsWidenOnlyRowsAndFormattedColumnsOnlyColumns) {
@@ -72,6 +81,8 @@ TEST(WorksheetSemantics, FormattedRowsWidenOnlyRowsAndFormattedColumnsOnlyColumn
                        "<row r=\"8\" spans=\"1:4\"/>"  // no formatting: not used
                        "<row r=\"12\" customHeight=\"1\" ht=\"30\"/>"
                        "<row r=\"15\" s=\"1\" customFormat=\"1\"/>"
+                       // A format flag without a style formats nothing.
+                       "<row r=\"20\" customFormat=\"1\"/>"
                        "</sheetData>");
     // Rows 3 to 15; columns from B (the cell) to T (the formatted column).
     EXPECT_EQ(usedRangeText(*s.sheet), "3,2 13x19");

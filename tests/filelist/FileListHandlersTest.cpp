@@ -142,6 +142,11 @@ TEST_F(FileListHandlersTest, AddFolderListsMatchesLevelByLevelWithoutLockFilesOr
     EXPECT_EQ(entries(), (QStringList{r + "/sub1/one.xlsm", r + "/sub1/deeper/three.xls"}));
     addFolder(QStringLiteral("pdf"), r);
     EXPECT_EQ(entries().size(), 2);
+    // What "Add All" builds gets the root fix: a doubled separator at the
+    // start (as the root "/" plus "/" gives) comes out single.
+    list.clear();
+    addFolder(QStringLiteral("xl*"), "/" + r + "/sub2");
+    EXPECT_EQ(entries(), QStringList{r + "/sub2/two.xls"});
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(form.pointer.shape(), PointerShape::Arrow);
 }
@@ -225,8 +230,9 @@ TEST_F(FileListHandlersTest, SamplesAreListedEveryTimeAndTheFolderOpenedOnYes) {
     EXPECT_EQ(entries(), once + once);
     ASSERT_EQ(dialogs.messages.size(), 2u);
     const auto& box = dialogs.messages[0];
-    EXPECT_TRUE(box.text.startsWith(
-        QStringLiteral("Would you like this software to open the folder where these sample")));
+    EXPECT_EQ(box.text, QStringLiteral("Would you like this software to open the folder where "
+                                       "these sample files are stored (so that you can view them "
+                                       "before working with them)?"));
     EXPECT_EQ(box.buttons, tess::Buttons::YesNo);
     EXPECT_EQ(box.defaultButton, Answer::Yes);
     EXPECT_EQ(box.icon, tess::Icon::None);

@@ -115,6 +115,22 @@ TEST(FileListView, DeleteAndDoubleClickRemoveTheSelectedEntryOnly) {
     QTest::mouseDClick(f.view->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(f.list.paths(), QStringList{"/a.xls"});
 
+    // A click on empty space takes the selection away: the focused row stays
+    // where it was but is no longer what Delete or a double-click removes.
+    f.list.appendAll({"/b.xls"});
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, {},
+                      f.view->visualRect(f.list.index(0)).center());
+    const QPoint empty(20, f.view->viewport()->height() - 5);
+    ASSERT_FALSE(f.view->indexAt(empty).isValid());
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(f.view->currentIndex().row(), 0);
+    QTest::keyClick(f.view, Qt::Key_Delete);
+    QTest::mouseDClick(f.view->viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(f.list.paths(), (QStringList{"/a.xls", "/b.xls"}));
+    // Long paths keep their file name; the whole path is the entry's tip.
+    EXPECT_EQ(f.view->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(f.list.data(f.list.index(1), Qt::ToolTipRole).toString(), "/b.xls");
+
     f.clear->click();
     EXPECT_EQ(f.list.count(), 0);
     EXPECT_TRUE(dialogs.messages.empty());

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <csignal>
 
 #include "filelist/FileListModel.h"
+#include "kernel/Failure.h"
 #include "kernel/MainFormState.h"
 #include "kernel/ProgramEnd.h"
 #include "kernel/Settings.h"
@@ -75,9 +79,42 @@ TEST_F(ResultsFormTest, SaveResultsReportsAMissingWorkbookAndCopiesTheRest) {
 
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(dialogs.messages[0].text.contains("Form2.PushButton6_Click at line 130"));
+    // The user's workbook and the target are named, not the temporary copy.
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        QStringLiteral("Cannot save the reduced copy of %1 as %2 (")
+            .arg(files.text(1), output("a-reduced.xlsx"))))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_FALSE(dialogs.messages[0].text.contains("tavrin"));
     EXPECT_EQ(dialogs.messages[1].text, "Done.");
     EXPECT_FALSE(QFile::exists(output("a-reduced.xlsx")));
     EXPECT_EQ(contents(output("b-reduced.xlsx")), "B");
+}
+
+TEST(CopyReplacing, AFailedCommitIsReportedAndLeavesNoTarget) {
+    TempDir dir;
+    const QString source = dir.write("source.xlsx", QByteArray(4000, 'x'));
+    const QString target = dir.file("out/target.xlsx");
+    QDir().mkpath(dir.file("out"));
+    // A file size limit makes a write fail part way (we run as root, so
+    // permissions cannot).
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = before;
+    tight.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &tight);
+    QString error;
+    try {
+        copyReplacing(source, target, "/home/me/Budget.xlsx");
+    } catch (const Failure& f) {
+        error = f.description();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(
+        error.startsWith("Cannot save the reduced copy of /home/me/Budget.xlsx as " + target))
+        << error.toStdString();
+    EXPECT_TRUE(QDir(dir.file("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ResultsFormTest, SaveResultsNeverWritesOverAnInput) {
@@ -113,7 +150,9 @@ TEST_F(ResultsFormTest, BackRemovesTheTemporaryWorkbooksAndReturnsToTheMainWindo
 
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(QFile::exists(temp[0]));
-    EXPECT_TRUE(QFile::exists(kept));  // a link is never the program's own file
+    // A link is never the program's own file: it and its target stay.
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(form.mColFiles().size(), 3);

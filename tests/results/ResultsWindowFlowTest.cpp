@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,8 @@
 #include "kernel/MainFormState.h"
 #include "kernel/ProgramEnd.h"
 #include "kernel/Settings.h"
+#include "results/ResultsForm.h"
+#include "results/ResultsModel.h"
 #include "results/ui/ReductionBinding.h"
 #include "results/ui/ResultsWindow.h"
 #include "tests/reduce/FakeExcel.h"
@@ -34,6 +37,83 @@ class ResultsWindowFlowTest : public test::ReductionFixture {
 
     test::FakeExcel excel;
 };
+
+QRect twipRect(int left, int top, int width, int height) {
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+// The widgets of `expected` in the order Tab visits them from the first.
+QList<QWidget*> tabOrder(const QList<QWidget*>& expected) {
+    QList<QWidget*> seen;
+    QWidget* w = expected.first();
+    do {
+        if (expected.contains(w) && !seen.contains(w)) {
+            seen << w;
+        }
+        w = w->nextInFocusChain();
+    } while (w != expected.first());
+    return seen;
+}
+
+TEST(ResultsWindowLayout, EveryControlAsDesigned) {
+    test::ScriptedDialogs dialogs;
+    MainFormState form1;
+    FileListModel inputs;
+    ResultsForm logic(form1, inputs);
+    ResultsWindow w(logic);
+    w.load();
+    w.show();
+
+    EXPECT_EQ(w.size(), QSize(536, 317));  // 8040 x 4755 twips
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(w.font().family(), "Arial");
+    EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 9);
+    EXPECT_TRUE(w.font().bold());
+
+    auto* frame = w.text1()->parentWidget();
+    ASSERT_NE(qobject_cast<QGroupBox*>(frame), nullptr);
+    EXPECT_EQ(qobject_cast<QGroupBox*>(frame)->title(), "Save Files(s) To This Folder");
+    EXPECT_EQ(frame->geometry(), twipRect(120, 3300, 7800, 810));
+    EXPECT_EQ(w.listView1()->geometry(), twipRect(120, 120, 7800, 3135));
+    EXPECT_EQ(w.text1()->geometry(), twipRect(240, 300, 6540, 345));
+    EXPECT_EQ(w.pushButton7()->parentWidget(), frame);
+    const struct {
+        QPushButton* button;
+        const char* caption;
+        QRect place;
+    } buttons[] = {
+        {w.pushButton7(), "...", twipRect(6960, 300, 600, 345)},
+        {w.pushButton8(), "< Back", twipRect(120, 4230, 3720, 405)},
+        {w.pushButton6(), "Save Results", twipRect(3960, 4230, 3960, 405)},
+    };
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->text(), b.caption);
+        EXPECT_EQ(b.button->geometry(), b.place) << b.caption;
+        EXPECT_EQ(b.button->font().family(), "Arial") << b.caption;
+        EXPECT_DOUBLE_EQ(b.button->font().pointSizeF(), 11.25) << b.caption;
+        EXPECT_TRUE(b.button->font().bold()) << b.caption;
+    }
+    const QList<QWidget*> order{w.listView1(), w.text1(), w.pushButton7(), w.pushButton8(),
+                                w.pushButton6()};
+    EXPECT_EQ(tabOrder(order), order);
+
+    // Columns as designed, the last one not stretched over the rest of the list.
+    const auto* header = w.listView1()->header();
+    ASSERT_EQ(header->count(), 3);
+    const QStringList titles{"Preview", "Size Before", "Size After"};
+    const int widths[] = {330, 80, 80};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w.listView1()->model()->headerData(i, Qt::Horizontal).toString(), titles[i]);
+        EXPECT_EQ(header->sectionSize(i), widths[i]) << titles[i].toStdString();
+    }
+    // A long path keeps its file name; the whole path is its tip.
+    EXPECT_EQ(w.listView1()->textElideMode(), Qt::ElideMiddle);
+    logic.addRow("/data/" + QString(80, 'x') + "/budget.xlsx");
+    EXPECT_EQ(w.listView1()->model()->data(w.listView1()->model()->index(0, 0), Qt::ToolTipRole),
+              "/data/" + QString(80, 'x') + "/budget.xlsx");
+}
 
 TEST_F(ResultsWindowFlowTest, StartReducingShowsTheResultsAndBackReturns) {
     addWorkbook("a.xlsx");

@@ -74,6 +74,10 @@ def rels_of(zf, part):
     return out
 
 
+def workbook_part_of(zf):
+    return next(t for k, t, _ in rels_of(zf, "").values() if k == "officeDocument")
+
+
 def worksheet_parts(zf):
     """[(sheet name, part name)] of the worksheets, in workbook order."""
     root_rels = rels_of(zf, "")
@@ -271,7 +275,123 @@ def model_view(ws, last_row, last_col):
             "merged cells": merges, "data validations": validations}
 
 
-def check_model(inp, out, boxes):
+# The built-in names the application shrinks itself when rows or columns go:
+# clipped to the kept cells, every other name stays as written.
+CLIPPED_NAMES = {"_xlnm.print_area", "_xlnm._filterdatabase", "_xlnm.criteria", "_xlnm.extract"}
+AREA = re.compile(r"^(\$?)([A-Za-z]{0,3})(\$?)([0-9]{0,7})$")
+
+
+def split_names_list(text):
+    items, quoted, start = [], False, 0
+    for i, ch in enumerate(text):
+        if ch == "'":
+            quoted = not quoted
+        elif ch == "," and not quoted:
+            items.append(text[start:i])
+            start = i + 1
+    items.append(text[start:])
+    return items
+
+
+def surviving(first, last, kept, deleted):
+    """The part of lines first..last left when kept+1..kept+deleted go, renumbered."""
+    first, last = min(first, last), max(first, last)
+    low = (first, min(last, kept)) if first <= kept else None
+    high = (max(first, kept + deleted + 1) - deleted, last - deleted) if last > kept + deleted else None
+    if not low and not high:
+        return None
+    return (low or high)[0], (high or low)[1]
+
+
+def expected_name(text, trims):
+    """The clipped text; "" when wholly trimmed; the text itself when it is no plain address list."""
+    kept = []
+    for item in split_names_list(text):
+        sheet, _, area = item.rpartition("!")
+        key = sheet[1:-1].replace("''", "'") if sheet.startswith("'") else sheet
+        if key.lower() not in trims:
+            return text
+        L, C, rd, cd = trims[key.lower()]
+        ends = [AREA.match(e) for e in area.split(":")]
+        if not sheet or len(ends) > 2 or not all(ends):
+            return text
+        first, last = ends[0], ends[-1]
+        rows = cols = None
+        if first.group(4):
+            rows = surviving(int(first.group(4)), int(last.group(4)), L, rd)
+        if first.group(2):
+            cols = surviving(column_number(first.group(2)), column_number(last.group(2)), C, cd)
+        if (first.group(4) and not rows) or (first.group(2) and not cols):
+            continue
+        def end(m, i):
+            out = ""
+            if m.group(2):
+                out += m.group(1) + column_letters(cols[i])
+            if m.group(4):
+                out += m.group(3) + str(rows[i])
+            return out
+        kept.append(sheet + "!" + end(first, 0) + ("" if len(ends) == 1 else ":" + end(last, 1)))
+    return ",".join(kept)
+
+
+def column_letters(n):
+    s = ""
+    while n:
+        n, r = divmod(n - 1, 26)
+        s = chr(65 + r) + s
+    return s
+
+
+def column_number(letters):
+    n = 0
+    for ch in letters.upper():
+        n = n * 26 + ord(ch) - 64
+    return n
+
+
+def check_names(win, wout, trims):
+    """Defined names: the built-in address names clipped, every other name unchanged."""
+    before = sorted((d.name, d.localSheetId, d.attr_text) for d in win.defined_names.definedName)
+    after = sorted((d.name, d.localSheetId, d.attr_text) for d in wout.defined_names.definedName)
+    if [(n, i) for n, i, _ in before] != [(n, i) for n, i, _ in after]:
+        fail(f"defined names differ: {before} became {after}")
+        return
+    for (name, sheet, text), (_, _, saved) in zip(before, after):
+        want = expected_name(text, trims) if name.lower() in CLIPPED_NAMES else text
+        if want == "":  # wholly trimmed: some range inside the kept cells, never #REF!
+            m = re.match(r"^.*!\$?([A-Z]+)\$?([0-9]+)(:\$?([A-Z]+)\$?([0-9]+))?$", saved or "")
+            if not m or "#REF!" in saved:
+                fail(f"defined name {name} ({text}) became {saved}, not a range of kept cells")
+        elif saved != want:
+            fail(f"defined name {name} ({text}) became {saved}, expected {want}")
+
+
+def print_areas(ws):
+    """The sheet's print area as a list of ranges without the sheet (openpyxl keeps it apart
+    from the defined names)."""
+    area = ws.print_area
+    if not area:
+        return []
+    items = area if isinstance(area, (list, tuple)) else split_names_list(area)
+    return [i.rpartition("!")[2] for i in items]
+
+
+def check_print_area(name, win, wout, trims):
+    before, after = print_areas(win[name]), print_areas(wout[name])
+    if not before:
+        return
+    quoted = "'" + name.replace("'", "''") + "'"
+    want = expected_name(",".join(quoted + "!" + r for r in before), trims)
+    if want == "":
+        if len(after) != 1:
+            fail(f"{name}: the print area {before} became {after}, not the kept cells")
+        return
+    want = [i.rpartition("!")[2] for i in split_names_list(want)]
+    if after != want:
+        fail(f"{name}: the print area {before} became {after}, expected {want}")
+
+
+def check_model(inp, out, boxes, trims):
     try:
         win = openpyxl.load_workbook(inp)
     except Exception as e:  # the independent reader cannot read the input: nothing to compare
@@ -282,15 +402,14 @@ def check_model(inp, out, boxes):
     except Exception as e:
         fail(f"openpyxl cannot read the output: {e}")
         return
-    names = lambda wb: sorted((d.name, d.localSheetId, d.attr_text) for d in wb.defined_names.definedName)
-    if names(win) != names(wout):
-        fail(f"defined names differ: {names(win)} became {names(wout)}")
+    check_names(win, wout, trims)
     if win.sheetnames != wout.sheetnames:
         fail(f"sheets differ: {win.sheetnames} became {wout.sheetnames}")
         return
     for name in win.sheetnames:
         if name not in boxes:
             continue
+        check_print_area(name, win, wout, trims)
         a = model_view(win[name], *boxes[name])
         b = model_view(wout[name], *boxes[name])
         for key in a:
@@ -312,16 +431,22 @@ def main():
         sheets = []
     changeable = set()
     boxes = {}
+    trims = {}
     for (name, part), trim in zip(sheets, report["sheets"]):
         if trim["rows_deleted"] or trim["columns_deleted"]:
             changeable.add(part)
+            # The workbook part changes only through the clipped built-in names,
+            # which check_names holds to their expected text.
+            changeable.add(workbook_part_of(zin))
+            trims[name.lower()] = (trim["last_row"], trim["last_column"], trim["rows_deleted"],
+                                   trim["columns_deleted"])
             changeable.update(t for k, t, ext in rels_of(zin, part).values() if k == "table" and not ext)
         before, after = SheetScan(zin, part), SheetScan(zout, part)
         check_sheet(name, before, after, trim)
         L, C = before.last_content()
         boxes[name] = (L or 1048576, C or 16384) if trim["rows_deleted"] or trim["columns_deleted"] else (1048576, 16384)
     check_package(inp, out, zin, zout, changeable)
-    check_model(inp, out, boxes)
+    check_model(inp, out, boxes, trims)
     for p in problems:
         print(p)
     sys.exit(1 if problems else 0)

@@ -138,6 +138,14 @@ TEST(XlsbWorkbook, DamagedBinaryWorkbooksAreRefusedWithTheirReason) {
     const std::string book =
         variant("book.xlsb", "xl/workbook.bin", [](std::string b) { return b.substr(0, 30); });
     expectMentions(openError(book), "xl/workbook.bin");
+    // A sheet entry whose relationship names nothing is left as it is; the
+    // worksheets that can be reached are still there to trim.
+    const std::string unrelated =
+        variant("unrelated.xlsb", "xl/_rels/workbook.bin.rels", [](std::string b) {
+            b.replace(b.find("Id=\"rId1\""), 9, "Id=\"rIdX\"");
+            return b;
+        });
+    EXPECT_EQ(openWorkbook(unrelated).book->worksheets()->count(), 0);
     // An encrypted binary workbook is a compound file like any encrypted package.
     expectMentions(openError(dataFile("calamine-pass_protected.xlsb")), "password-protected");
 }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a release build (build-deb/), checks it with
+# lintian when lintian is installed, and installs it into a scratch root with
+# dpkg -x to run `tessaline-cli --help` from there. On demand; prints the
+# package's path at the end.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+build=build-deb
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS=OFF \
+    -DTESS_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls -t "$build"/tessaline_*.deb | head -n 1)
+
+if command -v lintian >/dev/null; then
+    # Errors fail the check; warnings are shown.
+    lintian --fail-on error "$deb"
+else
+    echo "lintian is not installed: the lintian check is skipped" >&2
+fi
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg -x "$deb" "$root"
+for f in usr/bin/tessaline usr/bin/tessaline-cli usr/lib/tessaline/tessaline \
+         usr/lib/tessaline/HAND-M.CUR usr/lib/tessaline/Splash/tessaline-splash.png \
+         usr/share/applications/tessaline.desktop usr/share/icons/hicolor/48x48/apps/tessaline.png \
+         usr/share/man/man1/tessaline-cli.1.gz usr/share/doc/tessaline/copyright; do
+    [ -e "$root/$f" ] || { echo "missing from the package: /$f" >&2; exit 1; }
+done
+"$root/usr/bin/tessaline-cli" --help | grep -q "Usage: tessaline-cli"
+echo "$deb: installs and runs tessaline-cli --help"
