@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "cli/Recompression.h"
 #include "kernel/GuardedHandler.h"
 #include "reduce/ExcelInstances.h"
 #include "reduce/FileSize.h"
@@ -49,6 +50,9 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
         TrimWorksheets(*book, quiet);
         cleanup.temp = createTempWorkbook(fileExtension(planned.input));
         book->saveAs(cleanup.temp.toStdString());
+        if (planned.recompress) {
+            recompressSaved(cleanup.temp, planned.output, planned.recompressThreads);
+        }
         copyReplacing(cleanup.temp, planned.output);
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;

@@ -104,4 +104,14 @@ QString progressLine(std::size_t done, std::size_t total, int width) {
     return u'[' + QString(filled, u'#') + QString(bar - filled, u' ') + u']' + count;
 }
 
+QString recompressingText(std::uint64_t done, std::uint64_t total) {
+    if (total == 0) {
+        return {};
+    }
+    if (done >= total) {
+        return QString(16, u' ');  // clears the text of the last line
+    }
+    return QStringLiteral(" recompressing %1%").arg(done * 100 / total, 2);
+}
+
 }  // namespace tess::cli

@@ -11,6 +11,7 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/CliOptions.h"
+#include "cli/Recompression.h"
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
 #include "engine/Engine.h"
@@ -76,13 +77,19 @@ int main(int argc, char** argv) {
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
     const auto progress = [&](std::size_t done, std::size_t total) {
         if (showProgress) {
-            write(stderr, u'\r' + progressLine(done, total, 60));
+            write(stderr,
+                  u'\r' + progressLine(done, total, 60) +
+                      recompressingText(recompressProgress().done, recompressProgress().total));
         }
     };
-    const auto outcomes =
-        runBatch(planOutputs(inputs, options.outputFolder), options.jobs, g_cancel, progress);
+    auto plan = planOutputs(inputs, options.outputFolder);
+    for (PlannedWorkbook& planned : plan) {
+        planned.recompress = options.recompress;
+        planned.recompressThreads = QThread::idealThreadCount();
+    }
+    const auto outcomes = runBatch(plan, options.jobs, g_cancel, progress);
     if (showProgress) {
-        write(stderr, u'\r' + QString(60, u' ') + u'\r');
+        write(stderr, u'\r' + QString(80, u' ') + u'\r');
     }
 
     if (options.json) {
