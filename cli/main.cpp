@@ -11,6 +11,7 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/CliOptions.h"
+#include "cli/Explain.h"
 #include "cli/Recompression.h"
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
@@ -38,6 +39,18 @@ int usageError(const QString& message) {
     write(stderr, QStringLiteral("tessaline-cli: ") + message + u'\n' +
                       QString::fromLatin1(tess::cli::kUsage));
     return 2;
+}
+
+// Reports on each workbook in turn (the measuring trims use every processor
+// for their parts); true when every workbook could be read whole.
+bool explainAll(const QStringList& inputs, bool json) {
+    bool allRead = true;
+    for (const QString& input : inputs) {
+        const auto e = tess::cli::explainWorkbook(input, QThread::idealThreadCount());
+        write(stdout, json ? tess::cli::explanationJson(e) : tess::cli::explanationText(e));
+        allRead = allRead && e.figures.damage.empty() && e.trimError.isEmpty();
+    }
+    return allRead;
 }
 
 }  // namespace
@@ -71,6 +84,9 @@ int main(int argc, char** argv) {
     }
 
     engine::registerAsExcelApplication();
+    if (options.explain) {
+        return explainAll(inputs, options.json) && problems.isEmpty() ? 0 : 1;
+    }
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 

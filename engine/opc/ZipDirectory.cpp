@@ -43,7 +43,7 @@ std::uint64_t findEndRecord(std::FILE* file, std::uint64_t size) {
             return size - tail + pos;
         }
     }
-    throw EngineError(ErrorKind::NotAWorkbook, "the file is not a zip package");
+    damaged("its central directory is missing; the file may be truncated", size);
 }
 
 ZipEntry readCentralRecord(const std::string& directory, std::size_t& pos, std::uint64_t base) {

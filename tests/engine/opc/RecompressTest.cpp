@@ -243,7 +243,7 @@ TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
         }
     };
     expectKind("", engine::ErrorKind::NotAWorkbook);
-    expectKind(whole.substr(0, whole.size() / 2), engine::ErrorKind::NotAWorkbook);
+    expectKind(whole.substr(0, whole.size() / 2), engine::ErrorKind::DamagedPackage);
     std::string offsets = whole;  // the directory said to start past the end
     const auto end = offsets.size() - 22;
     offsets[end + 16] = '\xF0';
