@@ -91,11 +91,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onInterrupt);
 
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
+    std::size_t tick = 0;
     const auto progress = [&](std::size_t done, std::size_t total) {
         if (showProgress) {
-            write(stderr,
-                  u'\r' + progressLine(done, total, 60) +
-                      recompressingText(recompressProgress().done, recompressProgress().total));
+            write(stderr, u'\r' + progressLine(done, total, 60) +
+                              recompressingText(recompressProgress().done,
+                                                recompressProgress().total, tick++));
         }
     };
     auto plan = planOutputs(inputs, options.outputFolder);
