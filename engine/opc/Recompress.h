@@ -26,9 +26,9 @@ struct RecompressResult {
     int partsKept = 0;          // parts left as they were (not smaller, not safe, too large)
 };
 
-// Parts larger than this keep their data: deflating them whole would hold
-// several times their size in memory.
-inline constexpr std::uint64_t kMaxRecompressedPart = std::uint64_t{1} << 30;
+// Parts larger than this keep their data: deflating one whole holds about
+// three times its size in memory, for each thread.
+inline constexpr std::uint64_t kMaxRecompressedPart = std::uint64_t{256} << 20;
 
 // Whether a part the writer stored uncompressed may be deflated: XML and
 // record parts, which spreadsheet applications themselves always write
