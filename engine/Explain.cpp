@@ -109,6 +109,9 @@ void countRecordStyles(const std::string& bytes, const std::string& name, PartFi
 void explainPackage(const std::string& path, WorkbookFigures& figures) {
     figures.container = "zip package";
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) {
+        throw EngineError(ErrorKind::NotAWorkbook, "the file cannot be read");
+    }
     const opc::ZipDirectory zip = opc::readZipDirectory(f.get());
     for (const opc::ZipEntry& e : zip.entries) {
         if (!e.isFolder()) {
