@@ -13,7 +13,7 @@
 #include "engine/core/Limits.h"
 #include "engine/opc/Package.h"
 #include "engine/opc/XmlReader.h"
-#include "engine/opc/ZipDirectory.h"
+#include "engine/opc/ZipLayout.h"
 #include "engine/xls/StreamLayout.h"
 #include "engine/xlsb/RecordReader.h"
 
@@ -112,7 +112,7 @@ void explainPackage(const std::string& path, WorkbookFigures& figures) {
     if (!f) {
         throw EngineError(ErrorKind::NotAWorkbook, "the file cannot be read");
     }
-    const opc::ZipDirectory zip = opc::readZipDirectory(f.get());
+    const opc::ZipLayout zip = opc::readZipLayout(f.get());
     for (const opc::ZipEntry& e : zip.entries) {
         if (!e.isFolder()) {
             figures.parts.push_back({e.name, kindOf(e.name), e.compressedSize, e.size, {}, {}});

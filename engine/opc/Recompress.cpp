@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/EngineError.h"
-#include "engine/opc/ZipDirectory.h"
+#include "engine/opc/ZipLayout.h"
 
 namespace engine::opc {
 namespace {
@@ -97,7 +97,7 @@ std::optional<std::string> deflateSmaller(const std::string& plain, std::uint64_
 // writer so memory holds only a few parts at a time.
 class Recompressor {
   public:
-    Recompressor(const std::string& input, const ZipDirectory& zip, int threads,
+    Recompressor(const std::string& input, const ZipLayout& zip, int threads,
                  RecompressProgress* progress);
     ~Recompressor();
     Recompressor(const Recompressor&) = delete;
@@ -113,7 +113,7 @@ class Recompressor {
     void stop();
 
     const std::string& input_;
-    const ZipDirectory& zip_;
+    const ZipLayout& zip_;
     RecompressProgress* progress_;
     std::vector<std::size_t> order_;  // entry indices by local header offset
     std::mutex mutex_;
@@ -127,7 +127,7 @@ class Recompressor {
     std::vector<std::thread> workers_;
 };
 
-Recompressor::Recompressor(const std::string& input, const ZipDirectory& zip, int threads,
+Recompressor::Recompressor(const std::string& input, const ZipLayout& zip, int threads,
                            RecompressProgress* progress)
     : input_(input),
       zip_(zip),
@@ -307,7 +307,7 @@ RecompressResult recompressPackage(const std::string& input, OutputFile& out, in
     if (!file) {
         throw EngineError(ErrorKind::NotAWorkbook, "the package cannot be read");
     }
-    const ZipDirectory zip = readZipDirectory(file.get());
+    const ZipLayout zip = readZipLayout(file.get());
     file.reset();
     Recompressor recompressor(input, zip, threads, progress);
     return recompressor.run(out);

@@ -10,7 +10,7 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/opc/Recompress.h"
-#include "engine/opc/ZipDirectory.h"
+#include "engine/opc/ZipLayout.h"
 
 namespace {
 
@@ -115,9 +115,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
     std::fclose(f);
 }
 
-engine::opc::ZipDirectory directoryOf(const std::string& path) {
+engine::opc::ZipLayout directoryOf(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    auto dir = engine::opc::readZipDirectory(f);
+    auto dir = engine::opc::readZipLayout(f);
     std::fclose(f);
     return dir;
 }

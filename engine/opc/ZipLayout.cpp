@@ -1,4 +1,4 @@
-#include "engine/opc/ZipDirectory.h"
+#include "engine/opc/ZipLayout.h"
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ ZipEntry readCentralRecord(const std::string& directory, std::size_t& pos, std::
 // Each entry's local header, and where its bytes end: at the next entry's
 // header or the directory, so that a data descriptor or anything else
 // between entries travels with the entry.
-void readLocalHeaders(std::FILE* file, ZipDirectory& zip) {
+void readLocalHeaders(std::FILE* file, ZipLayout& zip) {
     std::vector<ZipEntry*> byOffset;
     for (ZipEntry& entry : zip.entries) {
         byOffset.push_back(&entry);
@@ -132,8 +132,8 @@ std::string readAt(std::FILE* file, std::uint64_t offset, std::uint64_t size) {
     return bytes;
 }
 
-ZipDirectory readZipDirectory(std::FILE* file) {
-    ZipDirectory zip;
+ZipLayout readZipLayout(std::FILE* file) {
+    ZipLayout zip;
     zip.fileSize = fileLength(file);
     const std::uint64_t endOffset = findEndRecord(file, zip.fileSize);
     zip.endRecord = readAt(file, endOffset, zip.fileSize - endOffset);

@@ -29,7 +29,7 @@ struct ZipEntry {
     bool hasDataDescriptor() const { return (flags & 0x0008) != 0; }
 };
 
-struct ZipDirectory {
+struct ZipLayout {
     std::uint64_t fileSize = 0;
     std::uint64_t firstEntry = 0;  // bytes before the first local header (usually 0)
     std::uint64_t directoryOffset = 0, directorySize = 0;
@@ -41,7 +41,7 @@ struct ZipDirectory {
 // NotAWorkbook when there is no end record, DamagedPackage when records or
 // offsets do not add up, UnsupportedFormat for split and Zip64 archives
 // (no workbook comes near 4 GiB).
-ZipDirectory readZipDirectory(std::FILE* file);
+ZipLayout readZipLayout(std::FILE* file);
 
 // Reads `size` bytes at `offset`; throws EngineError(DamagedPackage) when the
 // file ends first.
