@@ -45,6 +45,10 @@ CliOptions parseOptions(const QStringList& args, int defaultJobs) {
             options.jobs = parseJobs(arg.mid(2));
         } else if (arg == QStringLiteral("--json")) {
             options.json = true;
+        } else if (arg == QStringLiteral("--recompress")) {
+            options.recompress = true;
+        } else if (arg == QStringLiteral("--explain")) {
+            options.explain = true;
         } else if (arg == QStringLiteral("-q")) {
             options.quiet = true;
         } else if (arg == QStringLiteral("-h") || arg == QStringLiteral("--help")) {

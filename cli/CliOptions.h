@@ -12,11 +12,14 @@ struct CliOptions {
     bool json = false;
     bool quiet = false;
     bool help = false;
+    bool recompress = false;  // deflate every saved package again, harder
+    bool explain = false;     // report where the bytes are; write nothing
     QStringList paths;
 };
 
 inline constexpr const char* kUsage =
-    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] PATH...\n"
+    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--recompress] PATH...\n"
+    "       tessaline-cli --explain [--json] PATH...\n"
     "Makes spreadsheet workbooks smaller: on every worksheet the rows below and the\n"
     "columns right of the last cell with content are deleted. Each PATH is a workbook\n"
     "or a folder (every *.xl* file below it). NAME.EXT is saved as NAME-reduced.EXT\n"
@@ -25,6 +28,13 @@ inline constexpr const char* kUsage =
     "  -j N     reduce N workbooks at a time (default: the number of processors)\n"
     "  --json   print one JSON object per workbook and nothing else\n"
     "  -q       print only errors\n"
+    "  --recompress  also deflate every part of .xlsx/.xlsm/.xlsb packages again at the\n"
+    "           strongest level, keeping each part's bytes as trimmed (slower, smaller)\n"
+    "  --explain     write nothing; print each workbook's size, every worksheet's used\n"
+    "           range and content end, its largest parts, and what trimming and\n"
+    "           recompression would save\n"
+    "Examples: tessaline-cli --recompress -o out/ book.xlsx\n"
+    "          tessaline-cli --explain --json book.xlsx\n"
     "Exit status: 0 all reduced, 1 some failed, 2 usage error.\n";
 
 // Parses the arguments after the program name. Throws UsageError.

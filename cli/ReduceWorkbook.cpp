@@ -3,10 +3,13 @@
 #include <QFile>
 #include <exception>
 
+#include "cli/Recompression.h"
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
 #include "reduce/FileSize.h"
+#include "reduce/TempWorkbook.h"
 #include "reduce/TempWorkbookRegistry.h"
+#include "results/SaveResults.h"
 #include "trim/OpenTrimSave.h"
 
 namespace tess::cli {
@@ -22,6 +25,48 @@ QString saveFailure(const PlannedWorkbook& planned, const QString& description) 
         .arg(planned.input, planned.output, reason);
 }
 
+// The plain save goes straight to the output: the engine's save is checked to
+// the end and goes through its own temporary file beside the output, and a
+// killed run's leftover there is recorded.
+void saveDirectly(const PlannedWorkbook& planned, bool& saving) {
+    TrimProgress quiet;
+    openTrimSave(
+        planned.input.toStdString(),
+        [&] {
+            recordSaveTarget(planned.output);
+            saving = true;
+            return QFile::encodeName(planned.output).toStdString();
+        },
+        quiet);
+}
+
+// The temporary copy goes, whatever happens.
+struct RemoveFile {
+    QString path;
+    ~RemoveFile() {
+        if (!path.isEmpty()) {
+            QFile::remove(path);
+        }
+    }
+};
+
+// Recompressing needs the saved package whole before the output is written:
+// it is saved into the temporary folder, recompressed there and then copied
+// to the output with the same checks as "Save Results".
+void saveRecompressed(const PlannedWorkbook& planned) {
+    RemoveFile temp;
+    TrimProgress quiet;
+    openTrimSave(
+        planned.input.toStdString(),
+        [&] {
+            temp.path = createTempWorkbook(fileExtension(planned.input));
+            return QFile::encodeName(temp.path).toStdString();
+        },
+        quiet);
+    recompressSaved(temp.path, planned.output, planned.recompressThreads);
+    copyReplacing(temp.path, planned.output, planned.input);
+}
+
 }  // namespace
 
 Outcome reduceWorkbook(const PlannedWorkbook& planned) {
@@ -32,18 +77,11 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
     }
     bool saving = false;
     try {
-        TrimProgress quiet;
-        // The engine's save is checked to the end and goes through its own
-        // temporary file beside the output, so no copy in the temporary
-        // folder is needed; a killed run's leftover there is recorded.
-        openTrimSave(
-            planned.input.toStdString(),
-            [&] {
-                recordSaveTarget(planned.output);
-                saving = true;
-                return QFile::encodeName(planned.output).toStdString();
-            },
-            quiet);
+        if (planned.recompress) {
+            saveRecompressed(planned);
+        } else {
+            saveDirectly(planned, saving);
+        }
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;
     } catch (const std::exception& e) {

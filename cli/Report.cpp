@@ -106,4 +106,19 @@ QString progressLine(std::size_t done, std::size_t total, int width) {
     return u'[' + QString(filled, u'#') + QString(bar - filled, u' ') + u']' + count;
 }
 
+QString recompressingText(std::uint64_t done, std::uint64_t total, std::size_t tick) {
+    if (total == 0) {
+        return {};
+    }
+    if (done >= total) {
+        return QString(20, u' ');  // clears the text of the last line
+    }
+    // A large part is deflated in one piece, so the percentage may stand
+    // still for a while; the turning mark shows the work goes on.
+    static constexpr char kTurn[] = "|/-\\";
+    return QStringLiteral(" recompressing %1% %2")
+        .arg(done * 100 / total, 2)
+        .arg(QChar::fromLatin1(kTurn[tick % 4]));
+}
+
 }  // namespace tess::cli

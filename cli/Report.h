@@ -29,4 +29,8 @@ QString errorLines(const std::vector<Outcome>& outcomes);
 // A one-line bar for a terminal: "[#####     ] 5/10", padded to width.
 QString progressLine(std::size_t done, std::size_t total, int width);
 
+// " recompressing 45% /" while recompressions are under way (done < total
+// bytes; the mark turns with `tick`), else "".
+QString recompressingText(std::uint64_t done, std::uint64_t total, std::size_t tick);
+
 }  // namespace tess::cli

@@ -19,7 +19,9 @@ QStringList collectWorkbooks(const QStringList& paths, QStringList& problems, QS
 struct PlannedWorkbook {
     QString input;
     QString output;
-    QString error;  // set when the workbook must not be reduced
+    QString error;              // set when the workbook must not be reduced
+    bool recompress = false;    // deflate the saved package again, harder
+    int recompressThreads = 1;  // parts deflated at a time
 };
 
 // NAME-reduced.EXT beside the input or in outputFolder. A second input that

@@ -14,6 +14,8 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/CliOptions.h"
+#include "cli/Explain.h"
+#include "cli/Recompression.h"
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
 #include "engine/Engine.h"
@@ -41,6 +43,18 @@ int usageError(const QString& message) {
     write(stderr, QStringLiteral("tessaline-cli: ") + tess::printableText(message) + u'\n' +
                       QString::fromLatin1(tess::cli::kUsage));
     return 2;
+}
+
+// Reports on each workbook in turn (the measuring trims use every processor
+// for their parts); true when every workbook could be read whole.
+bool explainAll(const QStringList& inputs, bool json) {
+    bool allRead = true;
+    for (const QString& input : inputs) {
+        const auto e = tess::cli::explainWorkbook(input, QThread::idealThreadCount());
+        write(stdout, json ? tess::cli::explanationJson(e) : tess::cli::explanationText(e));
+        allRead = allRead && e.figures.damage.empty() && e.trimError.isEmpty();
+    }
+    return allRead;
 }
 
 }  // namespace
@@ -91,19 +105,29 @@ int main(int argc, char** argv) {
     }
 
     engine::registerAsExcelApplication();
+    if (options.explain) {
+        return explainAll(inputs, options.json) && problems.isEmpty() ? 0 : 1;
+    }
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
+    std::size_t tick = 0;
     const auto progress = [&](std::size_t done, std::size_t total) {
         if (showProgress) {
-            write(stderr, u'\r' + progressLine(done, total, 60));
+            write(stderr, u'\r' + progressLine(done, total, 60) +
+                              recompressingText(recompressProgress().done,
+                                                recompressProgress().total, tick++));
         }
     };
-    const auto outcomes =
-        runBatch(planOutputs(inputs, options.outputFolder), options.jobs, g_cancel, progress);
+    auto plan = planOutputs(inputs, options.outputFolder);
+    for (PlannedWorkbook& planned : plan) {
+        planned.recompress = options.recompress;
+        planned.recompressThreads = QThread::idealThreadCount();
+    }
+    const auto outcomes = runBatch(plan, options.jobs, g_cancel, progress);
     if (showProgress) {
-        write(stderr, u'\r' + QString(60, u' ') + u'\r');
+        write(stderr, u'\r' + QString(80, u' ') + u'\r');
     }
 
     if (options.json) {

@@ -1,0 +1,173 @@
+#include "cli/Explain.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include "cli/Recompression.h"
+#include "cli/ReduceWorkbook.h"
+#include "cli/Report.h"
+#include "reduce/FileSize.h"
+#include "reduce/TempWorkbook.h"
+
+namespace tess::cli {
+namespace {
+
+struct Removed {
+    QString path;
+    ~Removed() { QFile::remove(path); }
+};
+
+QString utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString cellText(std::int64_t row, std::int64_t column) {
+    return utf8(engine::cellName(row, column));
+}
+
+QString contentEnd(const engine::SheetFigures& s) {
+    if (s.lastContentRow == 0) {
+        return QStringLiteral("no content");
+    }
+    return QStringLiteral("content ends at row %1 (%2) and column %3 (%4)")
+        .arg(s.lastContentRow)
+        .arg(cellText(s.lastContentRow, s.lastContentRowColumn))
+        .arg(utf8(engine::columnName(s.lastContentColumn)))
+        .arg(cellText(s.lastContentColumnRow, s.lastContentColumn));
+}
+
+QString number(std::uint64_t n) {
+    return QLocale().toString(static_cast<qulonglong>(n));
+}
+
+QString savingLine(const Explanation& e) {
+    if (!e.bytesTrimmed) {
+        return QStringLiteral("  Cannot measure the savings: ") + e.trimError + u'\n';
+    }
+    const auto before = static_cast<std::int64_t>(e.figures.fileSize);
+    QString line = QStringLiteral("  Trimming: %1 (%2 saved)")
+                       .arg(FormatSize(*e.bytesTrimmed), savingText(before, *e.bytesTrimmed));
+    if (e.bytesRecompressed) {
+        line +=
+            QStringLiteral("; trimming and recompressing: %1 (%2 saved)")
+                .arg(FormatSize(*e.bytesRecompressed), savingText(before, *e.bytesRecompressed));
+    }
+    return line + u'\n';
+}
+
+}  // namespace
+
+Explanation explainWorkbook(const QString& input, int threads) {
+    Explanation e{input, engine::explainWorkbook(input.toStdString()), {}, {}, {}};
+    const QString extension = fileExtension(input);
+    Removed trimmed{createTempWorkbook(extension)};
+    const Outcome outcome = reduceWorkbook({input, trimmed.path, {}});
+    if (!outcome.reduced) {
+        e.trimError = outcome.error;
+        return e;
+    }
+    e.bytesTrimmed = outcome.bytesAfter;
+    if (e.figures.container != "zip package") {
+        return e;
+    }
+    Removed packed{createTempWorkbook(extension)};
+    try {
+        QFile::remove(packed.path);
+        QFile::copy(trimmed.path, packed.path);
+        recompressSaved(packed.path, input, threads);
+        e.bytesRecompressed = ReadFileSize(packed.path);
+    } catch (const std::exception& error) {
+        e.trimError = QString::fromUtf8(error.what());
+    }
+    return e;
+}
+
+QString explanationText(const Explanation& e, int largest) {
+    const auto& f = e.figures;
+    QString text = QStringLiteral("%1: %2 (%3 bytes), %4\n")
+                       .arg(e.input, FormatSize(static_cast<std::int64_t>(f.fileSize)),
+                            number(f.fileSize), utf8(f.container));
+    for (const auto& s : f.sheets) {
+        text += QStringLiteral("  Sheet \"%1\": used range %2, %3")
+                    .arg(utf8(s.name), utf8(engine::rangeName(s.usedRange)), contentEnd(s));
+        if (s.recordBytes) {
+            text += QStringLiteral(", %1 bytes of records").arg(number(*s.recordBytes));
+        }
+        text += u'\n';
+    }
+    if (!f.parts.empty()) {
+        text += f.container == "compound file"
+                    ? QStringLiteral("  Largest streams (bytes):\n")
+                    : QStringLiteral("  Largest parts (compressed / uncompressed bytes):\n");
+    }
+    for (int i = 0; i < largest && i < static_cast<int>(f.parts.size()); ++i) {
+        const auto& p = f.parts[static_cast<std::size_t>(i)];
+        text +=
+            QStringLiteral("    %1  %2  %3").arg(utf8(p.name), utf8(p.kind), number(p.compressed));
+        if (f.container != "compound file") {
+            text += QStringLiteral(" / %1").arg(number(p.size));
+        }
+        if (p.cellFormats) {
+            text += QStringLiteral("  (%1 cell formats, %2 named styles)")
+                        .arg(*p.cellFormats)
+                        .arg(p.namedStyles.value_or(0));
+        }
+        text += u'\n';
+    }
+    text += savingLine(e);
+    for (const auto& damage : f.damage) {
+        text += QStringLiteral("  Damaged: ") + utf8(damage) + u'\n';
+    }
+    return text;
+}
+
+QString explanationJson(const Explanation& e) {
+    const auto& f = e.figures;
+    QJsonArray sheets, parts, damage;
+    for (const auto& s : f.sheets) {
+        QJsonObject o{{"name", utf8(s.name)},
+                      {"used_range", utf8(engine::rangeName(s.usedRange))},
+                      {"last_content_row", static_cast<qint64>(s.lastContentRow)},
+                      {"last_content_row_column", static_cast<qint64>(s.lastContentRowColumn)},
+                      {"last_content_column", static_cast<qint64>(s.lastContentColumn)},
+                      {"last_content_column_row", static_cast<qint64>(s.lastContentColumnRow)}};
+        if (s.recordBytes) {
+            o["record_bytes"] = static_cast<qint64>(*s.recordBytes);
+        }
+        sheets.append(o);
+    }
+    for (const auto& p : f.parts) {
+        QJsonObject o{{"name", utf8(p.name)},
+                      {"kind", utf8(p.kind)},
+                      {"compressed", static_cast<qint64>(p.compressed)},
+                      {"uncompressed", static_cast<qint64>(p.size)}};
+        if (p.cellFormats) {
+            o["cell_formats"] = static_cast<qint64>(*p.cellFormats);
+            o["named_styles"] = static_cast<qint64>(p.namedStyles.value_or(0));
+        }
+        parts.append(o);
+    }
+    for (const auto& d : f.damage) {
+        damage.append(utf8(d));
+    }
+    const auto optional = [](const std::optional<std::int64_t>& v) {
+        return v ? QJsonValue(static_cast<qint64>(*v)) : QJsonValue();
+    };
+    const QJsonObject object{
+        {"input", e.input},
+        {"bytes", static_cast<qint64>(f.fileSize)},
+        {"container", utf8(f.container)},
+        {"sheets", sheets},
+        {"parts", parts},
+        {"bytes_trimmed", optional(e.bytesTrimmed)},
+        {"bytes_recompressed", optional(e.bytesRecompressed)},
+        {"trim_error", e.trimError.isEmpty() ? QJsonValue() : QJsonValue(e.trimError)},
+        {"damage", damage},
+    };
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
+}
+
+}  // namespace tess::cli

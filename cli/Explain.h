@@ -1,0 +1,29 @@
+// tessaline-cli --explain: where each workbook's bytes are and what trimming
+// and recompression would save, without writing anything beside the inputs.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "engine/Explain.h"
+
+namespace tess::cli {
+
+struct Explanation {
+    QString input;
+    engine::WorkbookFigures figures;
+    std::optional<std::int64_t> bytesTrimmed, bytesRecompressed;  // when the trim ran
+    QString trimError;                                            // why it did not
+};
+
+// Reads the workbook, and trims and recompresses it into temporary files that
+// are removed again, to measure the savings.
+Explanation explainWorkbook(const QString& input, int threads);
+
+// A few lines per workbook for a person; `largest` parts listed.
+QString explanationText(const Explanation& e, int largest = 10);
+// One compact JSON object per workbook, every part listed.
+QString explanationJson(const Explanation& e);
+
+}  // namespace tess::cli

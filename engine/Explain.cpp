@@ -1,0 +1,250 @@
+#include "engine/Explain.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "engine/OpenDocument.h"
+#include "engine/cfb/CompoundFile.h"
+#include "engine/core/EngineError.h"
+#include "engine/core/Limits.h"
+#include "engine/opc/Package.h"
+#include "engine/opc/XmlReader.h"
+#include "engine/opc/ZipLayout.h"
+#include "engine/xls/StreamLayout.h"
+#include "engine/xlsb/RecordReader.h"
+
+namespace engine {
+namespace {
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// By the names applications give parts; a part named otherwise is "other".
+std::string kindOf(const std::string& name) {
+    static const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"_rels/", "relationships"},
+        {"thumbnail", "picture"},
+        {"worksheets/", "worksheet"},
+        {"sharedstrings", "shared strings"},
+        {"/styles.", "styles"},
+        {"drawings/", "drawing"},
+        {"media/", "picture"},
+        {"pivotcache", "pivot cache"},
+        {"pivottables/", "pivot table"},
+        {"vbaproject", "VBA"},
+        {"charts/", "chart"},
+        {"embeddings/", "embedded object"},
+        {"externallinks/", "external link"},
+        {"comments", "comments"},
+        {"theme/", "theme"},
+        {"calcchain", "calculation chain"},
+    };
+    const std::string low = lower(name);
+    for (const auto& [needle, kind] : kinds) {
+        if (low.find(needle) != std::string::npos) {
+            return kind;
+        }
+    }
+    return "other";
+}
+
+std::string readHead(const std::string& path) {
+    std::string head(8, '\0');
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) {
+        throw EngineError(ErrorKind::NotAWorkbook, "the file cannot be read");
+    }
+    head.resize(std::fread(head.data(), 1, head.size(), f.get()));
+    return head;
+}
+
+// Counts the cell formats (cellXfs/xf) and named styles (cellStyles/cellStyle).
+void countXmlStyles(const std::string& xml, const std::string& name, PartFigures& part) {
+    int inside = 0;  // depth of the open cellXfs or cellStyles, 0 outside
+    std::string container;
+    std::int64_t formats = 0, styles = 0;
+    opc::readXml(xml, name, [&](const opc::XmlStart& e) {
+        if (inside != 0 && e.depth <= inside) {
+            inside = 0;
+        }
+        if (e.local == "cellXfs" || e.local == "cellStyles") {
+            inside = e.depth;
+            container = std::string(e.local);
+        } else if (inside != 0 && e.depth == inside + 1) {
+            formats += container == "cellXfs" && e.local == "xf";
+            styles += container == "cellStyles" && e.local == "cellStyle";
+        }
+    });
+    part.cellFormats = formats;
+    part.namedStyles = styles;
+}
+
+// The same from records: BrtXF inside BrtBeginCellXFs, BrtStyle inside
+// BrtBeginStyles.
+void countRecordStyles(const std::string& bytes, const std::string& name, PartFigures& part) {
+    xlsb::RecordReader reader(std::string_view(bytes), name);
+    xlsb::Record record;
+    std::uint32_t open = 0;
+    std::int64_t formats = 0, styles = 0;
+    while (reader.next(record)) {
+        if (record.type == 617 || record.type == 619) {
+            open = record.type;
+        } else if (record.type == 618 || record.type == 620) {
+            open = 0;
+        }
+        formats += open == 617 && record.type == 47;
+        styles += open == 619 && record.type == 48;
+    }
+    part.cellFormats = formats;
+    part.namedStyles = styles;
+}
+
+void explainPackage(const std::string& path, WorkbookFigures& figures) {
+    figures.container = "zip package";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!f) {
+        throw EngineError(ErrorKind::NotAWorkbook, "the file cannot be read");
+    }
+    const opc::ZipLayout zip = opc::readZipLayout(f.get());
+    for (const opc::ZipEntry& e : zip.entries) {
+        if (!e.isFolder()) {
+            figures.parts.push_back({e.name, kindOf(e.name), e.compressedSize, e.size, {}, {}});
+        }
+    }
+    std::unique_ptr<opc::Package> package;
+    try {
+        package = std::make_unique<opc::Package>(path);
+    } catch (const EngineError& e) {
+        figures.damage.push_back(std::string("package: ") + e.what());
+        return;
+    }
+    for (PartFigures& part : figures.parts) {
+        if (part.kind != "styles") {
+            continue;
+        }
+        try {
+            const std::string bytes = package->read(part.name, kMaxSmallPartSize);
+            if (lower(part.name).ends_with(".bin")) {
+                countRecordStyles(bytes, part.name, part);
+            } else {
+                countXmlStyles(bytes, part.name, part);
+            }
+        } catch (const EngineError& e) {
+            figures.damage.push_back(part.name + ": " + e.what());
+        }
+    }
+}
+
+// Every stream with its storage path, walking the directory tree once.
+void listStreams(const cfb::CompoundFile& file, WorkbookFigures& figures) {
+    const auto& entries = file.entries();
+    std::set<std::uint32_t> seen;
+    std::function<void(std::uint32_t, const std::string&)> walk = [&](std::uint32_t id,
+                                                                      const std::string& folder) {
+        if (id >= entries.size() || !seen.insert(id).second) {
+            return;
+        }
+        const cfb::Entry& e = entries[id];
+        walk(e.left, folder);
+        walk(e.right, folder);
+        const std::string name = folder + cfb::toUtf8(e.name);
+        if (e.type == cfb::EntryType::Stream) {
+            figures.parts.push_back({name, "stream", e.size, e.size, {}, {}});
+        } else if (e.type == cfb::EntryType::Storage) {
+            walk(e.child, name + "/");
+        }
+    };
+    if (!entries.empty()) {
+        walk(entries[0].child, "");
+    }
+}
+
+// Each sheet's substream size, by sheet name, from the workbook stream.
+std::vector<std::pair<std::string, std::uint64_t>> sheetRecordBytes(const cfb::CompoundFile& file) {
+    std::optional<std::size_t> stream = file.child(0, u"Workbook");
+    if (!stream) {
+        stream = file.child(0, u"Book");
+    }
+    std::vector<std::pair<std::string, std::uint64_t>> sizes;
+    if (!stream) {
+        return sizes;
+    }
+    const std::string bytes = file.readStream(*stream);
+    for (const xls::SheetEntry& sheet : xls::readLayout(bytes, "Workbook").sheets) {
+        sizes.emplace_back(sheet.name, sheet.end - sheet.begin);
+    }
+    return sizes;
+}
+
+void explainCompoundFile(const std::string& path, WorkbookFigures& figures,
+                         std::vector<std::pair<std::string, std::uint64_t>>& recordBytes) {
+    figures.container = "compound file";
+    const cfb::CompoundFile file = cfb::CompoundFile::open(path);
+    listStreams(file, figures);
+    try {
+        recordBytes = sheetRecordBytes(file);
+    } catch (const EngineError& e) {
+        figures.damage.push_back(std::string("workbook stream: ") + e.what());
+    }
+}
+
+void explainSheets(const std::string& path, WorkbookFigures& figures,
+                   const std::vector<std::pair<std::string, std::uint64_t>>& recordBytes) {
+    const auto document = openDocument(path);
+    for (const auto& sheet : document->worksheets()) {
+        const SheetExtent& x = sheet->extent();
+        SheetFigures s{sheet->name(),
+                       sheet->usedRange(),
+                       x.lastContentRow,
+                       x.lastContentRowColumn,
+                       x.lastContentColumn,
+                       x.lastContentColumnRow,
+                       {}};
+        for (const auto& [name, bytes] : recordBytes) {
+            if (name == s.name) {
+                s.recordBytes = bytes;
+            }
+        }
+        figures.sheets.push_back(s);
+    }
+}
+
+}  // namespace
+
+WorkbookFigures explainWorkbook(const std::string& path) {
+    WorkbookFigures figures;
+    figures.container = "unknown";
+    std::error_code error;
+    figures.fileSize = std::filesystem::file_size(path, error);
+    std::vector<std::pair<std::string, std::uint64_t>> recordBytes;
+    try {
+        const std::string head = readHead(path);
+        if (head.starts_with("PK")) {
+            explainPackage(path, figures);
+        } else if (head.starts_with("\xD0\xCF\x11\xE0")) {
+            explainCompoundFile(path, figures, recordBytes);
+        } else {
+            figures.damage.push_back("container: neither a zip package nor a compound file");
+        }
+    } catch (const std::exception& e) {
+        figures.damage.push_back(std::string("container: ") + e.what());
+    }
+    std::stable_sort(
+        figures.parts.begin(), figures.parts.end(),
+        [](const PartFigures& a, const PartFigures& b) { return a.compressed > b.compressed; });
+    try {
+        explainSheets(path, figures, recordBytes);
+    } catch (const std::exception& e) {
+        figures.damage.push_back(std::string("worksheets: ") + e.what());
+    }
+    return figures;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// Where a workbook's bytes are, read without writing anything: the parts of a
+// package or the streams of a compound file, and every worksheet's used range
+// and content end. What can be read is reported even when something else in
+// the file is damaged; the damage is described instead of thrown.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/CellRef.h"
+
+namespace engine {
+
+struct PartFigures {
+    std::string name;  // part name, or a compound file stream's path
+    std::string kind;  // "worksheet", "shared strings", "styles", "picture", ...
+    std::uint64_t compressed = 0, size = 0;                // a stream's compressed size is its size
+    std::optional<std::int64_t> cellFormats, namedStyles;  // styles parts
+};
+
+struct SheetFigures {
+    std::string name;
+    RangeRef usedRange{};
+    std::int64_t lastContentRow = 0, lastContentRowColumn = 0;  // 0 when the sheet is empty
+    std::int64_t lastContentColumn = 0, lastContentColumnRow = 0;
+    std::optional<std::uint64_t> recordBytes;  // .xls: the sheet's substream
+};
+
+struct WorkbookFigures {
+    std::string container;  // "zip package", "compound file" or "unknown"
+    std::uint64_t fileSize = 0;
+    std::vector<PartFigures> parts;  // largest compressed first
+    std::vector<SheetFigures> sheets;
+    std::vector<std::string> damage;  // what could not be read, and why
+};
+
+// Never throws for what the file holds; only for running out of memory.
+WorkbookFigures explainWorkbook(const std::string& path);
+
+}  // namespace engine

@@ -1,0 +1,316 @@
+#include "engine/opc/Recompress.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "engine/core/EngineError.h"
+#include "engine/opc/ZipLayout.h"
+
+namespace engine::opc {
+namespace {
+
+// libdeflate's strongest level: measured on real workbooks it beats zlib's
+// level 9 by a few per cent of the package and zopfli at a tenth of its time.
+constexpr int kLevel = 12;
+constexpr std::uint16_t kStored = 0, kDeflated = 8;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           std::equal(tail.rbegin(), tail.rend(), text.rbegin(), [](char lowerTail, char c) {
+               return std::tolower(static_cast<unsigned char>(c)) == lowerTail;
+           });
+}
+
+bool isCandidate(const ZipEntry& e) {
+    if (e.isFolder() || e.encrypted() || e.hasDataDescriptor() || e.size > kMaxRecompressedPart ||
+        e.dataOffset + e.compressedSize != e.spanEnd) {
+        return false;
+    }
+    return e.method == kDeflated || (e.method == kStored && mayDeflateStoredPart(e.name));
+}
+
+// The part's bytes as a reader sees them; nothing when they do not match
+// their CRC (such a part is copied as stored rather than "repaired").
+std::optional<std::string> uncompressed(const ZipEntry& e, const std::string& data,
+                                        libdeflate_decompressor* d) {
+    std::string plain;
+    if (e.method == kStored) {
+        plain = data;
+    } else {
+        plain.resize(e.size);
+        std::size_t got = 0;
+        if (libdeflate_deflate_decompress(d, data.data(), data.size(), plain.data(), plain.size(),
+                                          &got) != LIBDEFLATE_SUCCESS ||
+            got != e.size) {
+            return std::nullopt;
+        }
+    }
+    if (libdeflate_crc32(0, plain.data(), plain.size()) != e.crc) {
+        return std::nullopt;
+    }
+    return plain;
+}
+
+// The new compressed data, when it is smaller and inflates to exactly the
+// same bytes; checking costs little next to the deflating.
+std::optional<std::string> deflateSmaller(const std::string& plain, std::uint64_t limit,
+                                          libdeflate_compressor* c, libdeflate_decompressor* d) {
+    std::string packed(libdeflate_deflate_compress_bound(c, plain.size()), '\0');
+    const std::size_t size =
+        libdeflate_deflate_compress(c, plain.data(), plain.size(), packed.data(), packed.size());
+    if (size == 0 || size >= limit) {
+        return std::nullopt;
+    }
+    packed.resize(size);
+    std::string check(plain.size(), '\0');
+    std::size_t got = 0;
+    if (libdeflate_deflate_decompress(d, packed.data(), packed.size(), check.data(), check.size(),
+                                      &got) != LIBDEFLATE_SUCCESS ||
+        got != plain.size() || check != plain) {
+        return std::nullopt;
+    }
+    return packed;
+}
+
+// Parts are deflated by worker threads in file order and written in that
+// order by the calling thread; workers stay at most a window ahead of the
+// writer so memory holds only a few parts at a time.
+class Recompressor {
+  public:
+    Recompressor(const std::string& input, const ZipLayout& zip, int threads,
+                 RecompressProgress* progress);
+    ~Recompressor();
+    Recompressor(const Recompressor&) = delete;
+    Recompressor& operator=(const Recompressor&) = delete;
+
+    RecompressResult run(OutputFile& out);
+
+  private:
+    void work();
+    std::optional<std::string> recompressOne(const ZipEntry& e, std::FILE* file,
+                                             libdeflate_compressor* c, libdeflate_decompressor* d);
+    std::optional<std::string> take(std::size_t k);
+    void stop();
+
+    const std::string& input_;
+    const ZipLayout& zip_;
+    RecompressProgress* progress_;
+    std::vector<std::size_t> order_;  // entry indices by local header offset
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0, written_ = 0;
+    bool stopping_ = false;
+    // Per position in file order: set once the part is done; inside, the
+    // new data when it was kept.
+    std::vector<std::optional<std::optional<std::string>>> results_;
+    std::exception_ptr failure_;
+    std::vector<std::thread> workers_;
+};
+
+Recompressor::Recompressor(const std::string& input, const ZipLayout& zip, int threads,
+                           RecompressProgress* progress)
+    : input_(input),
+      zip_(zip),
+      progress_(progress),
+      order_(zip.entries.size()),
+      results_(zip.entries.size()) {
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        order_[i] = i;
+    }
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        return zip_.entries[a].localOffset < zip_.entries[b].localOffset;
+    });
+    if (progress_) {
+        for (const ZipEntry& e : zip_.entries) {
+            progress_->total += isCandidate(e) ? e.size : 0;
+        }
+    }
+    for (int t = 0; t < std::max(threads, 1); ++t) {
+        workers_.emplace_back([this] { work(); });
+    }
+}
+
+Recompressor::~Recompressor() {
+    stop();
+}
+
+void Recompressor::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        changed_.notify_all();
+    }
+    for (auto& worker : workers_) {
+        if (worker.joinable()) {
+            worker.join();
+        }
+    }
+}
+
+std::optional<std::string> Recompressor::recompressOne(const ZipEntry& e, std::FILE* file,
+                                                       libdeflate_compressor* c,
+                                                       libdeflate_decompressor* d) {
+    if (!isCandidate(e)) {
+        return std::nullopt;
+    }
+    const std::string data = readAt(file, e.dataOffset, e.compressedSize);
+    const auto plain = uncompressed(e, data, d);
+    auto packed = plain ? deflateSmaller(*plain, e.compressedSize, c, d) : std::nullopt;
+    if (progress_) {
+        progress_->done += e.size;
+    }
+    return packed;
+}
+
+void Recompressor::work() {
+    try {
+        File file(std::fopen(input_.c_str(), "rb"));
+        std::unique_ptr<libdeflate_compressor, CompressorFree> c(
+            libdeflate_alloc_compressor(kLevel));
+        std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
+            libdeflate_alloc_decompressor());
+        if (!file || !c || !d) {
+            throw EngineError(ErrorKind::WriteFailed,
+                              "cannot set up the recompression (out of memory, or the saved "
+                              "package cannot be read again)");
+        }
+        const std::size_t window = workers_.size() * 2;
+        for (;;) {
+            std::size_t k = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return next_ < written_ + window || stopping_; });
+                if (stopping_ || next_ >= results_.size()) {
+                    return;
+                }
+                k = next_++;
+            }
+            auto packed = recompressOne(zip_.entries[order_[k]], file.get(), c.get(), d.get());
+            std::lock_guard lock(mutex_);
+            results_[k] = std::move(packed);
+            changed_.notify_all();
+        }
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        if (!failure_) {
+            failure_ = std::current_exception();
+        }
+        stopping_ = true;
+        changed_.notify_all();
+    }
+}
+
+std::optional<std::string> Recompressor::take(std::size_t k) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return results_[k].has_value() || failure_; });
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+    std::optional<std::string> packed = std::move(*results_[k]);
+    results_[k].reset();
+    ++written_;
+    changed_.notify_all();
+    return packed;
+}
+
+void writeCopied(std::FILE* file, const ZipEntry& e, OutputFile& out) {
+    constexpr std::uint64_t kChunk = 1 << 20;
+    for (std::uint64_t at = e.localOffset; at < e.spanEnd; at += kChunk) {
+        const std::string bytes = readAt(file, at, std::min(kChunk, e.spanEnd - at));
+        out.write(bytes.data(), bytes.size());
+    }
+}
+
+// A record (a local header, or a central record whose fields sit 2 bytes further on) with
+// the new method and size; the version needed to extract rises to deflate's
+// where the part was stored.
+void patchRecord(std::string& record, std::size_t shift, std::uint64_t packedSize) {
+    setZipField(record, shift + 4, 2, std::max<std::uint32_t>(zipField(record, shift + 4, 2), 20));
+    setZipField(record, shift + 8, 2, kDeflated);
+    setZipField(record, shift + 18, 4, packedSize);
+}
+
+RecompressResult Recompressor::run(OutputFile& out) {
+    File file(std::fopen(input_.c_str(), "rb"));
+    if (!file) {
+        throw EngineError(ErrorKind::WriteFailed, "cannot read the saved package again");
+    }
+    RecompressResult result;
+    result.bytesBefore = zip_.fileSize;
+    const std::string prefix = readAt(file.get(), 0, zip_.firstEntry);
+    out.write(prefix.data(), prefix.size());
+    std::vector<std::uint64_t> newOffset(order_.size());
+    std::vector<std::optional<std::uint64_t>> newSize(order_.size());
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const std::size_t i = order_[k];
+        const ZipEntry& e = zip_.entries[i];
+        const auto packed = take(k);
+        newOffset[i] = out.tell();
+        if (packed) {
+            std::string header = e.localHeader;
+            patchRecord(header, 0, packed->size());
+            out.write(header.data(), header.size());
+            out.write(packed->data(), packed->size());
+            newSize[i] = packed->size();
+            ++result.partsRecompressed;
+        } else {
+            writeCopied(file.get(), e, out);
+            result.partsKept += e.isFolder() ? 0 : 1;
+        }
+    }
+    const std::uint64_t directoryOffset = out.tell();
+    for (std::size_t i = 0; i < zip_.entries.size(); ++i) {
+        std::string record = zip_.entries[i].centralRecord;
+        if (newSize[i]) {
+            patchRecord(record, 2, *newSize[i]);
+        }
+        setZipField(record, 42, 4, newOffset[i]);
+        out.write(record.data(), record.size());
+    }
+    std::string end = zip_.endRecord;
+    setZipField(end, 16, 4, directoryOffset);
+    out.write(end.data(), end.size());
+    result.bytesAfter = out.tell();
+    return result;
+}
+
+}  // namespace
+
+bool mayDeflateStoredPart(const std::string& name) {
+    return endsWith(name, ".xml") || endsWith(name, ".rels") || endsWith(name, ".vml") ||
+           endsWith(name, ".bin");
+}
+
+RecompressResult recompressPackage(const std::string& input, OutputFile& out, int threads,
+                                   RecompressProgress* progress) {
+    File file(std::fopen(input.c_str(), "rb"));
+    if (!file) {
+        throw EngineError(ErrorKind::NotAWorkbook, "the package cannot be read");
+    }
+    const ZipLayout zip = readZipLayout(file.get());
+    file.reset();
+    Recompressor recompressor(input, zip, threads, progress);
+    return recompressor.run(out);
+}
+
+}  // namespace engine::opc

@@ -1,0 +1,114 @@
+// tessaline-cli --recompress and --explain, checked by independent readers:
+// python's zipfile and openpyxl.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out, err;
+    bool crashed = false;
+};
+
+Result run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(300000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError()), p.exitStatus() == QProcess::CrashExit};
+}
+
+const QString kCli = QStringLiteral(TESS_PROGRAM_DIR "/tessaline-cli");
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+QString data(const QString& name) {
+    return QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + name;
+}
+QString script(const QString& name) {
+    return QStringLiteral(TESS_SOURCE_DIR "/tests/cli/") + name;
+}
+
+const QStringList kPackages = {"calamine-errors.xlsx",     "xlsxwriter-set_column04.xlsx",
+                               "sheetjs-merge_cells.xlsx", "sheetjs-merge_cells.xlsb",
+                               "sheetjs-freeze.xlsb",      "calamine-issue_186.xlsb"};
+
+TEST(CliSqueeze, RecompressedWorkbooksHoldTheTrimmedPartsInFewerBytes) {
+    tess::test::TempDir dir;
+    QStringList inputs;
+    for (const QString& name : kPackages) {
+        inputs << data(name);
+    }
+    inputs << data("poi-14460.xls");  // nothing to recompress: saved as trimmed
+    const Result plain = run(kCli, QStringList{"-q", "-o", dir.mkdir("plain")} + inputs);
+    const Result packed =
+        run(kCli, QStringList{"-q", "--recompress", "-o", dir.mkdir("packed")} + inputs);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    ASSERT_EQ(packed.exitCode, 0) << packed.err.toStdString();
+
+    const Result check =
+        run(kPython, {script("compare_recompressed.py"), dir.file("plain"), dir.file("packed")});
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    qint64 before = 0, after = 0;
+    for (const QString& name : QDir(dir.file("plain")).entryList(QDir::Files)) {
+        before += QFile(dir.file("plain/" + name)).size();
+        after += QFile(dir.file("packed/" + name)).size();
+    }
+    EXPECT_LT(after, before);
+    EXPECT_EQ(QFile(dir.file("plain/poi-14460-reduced.xls")).size(),
+              QFile(dir.file("packed/poi-14460-reduced.xls")).size());
+    // No temporary file of the recompression is left behind.
+    EXPECT_EQ(QDir(dir.file("packed")).entryList(QDir::Files).size(), inputs.size());
+}
+
+TEST(CliSqueeze, ExplainAgreesWithZipfileAndOpenpyxl) {
+    QStringList args{script("explain_oracle.py"), kCli};
+    for (const QString& name : kPackages) {
+        args << data(name);
+    }
+    const Result r = run(kPython, args);
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+}
+
+TEST(CliSqueeze, ExplainReportsWhatItCouldReadOfDamagedWorkbooksAndWritesNothing) {
+    tess::test::TempDir dir;
+    QFile whole(data("sheetjs-merge_cells.xlsx"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    // A sheet part's data damaged behind an intact directory: the parts are
+    // listed, the worksheets cannot be read.
+    QByteArray damagedPart = bytes;
+    const qsizetype sheet = damagedPart.indexOf("xl/worksheets/sheet1.xml") + 40;
+    for (qsizetype i = sheet; i < sheet + 200; ++i) {
+        damagedPart[i] = static_cast<char>(damagedPart[i] ^ 0x5A);
+    }
+    dir.write("part.xlsx", damagedPart);
+    dir.write("cut.xlsx", bytes.left(bytes.size() / 2));
+    dir.write("xls.xls", data("poi-14460.xls").toUtf8());  // a file holding only a path
+
+    const Result r = run(kCli, {"--explain", "--json", dir.file("part.xlsx"), dir.file("cut.xlsx"),
+                                dir.file("xls.xls")});
+    EXPECT_FALSE(r.crashed);
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << r.out.toStdString() << r.err.toStdString();
+    const QJsonObject part = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    EXPECT_GT(part["parts"].toArray().size(), 5);
+    EXPECT_FALSE(part["damage"].toArray().isEmpty());
+    EXPECT_TRUE(part["bytes_trimmed"].isNull());
+    for (const QString& line : lines.mid(1)) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        EXPECT_FALSE(o["damage"].toArray().isEmpty()) << line.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+// Recompressing a package: every reader must see the same parts, with the
+// same names, order, timestamps and extra fields, in fewer bytes.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineError.h"
+#include "engine/opc/Recompress.h"
+#include "engine/opc/ZipLayout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MemoryOutput : public engine::OutputFile {
+  public:
+    explicit MemoryOutput(std::uint64_t failAfter = UINT64_MAX) : failAfter_(failAfter) {}
+    void write(const void* data, std::size_t size) override {
+        if (bytes.size() + size > failAfter_) {
+            throw engine::EngineError(engine::ErrorKind::WriteFailed, "No space left on device");
+        }
+        bytes.append(static_cast<const char*>(data), size);
+    }
+    void seek(std::uint64_t) override {}
+    std::uint64_t tell() const override { return bytes.size(); }
+    std::string bytes;
+
+  private:
+    std::uint64_t failAfter_;
+};
+
+struct Part {
+    std::string name, bytes;
+    zip_int32_t method;  // ZIP_CM_STORE or ZIP_CM_DEFLATE
+    std::uint32_t level = 1;
+};
+
+class TempFolder {
+  public:
+    TempFolder() : path_(fs::temp_directory_path() / ("recompress-" + std::to_string(::getpid()))) {
+        fs::create_directories(path_);
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    fs::path path_;
+};
+
+// A package as a quick writer leaves it: fast deflate, a stored XML part, a
+// picture stored, a folder entry, an extra field and a fixed timestamp.
+void writePackage(const std::string& path, const std::vector<Part>& parts) {
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const Part& p : parts) {
+        if (p.name.back() == '/') {
+            zip_dir_add(z, p.name.c_str(), 0);
+            continue;
+        }
+        zip_source_t* s = zip_source_buffer(z, p.bytes.data(), p.bytes.size(), 0);
+        const zip_int64_t i = zip_file_add(z, p.name.c_str(), s, 0);
+        ASSERT_GE(i, 0);
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_set_file_compression(z, index, p.method, p.level);
+        zip_file_set_mtime(z, index, 1700000000 + static_cast<time_t>(i) * 2, 0);
+        const zip_uint8_t extra[] = {1, 2, 3, 4};
+        zip_file_extra_field_set(z, index, 0xCAFE, ZIP_EXTRA_FIELD_NEW, extra, 4,
+                                 ZIP_FL_CENTRAL | ZIP_FL_LOCAL);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+std::string repetitiveXml(int rows) {
+    std::string xml = "<?xml version=\"1.0\"?><sheetData>";
+    for (int r = 1; r <= rows; ++r) {
+        xml += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" s=\"" +
+               std::to_string(r % 7) + "\"><v>" + std::to_string(r * 37 % 1013) + "</v></c></row>";
+    }
+    return xml + "</sheetData>";
+}
+
+std::vector<Part> samplePackage() {
+    std::string picture(20000, '\0');
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        picture[i] = static_cast<char>((i * 7919) ^ (i >> 3));
+    }
+    return {{"[Content_Types].xml", "<Types>" + std::string(300, ' ') + "</Types>", ZIP_CM_STORE},
+            {"xl/", "", ZIP_CM_STORE},
+            {"xl/worksheets/sheet1.xml", repetitiveXml(4000), ZIP_CM_DEFLATE},
+            {"xl/media/image1.png", picture, ZIP_CM_STORE},
+            {"xl/styles.xml", repetitiveXml(50), ZIP_CM_DEFLATE, 9},
+            {"xl/worksheets/sheet2.xml", repetitiveXml(3000), ZIP_CM_DEFLATE}};
+}
+
+std::string readFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[65536];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, f)) {
+            bytes.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+engine::opc::ZipLayout directoryOf(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    auto dir = engine::opc::readZipLayout(f);
+    std::fclose(f);
+    return dir;
+}
+
+// Every part as libzip, an independent reader, inflates it.
+std::vector<std::pair<std::string, std::string>> inflateAll(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> parts;
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    EXPECT_NE(z, nullptr) << error;
+    if (!z) {
+        return parts;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
+        std::string bytes(st.size, '\0');
+        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        EXPECT_EQ(zip_fread(f, bytes.data(), bytes.size()), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        parts.emplace_back(st.name, bytes);
+    }
+    zip_discard(z);
+    return parts;
+}
+
+// The bytes of a central record that must not change: everything but the
+// method, version needed, compressed size and offset.
+std::string stableFields(std::string record) {
+    for (std::size_t at : {6, 7, 10, 11, 20, 21, 22, 23, 42, 43, 44, 45}) {
+        record[at] = 0;
+    }
+    return record;
+}
+
+TEST(Recompress, KeepsEveryPartAndItsEntryWhileShrinkingThePackage) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
+    writePackage(input, samplePackage());
+    MemoryOutput out;
+    engine::opc::RecompressProgress progress;
+    const auto result = engine::opc::recompressPackage(input, out, 2, &progress);
+    writeFile(output, out.bytes);
+
+    EXPECT_EQ(inflateAll(output), inflateAll(input));
+    EXPECT_LT(out.bytes.size(), readFile(input).size());
+    EXPECT_EQ(result.bytesAfter, out.bytes.size());
+    EXPECT_EQ(progress.done.load(), progress.total.load());
+
+    const auto before = directoryOf(input), after = directoryOf(output);
+    ASSERT_EQ(before.entries.size(), after.entries.size());
+    for (std::size_t i = 0; i < before.entries.size(); ++i) {
+        const auto &b = before.entries[i], &a = after.entries[i];
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(stableFields(b.centralRecord), stableFields(a.centralRecord));
+        EXPECT_LE(a.compressedSize, b.compressedSize);
+        EXPECT_EQ(a.localHeader.substr(10, 8), b.localHeader.substr(10, 8));  // time, date, CRC
+        EXPECT_EQ(a.localHeader.substr(26), b.localHeader.substr(26));  // name and extra field
+    }
+    // The stored XML part is deflated; the picture stays stored.
+    EXPECT_EQ(after.entries[0].method, 8);
+    EXPECT_EQ(after.entries[3].method, 0);
+    EXPECT_LT(after.entries[2].compressedSize, before.entries[2].compressedSize);
+}
+
+TEST(Recompress, GivesTheSameBytesWithAnyNumberOfThreadsAndIsStableOnASecondPass) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx");
+    std::vector<Part> parts;
+    for (int i = 0; i < 24; ++i) {
+        parts.push_back({"xl/worksheets/sheet" + std::to_string(i) + ".xml",
+                         repetitiveXml(100 + i * 40), ZIP_CM_DEFLATE});
+    }
+    writePackage(input, parts);
+    MemoryOutput one, three;
+    engine::opc::recompressPackage(input, one, 1, nullptr);
+    engine::opc::recompressPackage(input, three, 3, nullptr);
+    EXPECT_EQ(one.bytes, three.bytes);
+
+    const std::string first = dir.file("first.xlsx");
+    writeFile(first, one.bytes);
+    MemoryOutput again;
+    const auto result = engine::opc::recompressPackage(first, again, 2, nullptr);
+    EXPECT_EQ(again.bytes, one.bytes);
+    EXPECT_EQ(result.partsRecompressed, 0);
+}
+
+TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx");
+    writePackage(input, {{"a.xml", repetitiveXml(500), ZIP_CM_DEFLATE},
+                         {"b.xml", repetitiveXml(600), ZIP_CM_DEFLATE}});
+    std::string bytes = readFile(input);
+    const auto dirBefore = directoryOf(input);
+    bytes[dirBefore.entries[0].dataOffset + 100] ^= 0x55;  // damages a.xml's data
+    writeFile(input, bytes);
+
+    MemoryOutput out;
+    engine::opc::recompressPackage(input, out, 2, nullptr);
+    const std::string output = dir.file("out.xlsx");
+    writeFile(output, out.bytes);
+    const auto dirAfter = directoryOf(output);
+    const auto& a = dirBefore.entries[0];
+    EXPECT_EQ(out.bytes.substr(a.localOffset, a.spanEnd - a.localOffset),
+              bytes.substr(a.localOffset, a.spanEnd - a.localOffset));
+    EXPECT_LT(dirAfter.entries[1].compressedSize, dirBefore.entries[1].compressedSize);
+}
+
+TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx");
+    writePackage(input, samplePackage());
+    const std::string whole = readFile(input);
+    const auto expectKind = [&](const std::string& bytes, engine::ErrorKind kind) {
+        const std::string path = dir.file("bad.xlsx");
+        writeFile(path, bytes);
+        MemoryOutput out;
+        try {
+            engine::opc::recompressPackage(path, out, 2, nullptr);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::EngineError& e) {
+            EXPECT_EQ(e.kind(), kind) << e.what();
+        }
+    };
+    expectKind("", engine::ErrorKind::NotAWorkbook);
+    expectKind(whole.substr(0, whole.size() / 2), engine::ErrorKind::DamagedPackage);
+    std::string offsets = whole;  // the directory said to start past the end
+    const auto end = offsets.size() - 22;
+    offsets[end + 16] = '\xF0';
+    offsets[end + 17] = '\xFF';
+    expectKind(offsets, engine::ErrorKind::DamagedPackage);
+    std::string header = whole;  // the first local header's signature gone
+    header[0] = 'X';
+    expectKind(header, engine::ErrorKind::DamagedPackage);
+
+    MemoryOutput full(1000);
+    try {
+        engine::opc::recompressPackage(input, full, 2, nullptr);
+        ADD_FAILURE() << "a failed write passed for success";
+    } catch (const engine::EngineError& e) {
+        EXPECT_EQ(e.kind(), engine::ErrorKind::WriteFailed);
+        EXPECT_STREQ(e.what(), "No space left on device");
+    }
+}
+
+TEST(Recompress, DeflatesOnlyStoredPartsApplicationsThemselvesDeflate) {
+    EXPECT_TRUE(engine::opc::mayDeflateStoredPart("xl/worksheets/sheet1.XML"));
+    EXPECT_TRUE(engine::opc::mayDeflateStoredPart("_rels/.rels"));
+    EXPECT_TRUE(engine::opc::mayDeflateStoredPart("xl/vbaProject.bin"));
+    EXPECT_FALSE(engine::opc::mayDeflateStoredPart("xl/media/image1.jpeg"));
+    EXPECT_FALSE(engine::opc::mayDeflateStoredPart("xl/embeddings/Book1.xlsx"));
+}
+
+}  // namespace
