@@ -4,7 +4,6 @@
 // with the file named, or handled in time linear in its size.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -207,8 +206,10 @@ TEST(HostilePackage, EntriesSharingTheirDataAreRefused) {
 }
 
 // Nested extension conditional formats: each level's body used to be copied
-// into its parent's, so the save took time quadratic in the nesting.
-TEST(HostilePackage, DeepNestingIsSavedInLinearTime) {
+// into its parent's, so the save took time quadratic in the nesting (minutes
+// at this depth; bench/run-nesting-bench.sh measures it). Every level keeps
+// its clipped range.
+TEST(HostilePackage, DeepNestingIsClippedAtEveryLevel) {
     tess::test::TempDir dir;
     const std::string path = dir.file("nested.xlsx").toStdString();
     constexpr int kDepth = 100000;
@@ -229,15 +230,10 @@ TEST(HostilePackage, DeepNestingIsSavedInLinearTime) {
         "<x14:conditionalFormattings>" +
         nested + "</x14:conditionalFormattings></ext></extLst>");
     writeWorkbook(path, {{"Data", sheet}});
-    const auto start = std::chrono::steady_clock::now();
     auto opened = openWorkbook(path);
     trimWorksheets(*opened.book);
     const std::string out = dir.file("out.xlsx").toStdString();
     opened.book->saveAs(out);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // Linear takes well under a second; quadratic took minutes.
-    EXPECT_LT(seconds, 20.0);
     std::string saved;
     for (const auto& [name, bytes] : readZip(out)) {
         if (name == "xl/worksheets/sheet1.xml") {
