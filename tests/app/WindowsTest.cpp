@@ -27,6 +27,7 @@
 #include "kernel/Settings.h"
 #include "tests/app/ProgramFolder.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TabOrder.h"
 
 using tess::PointerShape;
 using tess::test::ProgramFolder;
@@ -49,19 +50,6 @@ void writePicture(const ProgramFolder& program, const QString& name, int w, int 
     image.fill(Qt::darkCyan);
     program.mkdir(QStringLiteral("Splash"));
     image.save(program.file(QStringLiteral("Splash/") + name), "PNG");
-}
-
-// The widgets of `expected` in the order Tab visits them from the first.
-QList<QWidget*> tabOrder(const QList<QWidget*>& expected) {
-    QList<QWidget*> seen;
-    QWidget* w = expected.first();
-    do {
-        if (expected.contains(w) && !seen.contains(w)) {
-            seen << w;
-        }
-        w = w->nextInFocusChain();
-    } while (w != expected.first());
-    return seen;
 }
 
 // Scripted dialogs that also say when a message box or the shell is asked for.
@@ -148,7 +136,7 @@ TEST(MainWindow, ControlsSitWhereTheyAreDesigned) {
     EXPECT_EQ(w.progressBar2()->text(), QStringLiteral("Progress Bar 2"));
     const QList<QWidget*> order{c.listView1,   c.pushButton17, c.pushButton1, c.pushButton4,
                                 c.pushButton6, c.pushButton7,  c.pushButton2};
-    EXPECT_EQ(tabOrder(order), order);
+    EXPECT_EQ(tess::test::tabOrder(order), order);
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(c.listView1->isHeaderHidden());  // until the start-up adds the column
     // A long path keeps its file name; the whole path is its tip.

@@ -19,6 +19,7 @@
 #include "tests/reduce/FakeExcel.h"
 #include "tests/results/ReductionFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TabOrder.h"
 #include "tests/support/TempDir.h"
 
 namespace tess {
@@ -40,19 +41,6 @@ class ResultsWindowFlowTest : public test::ReductionFixture {
 
 QRect twipRect(int left, int top, int width, int height) {
     return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-// The widgets of `expected` in the order Tab visits them from the first.
-QList<QWidget*> tabOrder(const QList<QWidget*>& expected) {
-    QList<QWidget*> seen;
-    QWidget* w = expected.first();
-    do {
-        if (expected.contains(w) && !seen.contains(w)) {
-            seen << w;
-        }
-        w = w->nextInFocusChain();
-    } while (w != expected.first());
-    return seen;
 }
 
 TEST(ResultsWindowLayout, EveryControlAsDesigned) {
@@ -97,7 +85,7 @@ TEST(ResultsWindowLayout, EveryControlAsDesigned) {
     }
     const QList<QWidget*> order{w.listView1(), w.text1(), w.pushButton7(), w.pushButton8(),
                                 w.pushButton6()};
-    EXPECT_EQ(tabOrder(order), order);
+    EXPECT_EQ(tess::test::tabOrder(order), order);
 
     // Columns as designed, the last one not stretched over the rest of the list.
     const auto* header = w.listView1()->header();
