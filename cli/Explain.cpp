@@ -9,6 +9,7 @@
 #include "cli/Recompression.h"
 #include "cli/ReduceWorkbook.h"
 #include "cli/Report.h"
+#include "kernel/PrintableText.h"
 #include "reduce/FileSize.h"
 #include "reduce/TempWorkbook.h"
 
@@ -22,6 +23,16 @@ struct Removed {
 
 QString utf8(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// Names read from the file (the workbook's own, its sheets', its parts') go
+// to a terminal: escape sequences in them must not act on it.
+QString shown(const QString& name) {
+    return printableText(name);
+}
+
+QString shown(const std::string& name) {
+    return shown(utf8(name));
 }
 
 QString cellText(std::int64_t row, std::int64_t column) {
@@ -45,7 +56,7 @@ QString number(std::uint64_t n) {
 
 QString savingLine(const Explanation& e) {
     if (!e.bytesTrimmed) {
-        return QStringLiteral("  Cannot measure the savings: ") + e.trimError + u'\n';
+        return QStringLiteral("  Cannot measure the savings: ") + shown(e.trimError) + u'\n';
     }
     const auto before = static_cast<std::int64_t>(e.figures.fileSize);
     QString line = QStringLiteral("  Trimming: %1 (%2 saved)")
@@ -88,11 +99,11 @@ Explanation explainWorkbook(const QString& input, int threads) {
 QString explanationText(const Explanation& e, int largest) {
     const auto& f = e.figures;
     QString text = QStringLiteral("%1: %2 (%3 bytes), %4\n")
-                       .arg(e.input, FormatSize(static_cast<std::int64_t>(f.fileSize)),
+                       .arg(shown(e.input), FormatSize(static_cast<std::int64_t>(f.fileSize)),
                             number(f.fileSize), utf8(f.container));
     for (const auto& s : f.sheets) {
         text += QStringLiteral("  Sheet \"%1\": used range %2, %3")
-                    .arg(utf8(s.name), utf8(engine::rangeName(s.usedRange)), contentEnd(s));
+                    .arg(shown(s.name), utf8(engine::rangeName(s.usedRange)), contentEnd(s));
         if (s.recordBytes) {
             text += QStringLiteral(", %1 bytes of records").arg(number(*s.recordBytes));
         }
@@ -106,7 +117,7 @@ QString explanationText(const Explanation& e, int largest) {
     for (int i = 0; i < largest && i < static_cast<int>(f.parts.size()); ++i) {
         const auto& p = f.parts[static_cast<std::size_t>(i)];
         text +=
-            QStringLiteral("    %1  %2  %3").arg(utf8(p.name), utf8(p.kind), number(p.compressed));
+            QStringLiteral("    %1  %2  %3").arg(shown(p.name), utf8(p.kind), number(p.compressed));
         if (f.container != "compound file") {
             text += QStringLiteral(" / %1").arg(number(p.size));
         }
@@ -119,7 +130,7 @@ QString explanationText(const Explanation& e, int largest) {
     }
     text += savingLine(e);
     for (const auto& damage : f.damage) {
-        text += QStringLiteral("  Damaged: ") + utf8(damage) + u'\n';
+        text += QStringLiteral("  Damaged: ") + shown(damage) + u'\n';
     }
     return text;
 }

@@ -111,4 +111,21 @@ TEST(CliSqueeze, ExplainReportsWhatItCouldReadOfDamagedWorkbooksAndWritesNothing
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
 
+// Names from the file (its parts, its sheets) and the file's own name reach
+// the terminal escaped, never as escape sequences acting on it.
+TEST(CliSqueeze, ExplainEscapesNamesBeforeTheyReachTheTerminal) {
+    tess::test::TempDir dir;
+    QFile whole(data("sheetjs-merge_cells.xlsx"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QByteArray bytes = whole.readAll();
+    // Same length, so every offset in the package still holds.
+    bytes.replace("docProps/app.xml", "docProps/\x1b[2.xml");
+    const QString evil = dir.write("a\x1b]0;owned\x07.xlsx", bytes);
+    const Result r = run(kCli, {"--explain", evil});
+    EXPECT_FALSE(r.crashed);
+    EXPECT_FALSE(r.out.contains(QChar(0x1b))) << r.out.toStdString();
+    EXPECT_FALSE(r.err.contains(QChar(0x1b))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("docProps/\\x1B[2.xml")) << r.out.toStdString();
+}
+
 }  // namespace
