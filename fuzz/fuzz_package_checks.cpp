@@ -13,7 +13,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/PrintableText.h"
 #include "engine/opc/XmlProlog.h"
-#include "engine/opc/ZipDirectory.h"
+#include "engine/opc/ZipLayout.h"
 #include "fuzz/FuzzWorkFolder.h"
 
 namespace {
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     try {
-        engine::opc::readZipDirectory(path);
+        engine::opc::readZipLayout(path);
     } catch (const engine::EngineError&) {
     }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds a fuzz target with clang in build-fuzz/ and runs it for SECONDS.
-#   fuzz/run-fuzz.sh [package|package_checks|worksheet|cfb|xls_records|xlsb_records] [SECONDS] [JOBS]    (package, 600, 1)
+#   fuzz/run-fuzz.sh [package|package_checks|explain|worksheet|cfb|xls_records|xlsb_records] [SECONDS] [JOBS]    (package, 600, 1)
 # package:   whole files: the zip reader, relationships and everything after.
 # package_checks: whole files, without libzip in front: the stored zip directory
 #            (raw names, entries sharing data), the declaration watch, escaping.
+# explain:   whole files (packages and compound files) through --explain's reader.
 # worksheet: worksheet XML wrapped in a valid package: the worksheet reader,
 #            the trimming and the worksheet writer.
 # cfb:       compound files alone (the container of .xls workbooks): seeds are
@@ -68,7 +69,7 @@ for folder in filter(os.path.isdir, folders):
         if len(data) < 65536:
             open(os.path.join(dst, f + ".stream"), "wb").write(data)
 PY
-elif [[ "$target" == package || "$target" == package_checks ]]; then
+elif [[ "$target" == package || "$target" == package_checks || "$target" == explain ]]; then
     find "$packages" -type f -exec cp {} "$out/seeds-$target/" \;
 elif [[ "$target" == xlsb_records ]]; then
     /usr/bin/python3 - "$packages" "$out/seeds-$target" <<'PY'

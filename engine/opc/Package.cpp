@@ -7,7 +7,7 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
-#include "engine/opc/ZipDirectory.h"
+#include "engine/opc/ZipLayout.h"
 #include "engine/opc/ZipOutput.h"
 
 namespace engine::opc {
@@ -79,13 +79,13 @@ Package::Package(const std::string& path) : held_(kMaxHeldOutsideCells) {
 
 void Package::listParts(const std::string& path) {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
-    const std::vector<ZipEntryPlace> stored = readZipDirectory(path);
+    const std::vector<ZipEntry> stored = readZipLayout(path).entries;
     if (count < 0 || static_cast<std::uint64_t>(count) != stored.size()) {
         throw EngineError(ErrorKind::DamagedPackage,
                           "the zip package is damaged (its directories disagree)");
     }
     for (zip_int64_t i = 0; i < count; ++i) {
-        checkRawName(stored[static_cast<std::size_t>(i)].rawName);
+        checkRawName(stored[static_cast<std::size_t>(i)].name);
         const char* raw = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
         if (!raw) {
             throw EngineError(ErrorKind::DamagedPackage, "the zip package is damaged (entry " +

@@ -116,6 +116,9 @@ class Recompressor {
     const ZipLayout& zip_;
     RecompressProgress* progress_;
     std::vector<std::size_t> order_;  // entry indices by local header offset
+    // Set before any worker starts: a worker reading the worker list while
+    // the constructor still fills it could see it empty and wait forever.
+    std::size_t window_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0, written_ = 0;
@@ -145,8 +148,16 @@ Recompressor::Recompressor(const std::string& input, const ZipLayout& zip, int t
             progress_->total += isCandidate(e) ? e.size : 0;
         }
     }
-    for (int t = 0; t < std::max(threads, 1); ++t) {
-        workers_.emplace_back([this] { work(); });
+    const int count = std::max(threads, 1);
+    window_ = static_cast<std::size_t>(count) * 2;
+    workers_.reserve(static_cast<std::size_t>(count));
+    try {
+        for (int t = 0; t < count; ++t) {
+            workers_.emplace_back([this] { work(); });
+        }
+    } catch (...) {
+        stop();  // a thread that cannot start: the started ones must end first
+        throw;
     }
 }
 
@@ -194,12 +205,11 @@ void Recompressor::work() {
                               "cannot set up the recompression (out of memory, or the saved "
                               "package cannot be read again)");
         }
-        const std::size_t window = workers_.size() * 2;
         for (;;) {
             std::size_t k = 0;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return next_ < written_ + window || stopping_; });
+                changed_.wait(lock, [&] { return next_ < written_ + window_ || stopping_; });
                 if (stopping_ || next_ >= results_.size()) {
                     return;
                 }
@@ -309,6 +319,11 @@ RecompressResult recompressPackage(const std::string& input, OutputFile& out, in
     }
     const ZipLayout zip = readZipLayout(file.get());
     file.reset();
+    // The rewrite sets the 32-bit size and offset fields; in a Zip64
+    // package those hold placeholders. No saved workbook comes near 4 GiB.
+    if (zip.zip64) {
+        throw EngineError(ErrorKind::UnsupportedFormat, "the package uses Zip64");
+    }
     Recompressor recompressor(input, zip, threads, progress);
     return recompressor.run(out);
 }

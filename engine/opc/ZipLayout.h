@@ -1,6 +1,9 @@
-// The central directory of a zip package, read byte by byte rather than
-// through libzip, so that a package can be rewritten with every entry's
-// name, timestamps, flags and extra fields exactly as stored and only the
+// The central directory of a zip package, read byte by byte beside libzip.
+// The open checks what libzip does not show: each entry's name as stored
+// (libzip turns a NUL into a space) and where its data lies, so that entries
+// sharing data (one stream inflated once for every name pointing at it) are
+// refused. Recompression rewrites a package with every entry's name,
+// timestamps, flags and extra fields exactly as stored and only the
 // compressed data replaced. Every offset and length is checked against the
 // file before use.
 #pragma once
@@ -34,14 +37,21 @@ struct ZipLayout {
     std::uint64_t firstEntry = 0;  // bytes before the first local header (usually 0)
     std::uint64_t directoryOffset = 0, directorySize = 0;
     std::string endRecord;          // end of central directory record with its comment
-    std::vector<ZipEntry> entries;  // in central directory order
+    std::vector<ZipEntry> entries;  // in central directory order (libzip's index order)
+    // Sizes, offsets or the entry count are in Zip64 records: the 32-bit
+    // fields of the records above then hold placeholders.
+    bool zip64 = false;
 };
 
-// Reads the directory of the zip file open in `file`. Throws EngineError:
-// NotAWorkbook when there is no end record, DamagedPackage when records or
-// offsets do not add up, UnsupportedFormat for split and Zip64 archives
-// (no workbook comes near 4 GiB).
+// Reads the directory of the zip file open in `file`, Zip64 included.
+// Throws EngineError: NotAWorkbook when there is no end record,
+// DamagedPackage when records or offsets do not add up or two entries' local
+// headers and data share bytes, UnsupportedFormat for archives split over
+// several disks.
 ZipLayout readZipLayout(std::FILE* file);
+
+// The same for the file at `path`; CannotRead when it cannot be opened.
+ZipLayout readZipLayout(const std::string& path);
 
 // Reads `size` bytes at `offset`; throws EngineError(DamagedPackage) when the
 // file ends first.
