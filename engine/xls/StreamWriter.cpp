@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/xls/BuiltInNames.h"
 #include "engine/xls/Bytes.h"
 #include "engine/xls/SheetWriter.h"
 
@@ -16,10 +17,13 @@ std::string rewriteStream(std::string_view stream, const StreamLayout& layout,
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return layout.sheets[a].begin < layout.sheets[b].begin;
     });
+    const GlobalsEdit globals =
+        clipBuiltInNames(stream.substr(0, layout.globalsEnd), layout.version, edits);
     std::string out;
     out.reserve(stream.size());
+    out.append(globals.bytes);
     std::vector<std::size_t> newBegin(layout.sheets.size());
-    std::size_t copied = 0;  // the input up to here is in `out`
+    std::size_t copied = layout.globalsEnd;  // the input up to here is in `out`
     RowSlots slots;
     for (std::size_t i : order) {
         const SheetEntry& sheet = layout.sheets[i];
@@ -40,7 +44,8 @@ std::string rewriteStream(std::string_view stream, const StreamLayout& layout,
     }
     out.append(stream.substr(copied));
     for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
-        put32(out, layout.sheets[i].positionField, static_cast<std::uint32_t>(newBegin[i]));
+        put32(out, globals.moved(layout.sheets[i].positionField),
+              static_cast<std::uint32_t>(newBegin[i]));
     }
     return out;
 }
