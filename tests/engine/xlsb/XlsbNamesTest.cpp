@@ -10,7 +10,10 @@
 #include "engine/xlsb/BuiltInNames.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetWriter.h"
+#include "tests/engine/TestWorkbook.h"
 #include "tests/engine/xlsb/SheetBuilder.h"
+#include "tests/engine/xlsb/XlsbSupport.h"
+#include "tests/support/TempDir.h"
 
 using engine::DeletedLines;
 using engine::NameTarget;
@@ -182,4 +185,34 @@ TEST(XlsbNames, AFrozenPaneScrollsBelowItsSplitAndTheViewStartsInsideTheUsedRang
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], view(0, 0));
     EXPECT_EQ(out[1], pane(1, 1, 1, 1, 1));
+}
+
+// A real workbook whose sheets freeze their first row and column, padded past
+// its one content cell: trimming leaves the panes frozen where they were.
+TEST(XlsbNames, RealFrozenPanesStayFrozenAfterTrimming) {
+    tess::test::TempDir dir;
+    const std::string padded = dir.file("padded.xlsb").toStdString();
+    const std::string trimmed = dir.file("trimmed.xlsb").toStdString();
+    xlsbtest::padWorkbook(xlsbtest::dataFile("sheetjs-freeze.xlsb"), padded, 300, 20);
+    {
+        auto opened = enginetest::openWorkbook(padded);
+        enginetest::trimWorksheets(*opened.book);
+        opened.book->saveAs(trimmed);
+    }
+    const auto paneOf = [](const std::string& path) {
+        for (const auto& [part, bytes] : enginetest::readZip(path)) {
+            if (part == "xl/worksheets/sheet1.bin") {
+                for (const auto& [type, data] : records(bytes)) {
+                    if (type == rt::Pane) {
+                        return data;
+                    }
+                }
+            }
+        }
+        return std::string();
+    };
+    const std::string before = paneOf(padded);
+    ASSERT_EQ(before.size(), 29u);
+    EXPECT_EQ(readU32(before, 16, "top row"), 1u);  // B2, below the frozen first row
+    EXPECT_EQ(paneOf(trimmed), before);
 }
