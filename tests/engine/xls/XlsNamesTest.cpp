@@ -8,6 +8,8 @@
 #include "engine/xls/StreamLayout.h"
 #include "fuzz/XlsStreamTrim.h"
 #include "tests/engine/xls/BiffBuilder.h"
+#include "tests/engine/xls/XlsTestSupport.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine;
 using namespace engine::xls;
@@ -165,4 +167,19 @@ TEST(XlsNames, AFrozenPaneScrollsBelowItsSplitAndViewsStartInsideTheUsedRange) {
     // A pane inside the kept cells stays where it was.
     EXPECT_EQ(ofType(sheet(2), 0x023E).at(0).data.substr(0, 6), u16(0x06BE) + u16(0) + u16(0));
     EXPECT_EQ(ofType(sheet(2), 0x0041).at(0).data, u16(1) + u16(1) + u16(1) + u16(1) + u16(0));
+}
+
+// A workbook written by Excel whose print area runs 207 rows past its
+// content: after trimming, an independent reader sees it end with the content.
+TEST(XlsNames, ARealPrintAreaEndsWithTheContentItCovers) {
+    tess::test::TempDir dir;
+    const std::string input = sourceFile("tests/data/poi-15375.xls");
+    const std::string output = trimAndSave(dir, input, "out.xls");
+    const std::string printArea =
+        "/usr/bin/python3 -c \"import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
+        "print([n.area2d(clipped=False)[1:] for n in b.name_obj_list if n.name == "
+        "'Print_Area'])\" ";
+    EXPECT_EQ(run(printArea + "'" + input + "'"), "[(0, 226, 1, 14)]\n");
+    EXPECT_EQ(run(printArea + "'" + output + "'"), "[(0, 19, 1, 14)]\n");
+    EXPECT_EQ(compareWithInput(input, output), "OK\n");
 }

@@ -216,3 +216,57 @@ TEST(XlsbNames, RealFrozenPanesStayFrozenAfterTrimming) {
     EXPECT_EQ(readU32(before, 16, "top row"), 1u);  // B2, below the frozen first row
     EXPECT_EQ(paneOf(trimmed), before);
 }
+
+// A print area past the content reaches the saved workbook part clipped,
+// through the whole save: a padded real workbook given one.
+TEST(XlsbNames, APrintAreaPastTheContentIsClippedInTheSavedWorkbook) {
+    tess::test::TempDir dir;
+    const std::string padded = dir.file("padded.xlsb").toStdString();
+    const std::string named = dir.file("named.xlsb").toStdString();
+    const std::string trimmed = dir.file("trimmed.xlsb").toStdString();
+    xlsbtest::padWorkbook(xlsbtest::dataFile("sheetjs-merge_cells.xlsb"), padded, 5000, 12);
+    // The first sheet's print area A1:J100, reached through the workbook's
+    // own sheet references, after the sheet list.
+    const std::string externals =
+        engine::xlsb::encodeRecord(353, {}) + engine::xlsb::encodeRecord(rt::SupSelf, {}) +
+        engine::xlsb::encodeRecord(rt::ExternSheet, u32(1) + u32(0) + u32(0) + u32(0)) +
+        engine::xlsb::encodeRecord(354, {}) +
+        engine::xlsb::encodeRecord(rt::Name, name(0x20, "Print_Area", area3d(0, 0, 99, 0, 9)));
+    auto parts = enginetest::readZip(padded);
+    bool added = false;
+    for (auto& [part, bytes] : parts) {
+        if (part != "xl/workbook.bin") {
+            continue;
+        }
+        std::string with;
+        RecordReader reader(bytes, part);
+        Record r;
+        while (reader.next(r)) {
+            with.append(r.raw);
+            if (r.type == 144) {  // the end of the sheet list
+                with += externals;
+                added = true;
+            }
+        }
+        bytes = with;
+    }
+    ASSERT_TRUE(added);
+    enginetest::writeZip(named, parts);
+    {
+        auto opened = enginetest::openWorkbook(named);
+        enginetest::trimWorksheets(*opened.book);
+        opened.book->saveAs(trimmed);
+    }
+    std::vector<std::string> formulas;
+    for (const auto& [part, bytes] : enginetest::readZip(trimmed)) {
+        if (part == "xl/workbook.bin") {
+            for (const auto& [type, data] : records(bytes)) {
+                if (type == rt::Name) {
+                    formulas.push_back(formulaOf(data));
+                }
+            }
+        }
+    }
+    // The content ends at D4.
+    EXPECT_EQ(formulas, std::vector<std::string>{area3d(0, 0, 3, 0, 3)});
+}
