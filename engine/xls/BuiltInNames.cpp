@@ -131,13 +131,13 @@ std::size_t GlobalsEdit::moved(std::size_t original) const {
     return static_cast<std::size_t>(static_cast<std::int64_t>(original) + grown);
 }
 
-GlobalsEdit clipBuiltInNames(std::string_view globals, BiffVersion version,
-                             const std::vector<std::optional<SheetEdit>>& edits) {
+GlobalsEdit writeGlobals(std::string& out, std::string_view globals, BiffVersion version,
+                         const std::vector<std::optional<SheetEdit>>& edits) {
     GlobalsEdit edit;
     const bool anyEdit = std::any_of(edits.begin(), edits.end(), [](const auto& e) { return e; });
     // Excel 5 stores sheet references another way; its names stay.
     if (version != BiffVersion::Biff8 || !anyEdit) {
-        edit.bytes = globals;
+        out.append(globals);
         return edit;
     }
     NameClipper clipper(edits);
@@ -155,15 +155,15 @@ GlobalsEdit clipBuiltInNames(std::string_view globals, BiffVersion version,
         } else if (r.type == rt::Name && !continued) {
             data = clipper.name(r.data);
         } else if (r.type == rt::ExtSst) {
-            stringIndex.emplace(edit.bytes.size() + 4, r.data.size());
+            stringIndex.emplace(out.size() + 4, r.data.size());
         }
         if (!data) {
-            edit.bytes.append(r.raw(globals));
+            out.append(r.raw(globals));
             continue;
         }
-        append16(edit.bytes, r.type);
-        append16(edit.bytes, static_cast<std::uint32_t>(data->size()));
-        edit.bytes += *data;
+        append16(out, r.type);
+        append16(out, static_cast<std::uint32_t>(data->size()));
+        out += *data;
         if (data->size() != r.data.size()) {
             grown +=
                 static_cast<std::int64_t>(data->size()) - static_cast<std::int64_t>(r.data.size());
@@ -171,7 +171,7 @@ GlobalsEdit clipBuiltInNames(std::string_view globals, BiffVersion version,
         }
     }
     if (stringIndex && !edit.growth.empty()) {
-        moveStringIndex(edit.bytes, stringIndex->first, stringIndex->second, edit);
+        moveStringIndex(out, stringIndex->first, stringIndex->second, edit);
     }
     return edit;
 }

@@ -19,7 +19,6 @@
 namespace engine::xls {
 
 struct GlobalsEdit {
-    std::string bytes;  // the globals substream as saved
     // Where records that changed size end in the input, with the bytes the
     // globals have grown by up to there, in stream order.
     std::vector<std::pair<std::size_t, std::int64_t>> growth;
@@ -28,11 +27,12 @@ struct GlobalsEdit {
     std::size_t moved(std::size_t original) const;
 };
 
-// `globals` runs from the stream's start to just after the globals' EOF;
-// `edits` has one entry per sheet of the layout, empty for sheets that stay.
-// A clipped name can change size: positions into the globals that the
+// Appends the globals to `out`, which is empty: the saved stream begins with
+// them. `globals` runs from the stream's start to just after the globals'
+// EOF; `edits` has one entry per sheet of the layout, empty for sheets that
+// stay. A clipped name can change size: positions into the globals that the
 // globals themselves hold (the shared strings' index) follow.
-GlobalsEdit clipBuiltInNames(std::string_view globals, BiffVersion version,
-                             const std::vector<std::optional<SheetEdit>>& edits);
+GlobalsEdit writeGlobals(std::string& out, std::string_view globals, BiffVersion version,
+                         const std::vector<std::optional<SheetEdit>>& edits);
 
 }  // namespace engine::xls

@@ -17,11 +17,10 @@ std::string rewriteStream(std::string_view stream, const StreamLayout& layout,
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return layout.sheets[a].begin < layout.sheets[b].begin;
     });
-    const GlobalsEdit globals =
-        clipBuiltInNames(stream.substr(0, layout.globalsEnd), layout.version, edits);
     std::string out;
     out.reserve(stream.size());
-    out.append(globals.bytes);
+    const GlobalsEdit globals =
+        writeGlobals(out, stream.substr(0, layout.globalsEnd), layout.version, edits);
     std::vector<std::size_t> newBegin(layout.sheets.size());
     std::size_t copied = layout.globalsEnd;  // the input up to here is in `out`
     RowSlots slots;
