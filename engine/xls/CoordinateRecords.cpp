@@ -101,6 +101,14 @@ std::uint32_t clampLine(const DeletedLines& lines, std::uint32_t original) {
     return static_cast<std::uint32_t>(std::max<std::int64_t>(1, lines.clamp(original + 1)) - 1);
 }
 
+// Where a view starts (0-based): moved with the deletions, no further than
+// the used range's last line, never before the first line after `frozen`.
+std::uint32_t viewCorner(const DeletedLines& lines, std::uint32_t original, std::int64_t usedLast,
+                         std::uint32_t frozen) {
+    const std::int64_t line = std::min<std::int64_t>(clampLine(lines, original), usedLast - 1);
+    return static_cast<std::uint32_t>(std::max<std::int64_t>({line, frozen, 0}));
+}
+
 }  // namespace
 
 std::optional<std::string> clipMergeCells(std::string_view data, const Deletions& d) {
@@ -215,11 +223,26 @@ std::string clipSelection(std::string_view data, const Deletions& d) {
     return out;
 }
 
-std::string clipPane(std::string_view data, const Deletions& d) {
+std::string clipWindow(std::string_view data, const Deletions& d, const RangeRef& used) {
+    std::string out(data);
+    if (data.size() >= 6) {
+        put16(out, 2, viewCorner(d.rows, get16(data, 2), used.row2, 0));
+        put16(out, 4, viewCorner(d.columns, get16(data, 4), used.column2, 0));
+    }
+    return out;
+}
+
+// A frozen pane's split counts rows and columns, and its scrolling part
+// starts right after them: a top-left cell inside the frozen part makes the
+// application show the frozen rows twice. A split in twips (not frozen) puts
+// no bound on the cell.
+std::string clipPane(std::string_view data, const Deletions& d, const RangeRef& used, bool frozen) {
     std::string out(data);
     if (data.size() >= 8) {
-        put16(out, 4, clampLine(d.rows, get16(data, 4)));
-        put16(out, 6, clampLine(d.columns, get16(data, 6)));
+        const std::uint32_t columnsFrozen = frozen ? get16(data, 0) : 0;
+        const std::uint32_t rowsFrozen = frozen ? get16(data, 2) : 0;
+        put16(out, 4, viewCorner(d.rows, get16(data, 4), used.row2, rowsFrozen));
+        put16(out, 6, viewCorner(d.columns, get16(data, 6), used.column2, columnsFrozen));
     }
     return out;
 }

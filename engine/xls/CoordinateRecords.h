@@ -33,8 +33,12 @@ std::optional<std::string> clipValidation(std::string_view data, const Deletions
 // SELECTION: the active cell lands on the last surviving cell before it; a
 // selection left empty becomes the active cell.
 std::string clipSelection(std::string_view data, const Deletions& d);
-// PANE: the top-left cell of the lower right pane, like the active cell.
-std::string clipPane(std::string_view data, const Deletions& d);
+// WINDOW2: the top-left visible cell moves with the deletions and stays
+// inside the used range, so the saved sheet does not open on a blank area.
+std::string clipWindow(std::string_view data, const Deletions& d, const RangeRef& used);
+// PANE: the top-left cell of the lower right pane, as WINDOW2's, but never
+// above or left of the split when the panes are frozen.
+std::string clipPane(std::string_view data, const Deletions& d, const RangeRef& used, bool frozen);
 // HORIZONTALPAGEBREAKS (rows) and VERTICALPAGEBREAKS: a break after a deleted
 // line goes, the others follow their line.
 std::optional<std::string> clipPageBreaks(std::string_view data, bool rows, BiffVersion version,

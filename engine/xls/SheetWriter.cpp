@@ -12,6 +12,7 @@ namespace engine::xls {
 namespace {
 
 constexpr std::size_t kRows = 65536;
+constexpr std::uint16_t kFrozen = 0x0008;  // WINDOW2: the panes are frozen
 
 bool isSingleCell(std::uint16_t type) {
     switch (type) {
@@ -166,8 +167,17 @@ class Writer {
             case rt::Selection:
                 keepOrDrop(r, clipSelection(r.data, d_));
                 break;
+            case rt::Window2:
+                // The panes that follow are frozen or split by this flag.
+                frozen_ = r.data.size() >= 2 && (get16(r.data, 0) & kFrozen) != 0;
+                keepOrDrop(r, clipWindow(r.data, d_, used_));
+                break;
+            case rt::UserSViewBegin:
+                frozen_ = false;  // a custom view's pane: kept inside the used range only
+                copy(r);
+                break;
             case rt::Pane:
-                keepOrDrop(r, clipPane(r.data, d_));
+                keepOrDrop(r, clipPane(r.data, d_, used_, frozen_));
                 break;
             case rt::HorizontalPageBreaks:
             case rt::VerticalPageBreaks:
@@ -421,6 +431,7 @@ class Writer {
     RangeRef used_;
     std::string& out_;
     bool dropped_ = false, formulaDropped_ = false, dropConditions_ = false;
+    bool frozen_ = false;
     std::optional<std::size_t> validationCount_;
     std::uint32_t validationsDropped_ = 0;
     std::optional<Index> index_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/xls/BuiltInNames.h"
 #include "engine/xls/Bytes.h"
 #include "engine/xls/SheetWriter.h"
 
@@ -18,8 +19,10 @@ std::string rewriteStream(std::string_view stream, const StreamLayout& layout,
     });
     std::string out;
     out.reserve(stream.size());
+    const GlobalsEdit globals =
+        writeGlobals(out, stream.substr(0, layout.globalsEnd), layout.version, edits);
     std::vector<std::size_t> newBegin(layout.sheets.size());
-    std::size_t copied = 0;  // the input up to here is in `out`
+    std::size_t copied = layout.globalsEnd;  // the input up to here is in `out`
     RowSlots slots;
     for (std::size_t i : order) {
         const SheetEntry& sheet = layout.sheets[i];
@@ -40,7 +43,8 @@ std::string rewriteStream(std::string_view stream, const StreamLayout& layout,
     }
     out.append(stream.substr(copied));
     for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
-        put32(out, layout.sheets[i].positionField, static_cast<std::uint32_t>(newBegin[i]));
+        put32(out, globals.moved(layout.sheets[i].positionField),
+              static_cast<std::uint32_t>(newBegin[i]));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // Writes the workbook stream again: the globals as they were but for each
-// sheet's stream position, changed worksheets rewritten, every other
-// substream and any bytes between them copied.
+// sheet's stream position and the built-in names clipped to the trimmed
+// sheets, changed worksheets rewritten, every other substream and any bytes
+// between them copied.
 #pragma once
 
 #include <optional>

@@ -25,12 +25,14 @@ inline constexpr std::uint32_t FrtBegin = 35;
 inline constexpr std::uint32_t FrtEnd = 36;
 inline constexpr std::uint32_t AcBegin = 37;
 inline constexpr std::uint32_t AcEnd = 38;
+inline constexpr std::uint32_t Name = 39;
 inline constexpr std::uint32_t ColInfo = 60;
 inline constexpr std::uint32_t CellRString = 62;
 inline constexpr std::uint32_t DVal = 64;
 inline constexpr std::uint32_t BeginSheet = 129;
 inline constexpr std::uint32_t EndSheet = 130;
 inline constexpr std::uint32_t BeginBook = 131;
+inline constexpr std::uint32_t BeginWsView = 137;
 inline constexpr std::uint32_t BeginSheetData = 145;
 inline constexpr std::uint32_t EndSheetData = 146;
 inline constexpr std::uint32_t WsDim = 148;
@@ -45,6 +47,12 @@ inline constexpr std::uint32_t MergeCell = 176;
 inline constexpr std::uint32_t BeginMergeCells = 177;
 inline constexpr std::uint32_t EndMergeCells = 178;
 inline constexpr std::uint32_t BeginList = 343;
+// Supporting books (the workbook itself, others, add-ins) and the sheet
+// references formulas go through.
+inline constexpr std::uint32_t SupBookSrc = 355;
+inline constexpr std::uint32_t SupSelf = 357;
+inline constexpr std::uint32_t SupSame = 358;
+inline constexpr std::uint32_t ExternSheet = 362;
 inline constexpr std::uint32_t BeginColInfos = 390;
 inline constexpr std::uint32_t EndColInfos = 391;
 inline constexpr std::uint32_t BeginRwBrk = 392;
@@ -65,6 +73,7 @@ inline constexpr std::uint32_t BeginCellIgnoreECs = 648;
 inline constexpr std::uint32_t CellIgnoreEC = 649;
 inline constexpr std::uint32_t EndCellIgnoreECs = 650;
 inline constexpr std::uint32_t ListPart = 661;
+inline constexpr std::uint32_t SupAddin = 667;
 inline constexpr std::uint32_t SheetProtectionIso = 678;
 inline constexpr std::uint32_t DValList = 681;
 

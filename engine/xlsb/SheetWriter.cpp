@@ -1,6 +1,7 @@
 #include "engine/xlsb/SheetWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <string>
 
@@ -159,6 +160,9 @@ class SheetRewriter {
                 break;
             case rt::Sel:
                 selection(record);
+                break;
+            case rt::BeginWsView:
+                sheetView(record);
                 break;
             case rt::Pane:
                 pane(record);
@@ -341,15 +345,74 @@ class SheetRewriter {
         emit(encodeRecord(rt::Sel, data));
     }
 
+    // Where a view starts (0-based): moved with the deletions, no further
+    // than the used range's last line, never before the first line after
+    // `frozen` lines.
+    std::uint32_t viewCorner(const DeletedLines& lines, std::uint32_t zeroBased, std::int64_t limit,
+                             std::int64_t usedLast, std::int64_t frozen) const {
+        if (zeroBased >= limit) {
+            return zeroBased;
+        }
+        const std::int64_t line =
+            std::min<std::int64_t>(clampLine(lines, zeroBased, limit), usedLast - 1);
+        return static_cast<std::uint32_t>(std::max<std::int64_t>({line, frozen, 0}));
+    }
+
+    void emitIfChanged(const Record& record, const std::string& data) {
+        if (data == record.data) {
+            emit(record.raw);
+        } else {
+            emit(encodeRecord(record.type, data));
+        }
+    }
+
+    // The sheet view's top-left cell stays inside the used range, so the
+    // saved sheet does not open on a blank area.
+    void sheetView(const Record& record) {
+        if (record.data.size() < 14) {
+            emit(record.raw);
+            return;
+        }
+        std::string data(record.data);
+        writeU32(data, 6,
+                 viewCorner(rows_, readU32(data, 6, "sheet view"), kMaxRows, used_.row2, 0));
+        writeU32(
+            data, 10,
+            viewCorner(columns_, readU32(data, 10, "sheet view"), kMaxColumns, used_.column2, 0));
+        emitIfChanged(record, data);
+    }
+
+    // A frozen pane's split counts columns and rows, and its scrolling part
+    // starts right after them: a top-left cell inside the frozen part makes
+    // the application show the frozen rows twice. A split in twips (not
+    // frozen) puts no bound on the cell.
     void pane(const Record& record) {
         if (record.data.size() < 24) {
             emit(record.raw);
             return;
         }
         std::string data(record.data);
-        writeU32(data, 16, clampLine(rows_, readU32(data, 16, "pane"), kMaxRows));
-        writeU32(data, 20, clampLine(columns_, readU32(data, 20, "pane"), kMaxColumns));
-        emit(encodeRecord(rt::Pane, data));
+        const bool frozen = data.size() > 28 && (data[28] & 0x01) != 0;
+        const std::int64_t columnsFrozen = frozen ? splitCount(data, 0, kMaxColumns) : 0;
+        const std::int64_t rowsFrozen = frozen ? splitCount(data, 8, kMaxRows) : 0;
+        writeU32(data, 16,
+                 viewCorner(rows_, readU32(data, 16, "pane"), kMaxRows, used_.row2, rowsFrozen));
+        writeU32(data, 20,
+                 viewCorner(columns_, readU32(data, 20, "pane"), kMaxColumns, used_.column2,
+                            columnsFrozen));
+        emitIfChanged(record, data);
+    }
+
+    // A frozen split: a count of lines stored as a double; nothing (0) when
+    // it is not a count that fits the sheet.
+    static std::int64_t splitCount(std::string_view data, std::size_t at, std::int64_t limit) {
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
+        }
+        const double value = std::bit_cast<double>(bits);
+        return value >= 0 && value < static_cast<double>(limit) ? static_cast<std::int64_t>(value)
+                                                                : 0;
     }
 
     void columnInfo(const Record& record) {

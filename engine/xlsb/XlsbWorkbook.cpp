@@ -8,6 +8,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
 #include "engine/opc/Relationships.h"
+#include "engine/xlsb/BuiltInNames.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetList.h"
 #include "engine/xlsb/SheetScan.h"
@@ -25,8 +26,10 @@ const std::string kContentTypes = "[Content_Types].xml";
 class XlsbWorksheet : public Worksheet {
   public:
     XlsbWorksheet(std::string name, SheetScan scan, std::string partName,
-                  std::vector<std::string> tableParts, std::vector<opc::Relationship> indexes)
+                  std::vector<std::string> tableParts, std::vector<opc::Relationship> indexes,
+                  std::size_t listed)
         : Worksheet(std::move(name), std::move(scan.extent)),
+          listed_(listed),
           partName_(std::move(partName)),
           tail_(std::move(scan.tail)),
           lastRowRecord_(scan.lastRowRecord),
@@ -34,11 +37,13 @@ class XlsbWorksheet : public Worksheet {
           indexes_(std::move(indexes)) {}
 
     const std::string& partName() const { return partName_; }
+    std::size_t listed() const { return listed_; }  // its place in the workbook's sheet list
     SheetTail tail() const { return SheetTail{tail_, lastRowRecord_}; }
     const std::vector<std::string>& tableParts() const { return tableParts_; }
     const std::vector<opc::Relationship>& indexes() const { return indexes_; }
 
   private:
+    std::size_t listed_;
     std::string partName_;
     std::string tail_;
     std::int64_t lastRowRecord_ = 0;
@@ -71,7 +76,7 @@ opc::TempFile temporaryFileWith(std::string_view bytes) {
 class XlsbWorkbook : public WorkbookDocument {
   public:
     XlsbWorkbook(std::unique_ptr<opc::Package> package, const std::string& workbookPart)
-        : package_(std::move(package)) {
+        : package_(std::move(package)), workbookPart_(workbookPart) {
         open(workbookPart);
     }
 
@@ -86,6 +91,7 @@ class XlsbWorkbook : public WorkbookDocument {
                 writeSheet(sheet, replaced, dropped);
             }
         }
+        clipNames(replaced);
         if (!dropped.empty()) {
             if (const auto types = package_->find(kContentTypes)) {
                 std::string xml = package_->read(*types, kMaxSmallPartSize);
@@ -99,12 +105,36 @@ class XlsbWorkbook : public WorkbookDocument {
     }
 
   private:
+    // The workbook part changes only when a print area or filter range of a
+    // trimmed sheet reached into its deleted cells.
+    void clipNames(std::map<std::string, opc::TempFile>& replaced) const {
+        std::vector<std::optional<NameTarget>> targets(listed_);
+        bool changed = false;
+        for (const auto& base : worksheets_) {
+            const auto& sheet = static_cast<const XlsbWorksheet&>(*base);
+            if (sheet.changed()) {
+                targets.at(sheet.listed()) =
+                    NameTarget{&sheet.deletedRows(), &sheet.deletedColumns(), sheet.usedRange()};
+                changed = true;
+            }
+        }
+        if (!changed) {
+            return;
+        }
+        const std::string bytes = package_->read(workbookPart_, kMaxSmallPartSize);
+        if (auto clipped = clipBuiltInNames(bytes, workbookPart_, targets)) {
+            replaced.emplace(workbookPart_, temporaryFileWith(*clipped));
+        }
+    }
+
     void open(const std::string& workbookPart);
-    void addWorksheet(const std::string& name, const std::string& part);
+    void addWorksheet(const std::string& name, const std::string& part, std::size_t listed);
     void writeSheet(const XlsbWorksheet& sheet, std::map<std::string, opc::TempFile>& replaced,
                     std::set<std::string>& dropped) const;
 
     std::unique_ptr<opc::Package> package_;
+    std::string workbookPart_;
+    std::size_t listed_ = 0;  // entries in the workbook's sheet list
     std::vector<std::unique_ptr<Worksheet>> worksheets_;
 };
 
@@ -115,7 +145,9 @@ void XlsbWorkbook::open(const std::string& workbookPart) {
     for (auto& r : opc::readRelationships(*package_, workbookPart)) {
         relationships.emplace(r.id, std::move(r));
     }
-    for (const auto& sheet : sheets) {
+    listed_ = sheets.size();
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const SheetEntry& sheet = sheets[i];
         // An entry whose relationship is empty or names nothing reaches no
         // part; spreadsheet applications open such workbooks without it.
         const auto it = relationships.find(sheet.relationshipId);
@@ -131,11 +163,12 @@ void XlsbWorkbook::open(const std::string& workbookPart) {
                               "a broken relationship: the part of sheet \"" + sheet.name +
                                   "\" (\"" + it->second.target + "\") is missing");
         }
-        addWorksheet(sheet.name, *part);
+        addWorksheet(sheet.name, *part, i);
     }
 }
 
-void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part) {
+void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part,
+                                std::size_t listed) {
     // Each worksheet is rewritten on its own; two sheets on one part would
     // overwrite each other's trimming.
     for (const auto& known : worksheets_) {
@@ -172,7 +205,7 @@ void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part
             tableParts.push_back(*table);
         }
         worksheets_.push_back(std::make_unique<XlsbWorksheet>(
-            name, std::move(scan), part, std::move(tableParts), std::move(indexes)));
+            name, std::move(scan), part, std::move(tableParts), std::move(indexes), listed));
     } catch (const EngineError& e) {
         throw EngineError(e.kind(),
                           "worksheet \"" + name + "\" (" + part + ") is damaged: " + e.what());

@@ -2,8 +2,10 @@
 """Checks a trimmed .xls against its input with independent readers.
 
 compare_xls.py INPUT OUTPUT
-xlrd (formatting_info=True): sheet names and visibility, defined names, and
-for every sheet: every input cell with content is kept with its value, type
+xlrd (formatting_info=True): sheet names and visibility, defined names (the
+print area, filter, criteria and extract ranges of a trimmed sheet cover the
+same kept cells as before and reach no further than the used range; the
+filter keeps its columns), and for every sheet: every input cell with content is kept with its value, type
 and format; every cell of the output has the input's value, type and format;
 merged ranges are the input's, clipped to the output's size; column widths
 and row heights inside the output are the input's. olefile: every stream
@@ -87,6 +89,56 @@ def compare_sheet(sa, sb, problems):
             return
 
 
+CLIPPED = {"Print_Area", "_FilterDatabase", "Criteria", "Extract"}
+
+
+def references(name):
+    r = name.result
+    if r is None or r.kind != xlrd.oREF or not r.value:
+        return None
+    return [tuple(ref.coords) for ref in r.value]
+
+
+def compare_clipped(a, b, book, problems):
+    ra, rb = references(a), references(b)
+    if not ra or not rb or len({ref[0] for ref in ra + rb}) != 1:
+        problems.append("defined name %s: not the same sheet's ranges" % a.name)
+        return
+    sheet = book.sheet_by_index(ra[0][0])
+    nrows, ncols = sheet.nrows, sheet.ncols
+
+    def kept(ref):  # the part of a range on the cells the saved sheet holds
+        _, _, r1, r2, c1, c2 = ref
+        r2, c2 = min(r2, nrows), min(c2, ncols)
+        return (r1, r2, c1, c2) if r1 < r2 and c1 < c2 else None
+
+    before = sorted(filter(None, map(kept, ra)))
+    after = sorted(filter(None, map(kept, rb)))
+    if before and before != after:
+        problems.append("defined name %s covers other cells: %s, was %s" % (a.name, rb, ra))
+    for _, _, r1, r2, c1, c2 in rb:
+        whole_columns, whole_rows = r1 == 0 and r2 == 65536, c1 == 0 and c2 == 256
+        if (not whole_columns and r2 > nrows) or (
+                not whole_rows and c2 > ncols and a.name != "_FilterDatabase"):
+            problems.append("defined name %s reaches past the used range: %s" % (a.name, rb))
+    if a.name == "_FilterDatabase" and [r[4:] for r in ra] != [r[4:] for r in rb]:
+        problems.append("defined name %s changed its columns: %s, was %s" % (a.name, rb, ra))
+
+
+def compare_names(ba, bb, problems):
+    na, nb = ba.name_obj_list, bb.name_obj_list
+    if [(n.name, n.scope) for n in na] != [(n.name, n.scope) for n in nb]:
+        problems.append("defined names differ")
+        return
+    for a, b in zip(na, nb):
+        if a.raw_formula == b.raw_formula:
+            continue
+        if a.name not in CLIPPED:
+            problems.append("defined name %s changed" % a.name)
+            continue
+        compare_clipped(a, b, bb, problems)
+
+
 def main(a, b):
     quiet = open(os.devnull, "w")  # xlrd reports damage it works around on its log
     try:
@@ -98,9 +150,7 @@ def main(a, b):
     problems = []
     if ba.nsheets != bb.nsheets:
         problems.append("sheet count differs")
-    names = lambda book: [(n.name, n.scope, n.raw_formula) for n in book.name_obj_list]
-    if names(ba) != names(bb):
-        problems.append("defined names differ")
+    compare_names(ba, bb, problems)
     for sa, sb in zip(ba.sheets(), bb.sheets()):
         compare_sheet(sa, sb, problems)
     compare_streams(a, b, problems)

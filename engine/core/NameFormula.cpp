@@ -1,0 +1,209 @@
+#include "engine/core/NameFormula.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr unsigned char kUnion = 0x10;
+constexpr unsigned char kMemFunc = 0x09;
+constexpr unsigned char kRef3d = 0x1A;
+constexpr unsigned char kArea3d = 0x1B;
+constexpr std::uint32_t kRelativeBits = 0xC000;
+
+// Tokens come in three classes (reference, value, array) that share a base.
+bool is(unsigned char token, unsigned char base) {
+    return (token & 0x9F) == base && (token & 0x60) != 0;
+}
+
+std::uint64_t getLE(std::string_view data, std::size_t at, std::size_t bytes) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
+    }
+    return value;
+}
+
+void appendLE(std::string& out, std::uint64_t value, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// One reference, 0-based as stored.
+struct Reference {
+    unsigned char token = 0;
+    std::uint16_t sheetIndex = 0;
+    std::int64_t row1 = 0, row2 = 0, column1 = 0, column2 = 0;
+    const NameTarget* target = nullptr;
+
+    bool operator==(const Reference& o) const {
+        return token == o.token && sheetIndex == o.sheetIndex && row1 == o.row1 && row2 == o.row2 &&
+               column1 == o.column1 && column2 == o.column2;
+    }
+};
+
+std::size_t tokenSize(unsigned char token, const ReferenceWidths& w) {
+    return is(token, kArea3d) ? 1 + 2 + 2 * w.rowBytes + 4 : 1 + 2 + w.rowBytes + 2;
+}
+
+// The reference at `at`, or nothing when it is cut short, relative, out of
+// the sheet or not on a trimmed sheet.
+std::optional<Reference> readReference(std::string_view f, std::size_t at, const ReferenceWidths& w,
+                                       const NameTargetOf& targetOf) {
+    Reference r;
+    r.token = static_cast<unsigned char>(f[at]);
+    if (f.size() - at < tokenSize(r.token, w)) {
+        return std::nullopt;
+    }
+    r.sheetIndex = static_cast<std::uint16_t>(getLE(f, at + 1, 2));
+    const std::size_t rows = at + 3;
+    if (is(r.token, kArea3d)) {
+        r.row1 = static_cast<std::int64_t>(getLE(f, rows, w.rowBytes));
+        r.row2 = static_cast<std::int64_t>(getLE(f, rows + w.rowBytes, w.rowBytes));
+        r.column1 = static_cast<std::int64_t>(getLE(f, rows + 2 * w.rowBytes, 2));
+        r.column2 = static_cast<std::int64_t>(getLE(f, rows + 2 * w.rowBytes + 2, 2));
+    } else {
+        r.row1 = r.row2 = static_cast<std::int64_t>(getLE(f, rows, w.rowBytes));
+        r.column1 = r.column2 = static_cast<std::int64_t>(getLE(f, rows + w.rowBytes, 2));
+    }
+    // A relative reference moves with the cell that uses it: no fixed cells to clip.
+    if (((r.column1 | r.column2) & kRelativeBits) != 0 || r.row1 > r.row2 ||
+        r.column1 > r.column2 || r.row2 >= w.maxRows || r.column2 >= w.maxColumns) {
+        return std::nullopt;
+    }
+    r.target = targetOf(r.sheetIndex);
+    if (!r.target) {
+        return std::nullopt;
+    }
+    return r;
+}
+
+void appendReference(std::string& out, const Reference& r, const ReferenceWidths& w) {
+    out.push_back(static_cast<char>(r.token));
+    appendLE(out, r.sheetIndex, 2);
+    appendLE(out, static_cast<std::uint64_t>(r.row1), w.rowBytes);
+    if (is(r.token, kArea3d)) {
+        appendLE(out, static_cast<std::uint64_t>(r.row2), w.rowBytes);
+    }
+    appendLE(out, static_cast<std::uint64_t>(r.column1), 2);
+    if (is(r.token, kArea3d)) {
+        appendLE(out, static_cast<std::uint64_t>(r.column2), 2);
+    }
+}
+
+// The surviving part of a 0-based span, or nothing when all of it went.
+bool mapSpan(const DeletedLines& lines, std::int64_t& first, std::int64_t& last) {
+    const auto kept = lines.map(first + 1, last + 1);
+    if (!kept) {
+        return false;
+    }
+    first = kept->first - 1;
+    last = kept->second - 1;
+    return true;
+}
+
+std::optional<Reference> clip(Reference r, const ReferenceWidths& w, bool clipColumns) {
+    const bool wholeColumns = r.row1 == 0 && r.row2 == w.maxRows - 1;
+    const bool wholeRows = r.column1 == 0 && r.column2 == w.maxColumns - 1;
+    if (!wholeColumns && !mapSpan(*r.target->rows, r.row1, r.row2)) {
+        return std::nullopt;
+    }
+    if (clipColumns && !wholeRows && !mapSpan(*r.target->columns, r.column1, r.column2)) {
+        return std::nullopt;
+    }
+    return r;
+}
+
+// The first reference's sheet's used range, an area of the same class.
+Reference usedRangeOf(const Reference& first, bool clipColumns) {
+    Reference r = first;
+    r.token = static_cast<unsigned char>(kArea3d | (first.token & 0x60));
+    const RangeRef& used = first.target->usedRange;
+    r.row1 = used.row1 - 1;
+    r.row2 = used.row2 - 1;
+    if (clipColumns) {
+        r.column1 = used.column1 - 1;
+        r.column2 = used.column2 - 1;
+    }
+    return r;
+}
+
+}  // namespace
+
+std::optional<std::string> clipNameFormula(std::string_view f, const ReferenceWidths& w,
+                                           const NameTargetOf& targetOf, bool clipColumns) {
+    std::size_t at = 0;
+    std::optional<unsigned char> memFunc;
+    if (!f.empty() && is(static_cast<unsigned char>(f[0]), kMemFunc)) {
+        // A union's wrapper: its length must cover exactly the rest.
+        if (f.size() < 3 || getLE(f, 1, 2) != f.size() - 3) {
+            return std::nullopt;
+        }
+        memFunc = static_cast<unsigned char>(f[0]);
+        at = 3;
+    }
+    std::vector<Reference> references;
+    std::vector<std::size_t> positions;
+    int depth = 0;
+    while (at < f.size()) {
+        const auto token = static_cast<unsigned char>(f[at]);
+        if (token == kUnion && depth >= 2) {
+            --depth;
+            ++at;
+            continue;
+        }
+        if (!is(token, kArea3d) && !is(token, kRef3d)) {
+            return std::nullopt;
+        }
+        const auto r = readReference(f, at, w, targetOf);
+        if (!r) {
+            return std::nullopt;
+        }
+        references.push_back(*r);
+        positions.push_back(at);
+        ++depth;
+        at += tokenSize(token, w);
+    }
+    if (depth != 1) {
+        return std::nullopt;
+    }
+    std::vector<Reference> kept;
+    for (const Reference& r : references) {
+        if (auto c = clip(r, w, clipColumns)) {
+            kept.push_back(*c);
+        }
+    }
+    if (kept.size() == references.size()) {
+        if (kept == references) {
+            return std::nullopt;
+        }
+        // Same references, same sizes: each is written where it was, so the
+        // order of the unions stays as stored.
+        std::string out(f);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            std::string token;
+            appendReference(token, kept[i], w);
+            out.replace(positions[i], token.size(), token);
+        }
+        return out;
+    }
+    if (kept.empty()) {
+        kept.push_back(usedRangeOf(references.front(), clipColumns));
+    }
+    std::string body;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        appendReference(body, kept[i], w);
+        if (i > 0) {
+            body.push_back(static_cast<char>(kUnion));
+        }
+    }
+    if (!memFunc) {
+        return body;
+    }
+    std::string out(1, static_cast<char>(*memFunc));
+    appendLE(out, body.size(), 2);
+    return out + body;
+}
+
+}  // namespace engine
