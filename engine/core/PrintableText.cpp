@@ -57,10 +57,24 @@ std::string escaped(std::string_view text) {
     return out;
 }
 
-// Moves a cut off the middle of a UTF-8 character.
-std::size_t characterStart(std::string_view text, std::size_t at) {
-    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+bool continuationByte(std::string_view text, std::size_t at) {
+    return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+}
+
+// Moves a cut off the middle of a UTF-8 character, back for the end of the
+// head and forward for the start of the tail, so neither piece grows. A
+// character has at most three continuation bytes: text that is not UTF-8
+// (a run of them) is cut within that bound instead of walked to its end.
+std::size_t headEnd(std::string_view text, std::size_t at) {
+    for (int step = 0; step < 3 && at > 0 && continuationByte(text, at); ++step) {
         --at;
+    }
+    return at;
+}
+
+std::size_t tailStart(std::string_view text, std::size_t at) {
+    for (int step = 0; step < 3 && continuationByte(text, at); ++step) {
+        ++at;
     }
     return at;
 }
@@ -74,8 +88,8 @@ std::string printableText(std::string_view text, std::size_t maxBytes) {
     }
     static constexpr std::string_view kGap = " ... ";
     const std::size_t keep = maxBytes - kGap.size();
-    const std::size_t head = characterStart(out, keep * 2 / 3);
-    const std::size_t tail = characterStart(out, out.size() - (keep - head));
+    const std::size_t head = headEnd(out, keep * 2 / 3);
+    const std::size_t tail = tailStart(out, out.size() - (keep - head));
     return out.substr(0, head) + std::string(kGap) + out.substr(tail);
 }
 
