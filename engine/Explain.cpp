@@ -9,6 +9,7 @@
 
 #include "engine/OpenDocument.h"
 #include "engine/cfb/CompoundFile.h"
+#include "engine/core/AsciiCase.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
 #include "engine/opc/Package.h"
@@ -19,12 +20,6 @@
 
 namespace engine {
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // By the names applications give parts; a part named otherwise is "other".
 std::string kindOf(const std::string& name) {
@@ -46,7 +41,7 @@ std::string kindOf(const std::string& name) {
         {"theme/", "theme"},
         {"calcchain", "calculation chain"},
     };
-    const std::string low = lower(name);
+    const std::string low = asciiLower(name);
     for (const auto& [needle, kind] : kinds) {
         if (low.find(needle) != std::string::npos) {
             return kind;
@@ -131,7 +126,7 @@ void explainPackage(const std::string& path, WorkbookFigures& figures) {
         }
         try {
             const std::string bytes = package->read(part.name, kMaxSmallPartSize);
-            if (lower(part.name).ends_with(".bin")) {
+            if (asciiLower(part.name).ends_with(".bin")) {
                 countRecordStyles(bytes, part.name, part);
             } else {
                 countXmlStyles(bytes, part.name, part);

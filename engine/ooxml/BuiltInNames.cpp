@@ -2,32 +2,20 @@
 
 #include <optional>
 
+#include "engine/core/AsciiCase.h"
+#include "engine/core/ClippedNames.h"
 #include "engine/ooxml/TagScanner.h"
 
 namespace engine::ooxml {
 namespace {
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
+// The XML formats write built-in names with their "_xlnm." prefix; without it
+// a name is the user's own.
 bool isClippedName(std::string_view name) {
-    for (std::string_view known :
-         {"_xlnm.Print_Area", "_xlnm._FilterDatabase", "_xlnm.Criteria", "_xlnm.Extract"}) {
-        if (sameLetters(name, known)) {
-            return true;
-        }
-    }
-    return false;
+    constexpr std::string_view prefix = "_xlnm.";
+    return name.size() > prefix.size() &&
+           equalIgnoringAsciiCase(name.substr(0, prefix.size()), prefix) &&
+           isClippedBuiltInName(name.substr(prefix.size()));
 }
 
 // The five predefined entities; character references leave the name alone
@@ -211,7 +199,7 @@ std::vector<std::string_view> splitList(std::string_view text) {
 
 const SheetTrim* sheetNamed(const std::vector<SheetTrim>& sheets, std::string_view name) {
     for (const SheetTrim& s : sheets) {
-        if (sameLetters(s.name, name)) {
+        if (equalIgnoringAsciiCase(s.name, name)) {
             return &s;
         }
     }

@@ -75,16 +75,6 @@ class OoxmlWorksheet : public Worksheet {
     std::vector<TablePart> tables_;
 };
 
-opc::TempFile temporaryFileWith(const std::string& bytes) {
-    opc::TempFile file(std::tmpfile());
-    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fflush(file.get()) != 0) {
-        throw EngineError(ErrorKind::WriteFailed, std::string("cannot write a temporary file (") +
-                                                      std::strerror(errno) + ")");
-    }
-    return file;
-}
-
 class OoxmlWorkbook : public WorkbookDocument {
   public:
     OoxmlWorkbook(std::unique_ptr<opc::Package> package, const std::string& workbookPart)
@@ -110,7 +100,7 @@ class OoxmlWorkbook : public WorkbookDocument {
                 const std::string rewritten =
                     rewriteTable(xml, sheet.deletedRows(), sheet.deletedColumns());
                 if (rewritten != xml) {
-                    replaced.emplace(table.partName, temporaryFileWith(rewritten));
+                    replaced.emplace(table.partName, opc::temporaryFileWith(rewritten));
                 }
             }
         }
@@ -135,7 +125,7 @@ class OoxmlWorkbook : public WorkbookDocument {
         const std::string xml = package_->read(workbookPart_, kMaxSmallPartSize);
         const std::string clipped = clipBuiltInNames(xml, trims);
         if (clipped != xml) {
-            replaced.emplace(workbookPart_, temporaryFileWith(clipped));
+            replaced.emplace(workbookPart_, opc::temporaryFileWith(clipped));
         }
     }
 

@@ -142,11 +142,7 @@ class SheetDataCopy {
 opc::TempFile writeWorksheet(const opc::Package& package, const std::string& partName,
                              const WorksheetIndex& index, const DeletedLines& rows,
                              const DeletedLines& columns, const std::string& dimension) {
-    opc::TempFile file(std::tmpfile());
-    if (!file) {
-        throw EngineError(ErrorKind::WriteFailed, std::string("cannot create a temporary file (") +
-                                                      std::strerror(errno) + ")");
-    }
+    opc::TempFile file = opc::temporaryFile();
     Output out(file.get());
     out.write(rewriteCoordinates(index.head, rows, columns, dimension, 1));
     out.write(index.sheetDataStart);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/AsciiCase.h"
+#include "engine/core/DiskFile.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
 #include "engine/opc/ZipLayout.h"
@@ -12,12 +14,6 @@
 
 namespace engine::opc {
 namespace {
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    return text;
-}
 
 std::string zipErrorText(int code) {
     zip_error_t error;
@@ -95,7 +91,7 @@ void Package::listParts(const std::string& path) {
         checkPartName(name);
         // Folder entries are copied, never read; one stored twice is refused
         // here, like a part, rather than failing the save.
-        if (!lowerIndex_.emplace(lower(name), i).second) {
+        if (!lowerIndex_.emplace(asciiLower(name), i).second) {
             throw EngineError(ErrorKind::DamagedPackage,
                               "the package holds the part \"" + name + "\" twice");
         }
@@ -111,7 +107,7 @@ Package::~Package() {
 }
 
 std::optional<std::string> Package::find(const std::string& name) const {
-    const auto it = lowerIndex_.find(lower(name));
+    const auto it = lowerIndex_.find(asciiLower(name));
     if (it == lowerIndex_.end() || names_[static_cast<std::size_t>(it->second)].back() == '/') {
         return std::nullopt;
     }
@@ -119,7 +115,7 @@ std::optional<std::string> Package::find(const std::string& name) const {
 }
 
 std::int64_t Package::indexOf(const std::string& name) const {
-    const auto it = lowerIndex_.find(lower(name));
+    const auto it = lowerIndex_.find(asciiLower(name));
     if (it == lowerIndex_.end() || names_[static_cast<std::size_t>(it->second)].back() == '/') {
         throw EngineError(ErrorKind::DamagedPart, "the package has no part \"" + name + "\"");
     }
@@ -236,9 +232,10 @@ void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced
         auto it = replaced.find(name);
         const bool isReplaced = it != replaced.end();
         if (isReplaced) {
-            std::fflush(it->second.get());
-            std::rewind(it->second.get());
-            source = zip_source_filep(out, it->second.get(), 0, -1);
+            std::FILE* file = it->second.get();
+            std::fflush(file);
+            std::rewind(file);
+            source = zip_source_filep(out, file, 0, -1);
             if (source) {
                 it->second.release();  // libzip closes it
             }

@@ -17,21 +17,13 @@
 
 #include "engine/core/MemoryBudget.h"
 #include "engine/core/OutputFile.h"
+#include "engine/opc/TempFile.h"
 #include "engine/opc/XmlProlog.h"
 
 struct zip;
 struct zip_file;
 
 namespace engine::opc {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) {
-            std::fclose(f);
-        }
-    }
-};
-using TempFile = std::unique_ptr<std::FILE, FileCloser>;
 
 class Package {
   public:

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/AsciiCase.h"
+#include "engine/core/ClippedNames.h"
 #include "engine/core/EngineError.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/RecordReader.h"
@@ -14,31 +16,14 @@ namespace {
 constexpr std::uint32_t kBuiltIn = 0x20;
 constexpr std::uint32_t kFunctionOrMacro = 0x02 | 0x04 | 0x08;
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Built-in names are stored without their "_xlnm." prefix; either is taken.
 bool isClippedName(std::string_view name) {
     constexpr std::string_view prefix = "_xlnm.";
-    if (name.size() > prefix.size() && sameLetters(name.substr(0, prefix.size()), prefix)) {
+    if (name.size() > prefix.size() &&
+        equalIgnoringAsciiCase(name.substr(0, prefix.size()), prefix)) {
         name.remove_prefix(prefix.size());
     }
-    for (std::string_view known : {"Print_Area", "_FilterDatabase", "Criteria", "Extract"}) {
-        if (sameLetters(name, known)) {
-            return true;
-        }
-    }
-    return false;
+    return isClippedBuiltInName(name);
 }
 
 // A sheet index of a formula: the supporting book it goes through and its

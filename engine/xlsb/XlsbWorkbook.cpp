@@ -51,28 +51,6 @@ class XlsbWorksheet : public Worksheet {
     std::vector<opc::Relationship> indexes_;
 };
 
-opc::TempFile temporaryFile() {
-    opc::TempFile file(std::tmpfile());
-    if (!file) {
-        throw EngineError(ErrorKind::WriteFailed, std::string("cannot create a temporary file (") +
-                                                      std::strerror(errno) + ")");
-    }
-    return file;
-}
-
-void writeAll(std::FILE* file, std::string_view bytes) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-        throw EngineError(ErrorKind::WriteFailed, std::string("cannot write a temporary file (") +
-                                                      std::strerror(errno) + ")");
-    }
-}
-
-opc::TempFile temporaryFileWith(std::string_view bytes) {
-    opc::TempFile file = temporaryFile();
-    writeAll(file.get(), bytes);
-    return file;
-}
-
 class XlsbWorkbook : public WorkbookDocument {
   public:
     XlsbWorkbook(std::unique_ptr<opc::Package> package, const std::string& workbookPart)
@@ -98,7 +76,7 @@ class XlsbWorkbook : public WorkbookDocument {
                 for (const std::string& part : dropped) {
                     xml = withoutElements(xml, "Override", "PartName", "/" + part);
                 }
-                replaced.emplace(*types, temporaryFileWith(xml));
+                replaced.emplace(*types, opc::temporaryFileWith(xml));
             }
         }
         package_->write(out, std::move(replaced), dropped);
@@ -123,7 +101,7 @@ class XlsbWorkbook : public WorkbookDocument {
         }
         const std::string bytes = package_->read(workbookPart_, kMaxSmallPartSize);
         if (auto clipped = clipBuiltInNames(bytes, workbookPart_, targets)) {
-            replaced.emplace(workbookPart_, temporaryFileWith(*clipped));
+            replaced.emplace(workbookPart_, opc::temporaryFileWith(*clipped));
         }
     }
 
@@ -215,14 +193,14 @@ void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part
 void XlsbWorkbook::writeSheet(const XlsbWorksheet& sheet,
                               std::map<std::string, opc::TempFile>& replaced,
                               std::set<std::string>& dropped) const {
-    opc::TempFile file = temporaryFile();
+    opc::TempFile file = opc::temporaryFile();
     {
         const SheetTail tail = sheet.tail();
         opc::Package::Stream stream(*package_, sheet.partName());
         RecordReader reader([&](char* buffer, std::size_t n) { return stream.read(buffer, n); },
                             sheet.partName());
         rewriteSheet(
-            reader, [&](std::string_view bytes) { writeAll(file.get(), bytes); },
+            reader, [&](std::string_view bytes) { opc::writeAll(file.get(), bytes); },
             sheet.deletedRows(), sheet.deletedColumns(), sheet.usedRange(), &tail);
     }
     replaced.emplace(sheet.partName(), std::move(file));
@@ -231,7 +209,7 @@ void XlsbWorkbook::writeSheet(const XlsbWorksheet& sheet,
         const std::string rewritten =
             rewriteTable(bytes, table, sheet.deletedRows(), sheet.deletedColumns());
         if (rewritten != bytes) {
-            replaced.emplace(table, temporaryFileWith(rewritten));
+            replaced.emplace(table, opc::temporaryFileWith(rewritten));
         }
     }
     // The index holds offsets of row blocks into the sheet part, which have
@@ -248,7 +226,7 @@ void XlsbWorkbook::writeSheet(const XlsbWorksheet& sheet,
         rels = withoutElements(rels, "Relationship", "Id", index.id);
         dropped.insert(*package_->find(index.target));
     }
-    replaced.emplace(*relsPart, temporaryFileWith(rels));
+    replaced.emplace(*relsPart, opc::temporaryFileWith(rels));
 }
 
 }  // namespace
