@@ -232,8 +232,15 @@ void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced
         auto it = replaced.find(name);
         const bool isReplaced = it != replaced.end();
         if (isReplaced) {
+            // The part's last bytes may still sit in the file's buffer: a
+            // flush that fails (a full temporary folder) would otherwise
+            // leave the part cut short in the saved workbook.
             std::FILE* file = it->second.get();
-            std::fflush(file);
+            if (std::fflush(file) != 0 || std::ferror(file) != 0) {
+                throw EngineError(ErrorKind::WriteFailed, "cannot write the new \"" + name +
+                                                              "\" to a temporary file (" +
+                                                              systemReason(errno) + ")");
+            }
             std::rewind(file);
             source = zip_source_filep(out, file, 0, -1);
             if (source) {
