@@ -12,6 +12,7 @@
 #include "engine/ooxml/WorksheetIndex.h"
 #include "engine/ooxml/WorksheetWriter.h"
 #include "engine/opc/Relationships.h"
+#include "engine/opc/SheetParts.h"
 #include "engine/opc/XmlReader.h"
 
 namespace engine::ooxml {
@@ -139,28 +140,11 @@ class OoxmlWorkbook : public WorkbookDocument {
 
 void OoxmlWorkbook::open(const std::string& workbookPart) {
     const auto sheets = readSheetList(*package_, workbookPart);
-    std::map<std::string, opc::Relationship> relationships;
-    for (auto& r : opc::readRelationships(*package_, workbookPart)) {
-        relationships.emplace(r.id, std::move(r));
-    }
+    const opc::SheetParts parts(*package_, workbookPart);
     for (const auto& sheet : sheets) {
-        // An entry whose relationship is empty or names nothing reaches no
-        // part; spreadsheet applications open such workbooks without it, so
-        // it stays as written and the reachable worksheets are trimmed.
-        const auto it = relationships.find(sheet.relationshipId);
-        if (sheet.relationshipId.empty() || it == relationships.end()) {
-            continue;
+        if (const auto part = parts.worksheetPart(sheet.name, sheet.relationshipId)) {
+            addWorksheet(sheet.name, *part);
         }
-        if (!it->second.isType("worksheet")) {
-            continue;  // chart, dialog and macro sheets are not worksheets
-        }
-        const auto part = package_->find(it->second.target);
-        if (!part || it->second.external) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "a broken relationship: the part of sheet \"" + sheet.name +
-                                  "\" (\"" + it->second.target + "\") is missing");
-        }
-        addWorksheet(sheet.name, *part);
     }
 }
 

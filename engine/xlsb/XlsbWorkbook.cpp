@@ -8,6 +8,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
 #include "engine/opc/Relationships.h"
+#include "engine/opc/SheetParts.h"
 #include "engine/xlsb/BuiltInNames.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetList.h"
@@ -119,29 +120,12 @@ class XlsbWorkbook : public WorkbookDocument {
 void XlsbWorkbook::open(const std::string& workbookPart) {
     const auto sheets =
         readSheetList(package_->read(workbookPart, kMaxSmallPartSize), workbookPart);
-    std::map<std::string, opc::Relationship> relationships;
-    for (auto& r : opc::readRelationships(*package_, workbookPart)) {
-        relationships.emplace(r.id, std::move(r));
-    }
+    const opc::SheetParts parts(*package_, workbookPart);
     listed_ = sheets.size();
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const SheetEntry& sheet = sheets[i];
-        // An entry whose relationship is empty or names nothing reaches no
-        // part; spreadsheet applications open such workbooks without it.
-        const auto it = relationships.find(sheet.relationshipId);
-        if (sheet.relationshipId.empty() || it == relationships.end()) {
-            continue;
+        if (const auto part = parts.worksheetPart(sheets[i].name, sheets[i].relationshipId)) {
+            addWorksheet(sheets[i].name, *part, i);
         }
-        if (!it->second.isType("worksheet")) {
-            continue;  // chart, dialog and macro sheets are not worksheets
-        }
-        const auto part = package_->find(it->second.target);
-        if (!part || it->second.external) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "a broken relationship: the part of sheet \"" + sheet.name +
-                                  "\" (\"" + it->second.target + "\") is missing");
-        }
-        addWorksheet(sheet.name, *part, i);
     }
 }
 

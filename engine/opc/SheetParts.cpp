@@ -1,0 +1,29 @@
+#include "engine/opc/SheetParts.h"
+
+#include "engine/core/EngineError.h"
+
+namespace engine::opc {
+
+SheetParts::SheetParts(const Package& package, const std::string& workbookPart)
+    : package_(package) {
+    for (auto& r : readRelationships(package, workbookPart)) {
+        byId_.emplace(r.id, std::move(r));
+    }
+}
+
+std::optional<std::string> SheetParts::worksheetPart(const std::string& sheetName,
+                                                     const std::string& relationshipId) const {
+    const auto it = byId_.find(relationshipId);
+    if (relationshipId.empty() || it == byId_.end() || !it->second.isType("worksheet")) {
+        return std::nullopt;
+    }
+    const auto part = package_.find(it->second.target);
+    if (!part || it->second.external) {
+        throw EngineError(ErrorKind::DamagedPart, "a broken relationship: the part of sheet \"" +
+                                                      sheetName + "\" (\"" + it->second.target +
+                                                      "\") is missing");
+    }
+    return part;
+}
+
+}  // namespace engine::opc
