@@ -16,6 +16,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/in" "$work/plain" "$work/packed"
 if [[ $# -eq 0 ]]; then
+    if [[ ! -d ../shared/corpus ]]; then
+        echo "No shared corpus at ../shared/corpus: name the workbooks or folders to measure." >&2
+        exit 2
+    fi
     for f in ../shared/corpus/*; do
         case "${f,,}" in *.xlsx | *.xlsm | *.xlsb | *.xltx | *.xltm) ln -s "$PWD/$f" "$work/in/" ;; esac
     done

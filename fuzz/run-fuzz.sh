@@ -41,20 +41,27 @@ packages="$out/seed-packages"
 rm -rf "$packages" "$out/seeds-$target"
 mkdir -p "$packages" "$out/seeds-$target" "$out/$target-work" "$out/findings"
 cp fuzz/corpus/* "$packages/"
-find ../shared/corpus -maxdepth 1 -type f -size -64k ! -name '*.tsv' -exec cp {} "$packages/" \;
+# The shared corpus beside the project adds real workbooks to the seeds when
+# it is there; the project's own seeds are enough without it.
+corpus=../shared/corpus
+if [[ -d "$corpus" ]]; then
+    find "$corpus" -maxdepth 1 -type f -size -64k ! -name '*.tsv' -exec cp {} "$packages/" \;
+else
+    echo "No shared corpus at $corpus: seeding from the project's files only." >&2
+fi
 /usr/bin/python3 scripts/make-bloated.py small "$packages/bloated"
 /usr/bin/python3 tests/engine/fidelity/make_broken.py "$packages/broken" 8
 rm "$packages/broken/zip-bomb.xlsx"
 if [[ "$target" == cfb ]]; then
     cp fuzz/cfb-corpus/* "$out/seeds-$target/"
-    for f in ../shared/corpus/*; do
-        if [[ $(stat -c %s "$f") -lt 65536 && $(head -c 8 "$f" | od -An -tx1 | tr -d ' \n') == d0cf11e0a1b11ae1 ]]; then
+    for f in "$corpus"/*; do
+        if [[ -f "$f" && $(stat -c %s "$f") -lt 65536 && $(head -c 8 "$f" | od -An -tx1 | tr -d ' \n') == d0cf11e0a1b11ae1 ]]; then
             cp "$f" "$out/seeds-$target/"
         fi
     done
 elif [[ "$target" == xls_records ]]; then
     cp fuzz/xls-corpus/* "$out/seeds-$target/"
-    /usr/bin/python3 - "$out/seeds-$target" tests/data ../shared/corpus <<'PY'
+    /usr/bin/python3 - "$out/seeds-$target" tests/data "$corpus" <<'PY'
 import os, sys, olefile
 dst, folders = sys.argv[1], sys.argv[2:]
 for folder in filter(os.path.isdir, folders):
@@ -71,39 +78,27 @@ for folder in filter(os.path.isdir, folders):
 PY
 elif [[ "$target" == package || "$target" == package_checks || "$target" == explain ]]; then
     find "$packages" -type f -exec cp {} "$out/seeds-$target/" \;
-elif [[ "$target" == xlsb_records ]]; then
-    /usr/bin/python3 - "$packages" "$out/seeds-$target" <<'PY'
-import os, sys, zipfile
-src, dst = sys.argv[1:]
-n = 0
-for folder, _, files in os.walk(src):
-    for f in files:
-        try:
-            z = zipfile.ZipFile(os.path.join(folder, f))
-            for name in z.namelist():
-                if name.startswith("xl/") and name.endswith(".bin") and "binaryIndex" not in name:
-                    data = z.read(name)
-                    if len(data) < 65536:
-                        n += 1
-                        open(os.path.join(dst, f"{n:04}.bin"), "wb").write(data)
-        except Exception:
-            pass
-PY
 else
-    /usr/bin/python3 - "$packages" "$out/seeds-$target" <<'PY'
+    # The worksheet parts inside the seed packages: binary ones (without the
+    # row-block indexes) for xlsb_records, XML ones for worksheet.
+    kind=$([[ "$target" == xlsb_records ]] && echo bin || echo xml)
+    /usr/bin/python3 - "$packages" "$out/seeds-$target" "$kind" <<'PY'
 import os, sys, zipfile
-src, dst = sys.argv[1:]
+src, dst, kind = sys.argv[1:]
+def wanted(name):
+    if kind == "bin":
+        return name.startswith("xl/") and name.endswith(".bin") and "binaryIndex" not in name
+    return name.startswith("xl/worksheets/sheet") and name.endswith(".xml")
 n = 0
 for folder, _, files in os.walk(src):
     for f in files:
         try:
             z = zipfile.ZipFile(os.path.join(folder, f))
-            for name in z.namelist():
-                if name.startswith("xl/worksheets/sheet") and name.endswith(".xml"):
-                    data = z.read(name)
-                    if len(data) < 65536:
-                        n += 1
-                        open(os.path.join(dst, f"{n:04}.xml"), "wb").write(data)
+            for name in filter(wanted, z.namelist()):
+                data = z.read(name)
+                if len(data) < 65536:
+                    n += 1
+                    open(os.path.join(dst, f"{n:04}.{kind}"), "wb").write(data)
         except Exception:
             pass
 PY

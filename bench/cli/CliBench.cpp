@@ -81,6 +81,12 @@ int main(int argc, char** argv) {
     const QString in = work.filePath(QStringLiteral("in"));
     QDir().mkpath(in);
     const QStringList names = bloatedWorkbooks();
+    if (names.isEmpty()) {
+        std::fprintf(stderr,
+                     "No bloated workbooks listed in %s/MANIFEST.tsv: nothing to measure.\n",
+                     qPrintable(kCorpus));
+        return 2;
+    }
     for (int c = 0; c < copies; ++c) {
         for (const QString& name : names) {
             QFile::copy(kCorpus + u'/' + name, in + QStringLiteral("/%1-%2").arg(c).arg(name));

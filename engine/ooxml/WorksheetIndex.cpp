@@ -5,6 +5,7 @@
 
 #include "engine/core/CellRef.h"
 #include "engine/core/EngineError.h"
+#include "engine/core/ExtentBuilder.h"
 #include "engine/core/Limits.h"
 #include "engine/ooxml/TagScanner.h"
 #include "engine/opc/Package.h"
@@ -36,7 +37,7 @@ std::int64_t parseNumber(std::string_view text, std::int64_t max, const char* wh
 // The row and cell level of sheetData, fed one token at a time.
 class SheetDataScan {
   public:
-    explicit SheetDataScan(WorksheetIndex& index) : index_(index) {}
+    explicit SheetDataScan(WorksheetIndex& index) : index_(index), rows_(index.extent) {}
 
     void rowStart(TagScanner& scanner) {
         // One pass over the attributes: this runs for every row of the sheet.
@@ -54,28 +55,20 @@ class SheetDataScan {
                 shaped = shaped || isTrue(a.value);
             }
         }
-        const std::int64_t row = hasR ? parseNumber(r, kMaxRows, "row number") : row_ + 1;
+        const std::int64_t row =
+            hasR ? parseNumber(r, kMaxRows, "row number") : rows_.lastRow() + 1;
         if (row > kMaxRows) {
             throw EngineError(ErrorKind::DamagedPart,
                               "a row beyond row " + std::to_string(kMaxRows));
         }
-        if (row <= row_) {
-            throw EngineError(ErrorKind::DamagedPart, "rows out of order (row " +
-                                                          std::to_string(row) + " after row " +
-                                                          std::to_string(row_) + ")");
-        }
-        row_ = row;
-        column_ = 0;
-        minColumn_ = maxColumn_ = 0;
-        contentColumn_ = 0;
-        formatted_ = (customFormat && !style.empty()) || shaped;
+        rows_.rowStart(row, (customFormat && !style.empty()) || shaped);
         index_.lastRowElement = row;
     }
 
     void cellStart(TagScanner& scanner) {
         bool hasR = false;
         const auto r = scanner.attribute("r", &hasR);
-        std::int64_t column = column_ + 1;
+        std::int64_t column = rows_.nextColumn();
         if (hasR) {
             const auto cell = parseCell(r);
             if (!cell) {
@@ -83,53 +76,20 @@ class SheetDataScan {
                                   "an invalid cell reference \"" + std::string(r) +
                                       "\" (beyond XFD1048576 or malformed)");
             }
-            if (cell->row != row_) {
-                throw EngineError(
-                    ErrorKind::DamagedPart,
-                    "cell " + std::string(r) + " lies outside its row " + std::to_string(row_));
+            if (cell->row != rows_.lastRow()) {
+                throw EngineError(ErrorKind::DamagedPart, "cell " + std::string(r) +
+                                                              " lies outside its row " +
+                                                              std::to_string(rows_.lastRow()));
             }
             column = cell->column;
         }
-        if (column > kMaxColumns) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "a cell beyond column XFD in row " + std::to_string(row_));
-        }
-        if (column <= column_) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "cells out of order in row " + std::to_string(row_));
-        }
-        column_ = column;
-        if (minColumn_ == 0) {
-            minColumn_ = static_cast<std::int32_t>(column);
-        }
-        maxColumn_ = static_cast<std::int32_t>(column);
+        rows_.cell(column);
     }
 
-    void rowEnd() {
-        // Cells come in column order, so the last content cell is the widest.
-        if (contentColumn_ > 0) {
-            index_.extent.lastContentRow = row_;
-            index_.extent.lastContentRowColumn = contentColumn_;
-            if (contentColumn_ >= index_.extent.lastContentColumn) {
-                index_.extent.lastContentColumn = contentColumn_;
-                index_.extent.lastContentColumnRow = row_;
-            }
-        }
-        if (minColumn_ == 0 && !formatted_) {
-            return;
-        }
-        auto& runs = index_.extent.runs;
-        if (!runs.empty() && runs.back().last + 1 == row_ && runs.back().minColumn == minColumn_ &&
-            runs.back().maxColumn == maxColumn_ && runs.back().formatted == formatted_) {
-            runs.back().last = static_cast<std::int32_t>(row_);
-        } else {
-            const auto row = static_cast<std::int32_t>(row_);
-            runs.push_back(RowRun{row, row, minColumn_, maxColumn_, formatted_});
-        }
-    }
+    void rowEnd() { rows_.rowEnd(); }
 
     // A value, formula or inline string inside the current cell.
-    void noteContent() { contentColumn_ = column_; }
+    void noteContent() { rows_.markContent(); }
 
     // Every cell of an array formula's range shows the formula, even where
     // the file stores nothing for it, so the whole range is content.
@@ -138,37 +98,17 @@ class SheetDataScan {
             return;
         }
         const auto range = parseRange(scanner.attribute("ref"));
-        if (range && (range->row2 > row_ || range->column2 > column_)) {
-            arrays_.push_back(*range);
+        if (range && (range->row2 > rows_.lastRow() || range->column2 > rows_.lastColumn())) {
+            rows_.formulaRange(*range);
         }
     }
 
     // Widens the content bounds by the array ranges once every row is read.
-    void finish() {
-        for (const RangeRef& a : arrays_) {
-            if (a.row2 > index_.extent.lastContentRow) {
-                index_.extent.lastContentRow = a.row2;
-                index_.extent.lastContentRowColumn = a.column2;
-            } else if (a.row2 == index_.extent.lastContentRow) {
-                index_.extent.lastContentRowColumn =
-                    std::max(index_.extent.lastContentRowColumn, a.column2);
-            }
-            if (a.column2 > index_.extent.lastContentColumn) {
-                index_.extent.lastContentColumn = a.column2;
-                index_.extent.lastContentColumnRow = a.row2;
-            } else if (a.column2 == index_.extent.lastContentColumn) {
-                index_.extent.lastContentColumnRow =
-                    std::max(index_.extent.lastContentColumnRow, a.row2);
-            }
-        }
-    }
+    void finish() { rows_.finish(); }
 
   private:
     WorksheetIndex& index_;
-    std::int64_t row_ = 0, column_ = 0, contentColumn_ = 0;
-    std::int32_t minColumn_ = 0, maxColumn_ = 0;
-    bool formatted_ = false;
-    std::vector<RangeRef> arrays_;  // array formulas reaching past their own cell
+    ExtentBuilder rows_;
 };
 
 void appendFrame(const opc::Package& package, std::string& to, std::string_view bytes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineError.h"
+#include "engine/core/ExtentBuilder.h"
 #include "engine/core/Limits.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
@@ -11,109 +12,6 @@
 
 namespace engine::xlsb {
 namespace {
-
-// The row and cell level of the sheet data, fed one record at a time; the
-// same bookkeeping as for the other formats, in 1-based numbers.
-class ExtentBuilder {
-  public:
-    explicit ExtentBuilder(SheetExtent& extent) : extent_(extent) {}
-
-    void rowStart(std::int64_t row, bool formatted) {
-        rowEnd();
-        if (row <= row_) {
-            throw EngineError(ErrorKind::DamagedPart, "rows out of order (row " +
-                                                          std::to_string(row) + " after row " +
-                                                          std::to_string(row_) + ")");
-        }
-        row_ = row;
-        inRow_ = true;
-        column_ = 0;
-        minColumn_ = maxColumn_ = 0;
-        contentColumn_ = 0;
-        formatted_ = formatted;
-    }
-
-    std::int64_t lastRow() const { return row_; }
-
-    // The column a short cell stands in: one right of the cell before it.
-    std::int64_t nextColumn() const { return column_ + 1; }
-
-    void cell(std::int64_t column, bool content) {
-        if (!inRow_) {
-            throw EngineError(ErrorKind::DamagedPart, "a cell before the first row");
-        }
-        if (column > kMaxColumns) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "a cell beyond column XFD in row " + std::to_string(row_));
-        }
-        if (column <= column_) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "cells out of order in row " + std::to_string(row_));
-        }
-        column_ = column;
-        if (minColumn_ == 0) {
-            minColumn_ = static_cast<std::int32_t>(column);
-        }
-        maxColumn_ = static_cast<std::int32_t>(column);
-        if (content) {
-            contentColumn_ = column;
-        }
-    }
-
-    // Shared and array formula ranges: every cell of them shows a formula.
-    void formulaRange(const RangeRef& range) { ranges_.push_back(range); }
-
-    void rowEnd() {
-        if (!inRow_) {
-            return;
-        }
-        inRow_ = false;
-        if (contentColumn_ > 0) {
-            extent_.lastContentRow = row_;
-            extent_.lastContentRowColumn = contentColumn_;
-            if (contentColumn_ >= extent_.lastContentColumn) {
-                extent_.lastContentColumn = contentColumn_;
-                extent_.lastContentColumnRow = row_;
-            }
-        }
-        if (minColumn_ == 0 && !formatted_) {
-            return;
-        }
-        auto& runs = extent_.runs;
-        if (!runs.empty() && runs.back().last + 1 == row_ && runs.back().minColumn == minColumn_ &&
-            runs.back().maxColumn == maxColumn_ && runs.back().formatted == formatted_) {
-            runs.back().last = static_cast<std::int32_t>(row_);
-        } else {
-            const auto row = static_cast<std::int32_t>(row_);
-            runs.push_back(RowRun{row, row, minColumn_, maxColumn_, formatted_});
-        }
-    }
-
-    void finish() {
-        rowEnd();
-        for (const RangeRef& a : ranges_) {
-            if (a.row2 > extent_.lastContentRow) {
-                extent_.lastContentRow = a.row2;
-                extent_.lastContentRowColumn = a.column2;
-            } else if (a.row2 == extent_.lastContentRow) {
-                extent_.lastContentRowColumn = std::max(extent_.lastContentRowColumn, a.column2);
-            }
-            if (a.column2 > extent_.lastContentColumn) {
-                extent_.lastContentColumn = a.column2;
-                extent_.lastContentColumnRow = a.row2;
-            } else if (a.column2 == extent_.lastContentColumn) {
-                extent_.lastContentColumnRow = std::max(extent_.lastContentColumnRow, a.row2);
-            }
-        }
-    }
-
-  private:
-    SheetExtent& extent_;
-    std::int64_t row_ = 0, column_ = 0, contentColumn_ = 0;
-    std::int32_t minColumn_ = 0, maxColumn_ = 0;
-    bool inRow_ = false, formatted_ = false;
-    std::vector<RangeRef> ranges_;
-};
 
 void readProtection(const Record& record, std::size_t first, SheetExtent& extent) {
     // The flags after fLocked say what stays allowed on a protected sheet.
