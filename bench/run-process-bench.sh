@@ -56,7 +56,8 @@ print(max((i for i in z.infolist() if i.filename.startswith("xl/worksheets/")),
     row() {
         local label=$1 figures=$2
         printf '%-28s %-14s %s %7.2f\n' "$name.xlsx" "$label" "$figures" \
-            "$(awk -v a="${figures%% *}" -v b="${floor%% *}" 'BEGIN{print a / b}')"
+            "$(awk -v a="$figures" -v b="$floor" 'BEGIN{split(a, x, " "); split(b, y, " ");
+                print x[1] / y[1]}')"
     }
     row "igzip -d" "$floor"
     row tessaline-cli "$(best "$build/tessaline-cli" -q -o "$out/cli" "$book")"
