@@ -70,4 +70,5 @@ print(max((i for i in z.infolist() if i.filename.startswith("xl/worksheets/")),
 done
 echo
 "$build/bench/tessaline-scan-bench" --benchmark_repetitions="$runs" \
-    --benchmark_report_aggregates_only=true 2>/dev/null | grep -E "_median|Benchmark"
+    --benchmark_report_aggregates_only=true 2>/dev/null |
+    grep -E "^(Benchmark|FormattedRows|ContentRows)" | grep -v -E "_(mean|stddev|cv) "
