@@ -7,8 +7,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isHigh(char32_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
-bool isLow(char32_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+bool isHigh(char32_t unit) {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+bool isLow(char32_t unit) {
+    return unit >= 0xDC00 && unit < 0xE000;
+}
 
 // `unit(i)` is the i-th of `count` code units.
 template <typename Unit>
