@@ -146,7 +146,7 @@ GlobalsEdit writeGlobals(std::string& out, std::string_view globals, BiffVersion
     std::int64_t grown = 0;
     std::optional<std::pair<std::size_t, std::size_t>> stringIndex;  // EXTSST data, size
     while (reader.next(r)) {
-        const bool continued = reader.peekType() == rt::Continue;
+        const bool continued = r.continued();
         std::optional<std::string> data;
         if (r.type == rt::SupBook) {
             clipper.supBook(r.data);
