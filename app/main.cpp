@@ -2,14 +2,12 @@
 #include <QIcon>
 #include <exception>
 
-#include "app/ui/MainWindow.h"
+#include "app/ProgramStart.h"
 #include "app/ui/QtDialogs.h"
 #include "engine/Engine.h"
-#include "filelist/ui/FileListBinding.h"
 #include "kernel/EventLoop.h"
 #include "kernel/FileSystem.h"
 #include "kernel/ProgramEnd.h"
-#include "results/ui/ReductionBinding.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -20,17 +18,11 @@ int main(int argc, char** argv) {
     tess::setDialogs(&dialogs);
     tess::installTerminationSignals();
     tess::installAutomationWaitHook();
-    // The start-up check looks for the spreadsheet application, so the engine
-    // must answer to its name before the main window loads.
-    engine::registerAsExcelApplication();
 
     int code = 0;
     try {
-        tess::MainWindow form1;
-        tess::bindFileList(form1.controls());
-        tess::bindReduction(form1.controls());
-        form1.load();
-        form1.show();
+        const auto form1 = tess::startProgram(&engine::registerAsExcelApplication);
+        form1->show();
         code = tess::runMainLoop();
     } catch (...) {
         tess::runProgramEndHooks();

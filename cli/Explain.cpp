@@ -7,11 +7,13 @@
 #include <QLocale>
 
 #include "cli/Recompression.h"
-#include "cli/ReduceWorkbook.h"
 #include "cli/Report.h"
+#include "kernel/GuardedHandler.h"
 #include "kernel/PrintableText.h"
 #include "reduce/FileSize.h"
 #include "reduce/TempWorkbook.h"
+#include "reduce/TempWorkbookRegistry.h"
+#include "trim/OpenTrimSave.h"
 
 namespace tess::cli {
 namespace {
@@ -69,27 +71,83 @@ QString savingLine(const Explanation& e) {
     return line + u'\n';
 }
 
+// Records each worksheet's figures when trimming reaches it, before any of its
+// rows or columns go: the one open that trims also explains, so a large sheet
+// is scanned once.
+class SheetRecorder : public TrimProgress {
+  public:
+    explicit SheetRecorder(engine::WorkbookFigures& figures) : figures_(figures) {}
+    bool opened() const { return opened_; }
+
+    void workbookOpened() override { opened_ = true; }
+    void sheetBegins(automation::Worksheet& sheet) override {
+        engine::SheetFigures s;
+        s.name = sheet.name();
+        const auto used = sheet.usedRange();
+        s.usedRange = {used->row(), used->column(), used->row() + used->rowCount() - 1,
+                       used->column() + used->columnCount() - 1};
+        if (const auto last = lastContent(sheet, automation::xlByRows)) {
+            s.lastContentRow = last->row();
+            s.lastContentRowColumn = last->column();
+        }
+        if (const auto last = lastContent(sheet, automation::xlByColumns)) {
+            s.lastContentColumn = last->column();
+            s.lastContentColumnRow = last->row();
+        }
+        engine::addSheet(figures_, std::move(s));
+    }
+
+  private:
+    // The search trimming makes: backwards from the first cell, so it wraps
+    // to the last cell with content.
+    static std::shared_ptr<automation::Range> lastContent(automation::Worksheet& sheet,
+                                                          automation::SearchOrder order) {
+        automation::FindArgs args;
+        args.after = sheet.cells()->item(1);
+        args.searchOrder = order;
+        return sheet.cells()->find(args);
+    }
+
+    engine::WorkbookFigures& figures_;
+    bool opened_ = false;
+};
+
+// The open's failure names the workbook, which the report names already.
+QString withoutPath(const QString& error, const QString& input) {
+    const QString prefix = QStringLiteral("Cannot open ") + input + QStringLiteral(": ");
+    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+}
+
 }  // namespace
 
 Explanation explainWorkbook(const QString& input, int threads) {
-    Explanation e{input, engine::explainWorkbook(input.toStdString()), {}, {}, {}};
+    Explanation e{input, engine::explainContainer(input.toStdString()), {}, {}, {}};
     const QString extension = fileExtension(input);
     Removed trimmed{createTempWorkbook(extension)};
-    const Outcome outcome = reduceWorkbook({input, trimmed.path, {}});
-    if (!outcome.reduced) {
-        e.trimError = outcome.error;
+    SheetRecorder sheets(e.figures);
+    try {
+        openTrimSave(
+            input.toStdString(),
+            [&] {
+                recordSaveTarget(trimmed.path);
+                return QFile::encodeName(trimmed.path).toStdString();
+            },
+            sheets);
+    } catch (...) {
+        e.trimError = describe(std::current_exception());
+        if (!sheets.opened()) {
+            e.figures.damage.push_back("worksheets: " +
+                                       withoutPath(e.trimError, input).toStdString());
+        }
         return e;
     }
-    e.bytesTrimmed = outcome.bytesAfter;
+    e.bytesTrimmed = ReadFileSize(trimmed.path);
     if (e.figures.container != "zip package") {
         return e;
     }
-    Removed packed{createTempWorkbook(extension)};
     try {
-        QFile::remove(packed.path);
-        QFile::copy(trimmed.path, packed.path);
-        recompressSaved(packed.path, input, threads);
-        e.bytesRecompressed = ReadFileSize(packed.path);
+        recompressSaved(trimmed.path, input, threads);
+        e.bytesRecompressed = ReadFileSize(trimmed.path);
     } catch (const std::exception& error) {
         e.trimError = QString::fromUtf8(error.what());
     }

@@ -17,8 +17,9 @@ struct Explanation {
     QString trimError;                                            // why it did not
 };
 
-// Reads the workbook, and trims and recompresses it into temporary files that
-// are removed again, to measure the savings.
+// Reads the workbook's container, then opens it once to read its worksheets
+// and trim it into a temporary file, recompressed in place, to measure the
+// savings; the file is removed again.
 Explanation explainWorkbook(const QString& input, int threads);
 
 // A few lines per workbook for a person; `largest` parts listed.

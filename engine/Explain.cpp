@@ -183,53 +183,63 @@ std::vector<std::pair<std::string, std::uint64_t>> sheetRecordBytes(const cfb::C
     return sizes;
 }
 
-void explainCompoundFile(const std::string& path, WorkbookFigures& figures,
-                         std::vector<std::pair<std::string, std::uint64_t>>& recordBytes) {
+void explainCompoundFile(const std::string& path, WorkbookFigures& figures) {
     figures.container = "compound file";
     const cfb::CompoundFile file = cfb::CompoundFile::open(path);
     listStreams(file, figures);
     try {
-        recordBytes = sheetRecordBytes(file);
+        figures.sheetRecordBytes = sheetRecordBytes(file);
     } catch (const EngineError& e) {
         figures.damage.push_back(std::string("workbook stream: ") + e.what());
     }
 }
 
-void explainSheets(const std::string& path, WorkbookFigures& figures,
-                   const std::vector<std::pair<std::string, std::uint64_t>>& recordBytes) {
+void explainSheets(const std::string& path, WorkbookFigures& figures) {
     const auto document = openDocument(path);
     for (const auto& sheet : document->worksheets()) {
         const SheetExtent& x = sheet->extent();
-        SheetFigures s{sheet->name(),
-                       sheet->usedRange(),
-                       x.lastContentRow,
-                       x.lastContentRowColumn,
-                       x.lastContentColumn,
-                       x.lastContentColumnRow,
-                       {}};
-        for (const auto& [name, bytes] : recordBytes) {
-            if (name == s.name) {
-                s.recordBytes = bytes;
-            }
-        }
-        figures.sheets.push_back(s);
+        addSheet(figures, SheetFigures{sheet->name(),
+                                       sheet->usedRange(),
+                                       x.lastContentRow,
+                                       x.lastContentRowColumn,
+                                       x.lastContentColumn,
+                                       x.lastContentColumnRow,
+                                       {}});
     }
 }
 
 }  // namespace
 
+void addSheet(WorkbookFigures& figures, SheetFigures sheet) {
+    for (const auto& [name, bytes] : figures.sheetRecordBytes) {
+        if (name == sheet.name) {
+            sheet.recordBytes = bytes;
+        }
+    }
+    figures.sheets.push_back(std::move(sheet));
+}
+
 WorkbookFigures explainWorkbook(const std::string& path) {
+    WorkbookFigures figures = explainContainer(path);
+    try {
+        explainSheets(path, figures);
+    } catch (const std::exception& e) {
+        figures.damage.push_back(std::string("worksheets: ") + e.what());
+    }
+    return figures;
+}
+
+WorkbookFigures explainContainer(const std::string& path) {
     WorkbookFigures figures;
     figures.container = "unknown";
     std::error_code error;
     figures.fileSize = std::filesystem::file_size(path, error);
-    std::vector<std::pair<std::string, std::uint64_t>> recordBytes;
     try {
         const std::string head = readHead(path);
         if (head.starts_with("PK")) {
             explainPackage(path, figures);
         } else if (head.starts_with("\xD0\xCF\x11\xE0")) {
-            explainCompoundFile(path, figures, recordBytes);
+            explainCompoundFile(path, figures);
         } else {
             figures.damage.push_back("container: neither a zip package nor a compound file");
         }
@@ -239,11 +249,6 @@ WorkbookFigures explainWorkbook(const std::string& path) {
     std::stable_sort(
         figures.parts.begin(), figures.parts.end(),
         [](const PartFigures& a, const PartFigures& b) { return a.compressed > b.compressed; });
-    try {
-        explainSheets(path, figures, recordBytes);
-    } catch (const std::exception& e) {
-        figures.damage.push_back(std::string("worksheets: ") + e.what());
-    }
     return figures;
 }
 

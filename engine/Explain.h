@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/CellRef.h"
@@ -34,9 +35,18 @@ struct WorkbookFigures {
     std::vector<PartFigures> parts;  // largest compressed first
     std::vector<SheetFigures> sheets;
     std::vector<std::string> damage;  // what could not be read, and why
+    // .xls: each sheet's substream bytes by sheet name, for addSheet.
+    std::vector<std::pair<std::string, std::uint64_t>> sheetRecordBytes;
 };
 
 // Never throws for what the file holds; only for running out of memory.
 WorkbookFigures explainWorkbook(const std::string& path);
+
+// The container alone, without opening the workbook: its parts or streams.
+// A caller that opens the workbook anyway (to trim it) adds the worksheets
+// from that open with addSheet, so the sheets are scanned once.
+WorkbookFigures explainContainer(const std::string& path);
+// Adds a worksheet, with its record bytes when the container listed them.
+void addSheet(WorkbookFigures& figures, SheetFigures sheet);
 
 }  // namespace engine

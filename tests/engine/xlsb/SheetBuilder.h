@@ -54,6 +54,12 @@ class SheetBuilder {
     SheetBuilder& number(std::int64_t column, std::uint32_t rk = 0x400) {
         return record(rt::CellRk, u32(static_cast<std::uint32_t>(column - 1)) + u32(0) + u32(rk));
     }
+    // A full cell record of any kind: its column and style, then `value`,
+    // the record's bytes after them.
+    SheetBuilder& cell(std::uint32_t type, std::int64_t column, const std::string& value,
+                       std::uint32_t style = 0) {
+        return record(type, u32(static_cast<std::uint32_t>(column - 1)) + u32(style) + value);
+    }
     // A short cell: one right of the cell before it.
     SheetBuilder& shortBlank() { return record(rt::ShortBlank, u32(3)); }
     SheetBuilder& shortNumber(std::uint32_t rk = 0x400) {
