@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "app/ui/MainWindowControls.h"
 #include "filelist/FileListModel.h"
 #include "kernel/MainFormState.h"
 #include "kernel/ProgramEnd.h"
@@ -21,6 +20,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TabOrder.h"
 #include "tests/support/TempDir.h"
+#include "widgets/MainWindowControls.h"
 
 namespace tess {
 namespace {
