@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "bench/TrimDriver.h"
-#include "bench/TrimReportJson.h"
+#include "enginetrim/TrimDriver.h"
+#include "enginetrim/TrimReportJson.h"
 #include "tests/engine/fidelity/FidelitySupport.h"
 #include "tests/support/TempDir.h"
 

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "bench/TrimDriver.h"
+#include "enginetrim/TrimDriver.h"
 #include "tests/engine/fidelity/FidelitySupport.h"
 #include "tests/support/TempDir.h"
 
