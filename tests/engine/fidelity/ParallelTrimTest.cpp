@@ -17,7 +17,7 @@ using namespace fidelity;
 std::string trimmed(const fs::path& input, const fs::path& output) {
     try {
         enginetrim::trimWorkbook(input.string(), output.string());
-        return readBytes(output);
+        return readFile(output);
     } catch (const automation::Error& e) {
         return std::string("refused: ") + e.what();
     }
