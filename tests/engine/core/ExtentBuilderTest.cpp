@@ -106,6 +106,11 @@ std::vector<Case> cases() {
     };
 }
 
+// gtest prints the case by its name rather than its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ExtentBuilderScan : public testing::TestWithParam<Case> {};
 
 TEST_P(ExtentBuilderScan, BuildsRunsAndContentBounds) {

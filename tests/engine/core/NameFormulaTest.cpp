@@ -125,6 +125,11 @@ std::vector<Case> cases() {
     };
 }
 
+// gtest prints the case by its name rather than its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NameFormula : public testing::TestWithParam<Case> {};
 
 TEST_P(NameFormula, ClipsToTheKeptCells) {
