@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "bench/TrimDriver.h"
-#include "bench/TrimReportJson.h"
+#include "enginetrim/TrimDriver.h"
+#include "enginetrim/TrimReportJson.h"
 
 int main(int argc, char** argv) {
     bool json = false;

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/TrimDriver.h"
+#include "enginetrim/TrimDriver.h"
 #include "fuzz/FuzzWorkFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

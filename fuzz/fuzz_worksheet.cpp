@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/TrimDriver.h"
+#include "enginetrim/TrimDriver.h"
 #include "fuzz/FuzzWorkFolder.h"
 
 namespace {

@@ -33,7 +33,7 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DTESS_BUILD_TESTS=OFF -DTESS_BUILD_BENCH=ON -DTESS_BUILD_FUZZ=ON >/dev/null
+    -DTESS_BUILD_TESTS=OFF -DTESS_BUILD_BENCH=OFF -DTESS_BUILD_FUZZ=ON >/dev/null
 cmake --build "$build" --target "fuzz_$target"
 
 out="$build/fuzz"

@@ -8,16 +8,16 @@
 #include "app/startup/HelpNotice.h"
 #include "app/startup/IsInstalled.h"
 #include "app/startup/Website.h"
-#include "app/ui/Appearance.h"
-#include "app/ui/HandCursor.h"
 #include "app/ui/HoverRule.h"
 #include "app/ui/ProgressBar.h"
 #include "app/ui/SplashWindow.h"
-#include "app/ui/Twips.h"
 #include "filelist/ui/FileListView.h"
 #include "kernel/Dialogs.h"
 #include "kernel/FileSystem.h"
 #include "kernel/ProgramEnd.h"
+#include "widgets/Appearance.h"
+#include "widgets/HandCursor.h"
+#include "widgets/Twips.h"
 
 namespace tess {
 namespace {

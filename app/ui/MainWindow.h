@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/ui/MainWindowControls.h"
 #include "filelist/FileListModel.h"
 #include "kernel/MainFormState.h"
+#include "widgets/MainWindowControls.h"
 
 class QPushButton;
 

@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <algorithm>
 
-#include "app/ui/Appearance.h"
-#include "app/ui/Twips.h"
 #include "kernel/EventLoop.h"
+#include "widgets/Appearance.h"
+#include "widgets/Twips.h"
 
 namespace tess {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <QPushButton>
 
-#include "app/ui/MainWindowControls.h"
 #include "filelist/FileListHandlers.h"
 #include "filelist/ui/FileListView.h"
+#include "widgets/MainWindowControls.h"
 
 namespace tess {
 

@@ -2,10 +2,10 @@
 
 #include <QPushButton>
 
-#include "app/ui/MainWindowControls.h"
 #include "filelist/FileListModel.h"
 #include "kernel/ProgramEnd.h"
 #include "results/ui/ResultsWindow.h"
+#include "widgets/MainWindowControls.h"
 
 namespace tess {
 

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "app/ui/Appearance.h"
-#include "app/ui/HandCursor.h"
-#include "app/ui/Twips.h"
 #include "kernel/FileSystem.h"
 #include "results/ResultsForm.h"
+#include "widgets/Appearance.h"
+#include "widgets/HandCursor.h"
+#include "widgets/Twips.h"
 
 namespace tess {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/ProgramStart.h"
 #include "automation/Registry.h"
-#include "tests/app/FakeExcel.h"
+#include "tests/support/FakeExcel.h"
 #include "tests/app/ProgramFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -8,7 +8,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
-#include "tests/reduce/FakeExcel.h"
+#include "tests/support/FakeExcel.h"
 #include "tests/support/TempDir.h"
 
 namespace tess::cli {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/engine/TestWorkbook.h"
+#include "tests/support/CorpusManifest.h"
 #include "tests/support/TempDir.h"
 #include "trim/TrimWorksheets.h"
 
@@ -19,29 +20,6 @@ using namespace enginetest;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CorpusFile {
-    std::string path, format;
-};
-
-std::vector<CorpusFile> sharedCorpus() {
-    std::ifstream manifest(std::string(TESS_CORPUS_DIR) + "/MANIFEST.tsv");
-    std::vector<CorpusFile> files;
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> f;
-        std::string field;
-        while (std::getline(fields, field, '\t')) {
-            f.push_back(field);
-        }
-        if (f.size() > 6) {
-            files.push_back({std::string(TESS_CORPUS_DIR) + "/" + f[0], f[6]});
-        }
-    }
-    return files;
-}
 
 bool isOoxml(const std::string& format) {
     return format == "xlsx" || format == "xlsm" || format == "xltx" || format == "xltm";
@@ -161,7 +139,7 @@ static bool isEntityBomb(const std::string& path) {
 }
 
 TEST(Corpus, SharedCorpusWorkbooksTrimToTheirContentAndOthersAreRefused) {
-    const auto files = sharedCorpus();
+    const auto files = tess::test::corpusManifest();
     if (files.empty()) {
         GTEST_SKIP() << "no shared corpus at " << TESS_CORPUS_DIR
                      << ": the sweep over it is skipped (the bundled workbooks are checked)";
@@ -170,10 +148,10 @@ TEST(Corpus, SharedCorpusWorkbooksTrimToTheirContentAndOthersAreRefused) {
     tess::test::TempDir dir;
     int trimmed = 0;
     for (const auto& file : files) {
-        SCOPED_TRACE(file.path);
+        SCOPED_TRACE(file.path());
         if (!isOoxml(file.format) && file.format != "xlsb") {
             try {
-                openWorkbook(file.path);
+                openWorkbook(file.path());
                 // Formats are told by content; a file the manifest cannot
                 // name may still be a readable package. Legacy workbooks
                 // have a sweep of their own (tests/engine/xls).
@@ -181,14 +159,14 @@ TEST(Corpus, SharedCorpusWorkbooksTrimToTheirContentAndOthersAreRefused) {
                             file.format == "xlt" || file.format == "xls-biff5")
                     << file.format;
             } catch (const automation::Error& e) {
-                EXPECT_NE(std::string(e.what()).find(file.path), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(file.path()), std::string::npos) << e.what();
             }
             continue;
         }
-        if (isEntityBomb(file.path)) {
+        if (isEntityBomb(file.path())) {
             continue;
         }
-        if (trimsToItsContent(file.path, dir)) {
+        if (trimsToItsContent(file.path(), dir)) {
             ++trimmed;
         } else {
             ADD_FAILURE() << "refused";

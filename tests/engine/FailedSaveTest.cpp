@@ -10,6 +10,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/WorkbookFile.h"
 #include "tests/engine/TestWorkbook.h"
+#include "tests/support/FailingOutput.h"
 #include "tests/support/TempDir.h"
 
 using namespace enginetest;
@@ -17,34 +18,7 @@ using namespace enginetest;
 namespace {
 
 namespace fs = std::filesystem;
-
-// Passes writes on to the disk until `limit` bytes have gone through, then
-// fails as a full disk does: the bytes up to the limit are written, the rest
-// is refused. Counts every byte it is handed.
-class FailAfter : public engine::OutputFile {
-  public:
-    FailAfter(engine::OutputFile& disk, std::uint64_t limit, std::uint64_t& handed)
-        : disk_(disk), limit_(limit), handed_(handed) {}
-
-    void write(const void* data, std::size_t size) override {
-        handed_ += size;
-        if (written_ + size > limit_) {
-            disk_.write(data, static_cast<std::size_t>(limit_ - written_));
-            written_ = limit_;
-            throw engine::EngineError(engine::ErrorKind::WriteFailed, "No space left on device");
-        }
-        disk_.write(data, size);
-        written_ += size;
-    }
-    void seek(std::uint64_t offset) override { disk_.seek(offset); }
-    std::uint64_t tell() const override { return disk_.tell(); }
-
-  private:
-    engine::OutputFile& disk_;
-    std::uint64_t limit_;
-    std::uint64_t written_ = 0;
-    std::uint64_t& handed_;
-};
+using tess::test::FailingOutput;
 
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
@@ -89,7 +63,7 @@ TEST_P(FailedSave, IsReportedAndLeavesNothingBehind) {
     // How many bytes a whole save hands over.
     std::uint64_t total = 0;
     book.saveAs(target, [&](engine::OutputFile& disk) {
-        return std::make_unique<FailAfter>(disk, UINT64_MAX, total);
+        return std::make_unique<FailingOutput>(disk, FailingOutput::kNever, &total);
     });
     ASSERT_GT(total, 0u);
     const std::string saved = readFile(target);
@@ -105,7 +79,7 @@ TEST_P(FailedSave, IsReportedAndLeavesNothingBehind) {
             std::uint64_t handed = 0;
             try {
                 book.saveAs(target, [&](engine::OutputFile& disk) {
-                    return std::make_unique<FailAfter>(disk, limit, handed);
+                    return std::make_unique<FailingOutput>(disk, limit, &handed);
                 });
                 ADD_FAILURE() << "the save succeeded";
             } catch (const automation::Error& e) {

@@ -4,8 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/OpenDocument.h"
@@ -170,18 +168,6 @@ std::string rawPart(const std::string& path, const std::string& name) {
     zip_fclose(f);
     zip_discard(z);
     return std::to_string(st.comp_method) + ":" + std::to_string(st.crc) + ":" + bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 void trimWorksheets(automation::Workbook& workbook) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation/Automation.h"
+#include "tests/support/FileBytes.h"
 
 namespace enginetest {
 
@@ -35,8 +36,8 @@ std::vector<std::pair<std::string, std::string>> readZip(const std::string& path
 // One part's compressed bytes as stored, with its compression method.
 std::string rawPart(const std::string& path, const std::string& name);
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
+using tess::test::readFile;
+using tess::test::writeFile;
 
 // The program's trimming (TrimWorksheets), without progress.
 void trimWorksheets(automation::Workbook& workbook);

@@ -6,7 +6,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "app/ui/MainWindowControls.h"
 #include "filelist/FileListModel.h"
 #include "filelist/ui/FileListBinding.h"
 #include "filelist/ui/FileListView.h"
@@ -14,6 +13,7 @@
 #include "tests/filelist/QtPrinters.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "widgets/MainWindowControls.h"
 
 using tess::test::ScriptedDialogs;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "reduce/ExcelInstances.h"
-#include "tests/reduce/FakeExcel.h"
+#include "tests/support/FakeExcel.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace tess {

@@ -7,7 +7,7 @@
 #include "kernel/MainFormState.h"
 #include "reduce/ReductionRun.h"
 #include "reduce/ResultsSink.h"
-#include "tests/reduce/FakeExcel.h"
+#include "tests/support/FakeExcel.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "app/ui/MainWindowControls.h"
 #include "automation/Registry.h"
 #include "engine/Engine.h"
 #include "filelist/FileListModel.h"
@@ -21,6 +20,7 @@
 #include "tests/results/ReductionFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "widgets/MainWindowControls.h"
 
 namespace tess {
 namespace {

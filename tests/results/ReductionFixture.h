@@ -8,13 +8,13 @@
 #include <QWidget>
 #include <chrono>
 
-#include "app/ui/MainWindowControls.h"
 #include "filelist/FileListModel.h"
 #include "kernel/MainFormState.h"
 #include "kernel/Settings.h"
 #include "results/ui/ReductionBinding.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "widgets/MainWindowControls.h"
 
 namespace tess::test {
 

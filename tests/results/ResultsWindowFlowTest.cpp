@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include "app/ui/MainWindowControls.h"
 #include "filelist/FileListModel.h"
 #include "kernel/MainFormState.h"
 #include "kernel/ProgramEnd.h"
@@ -16,11 +15,12 @@
 #include "results/ResultsModel.h"
 #include "results/ui/ReductionBinding.h"
 #include "results/ui/ResultsWindow.h"
-#include "tests/reduce/FakeExcel.h"
 #include "tests/results/ReductionFixture.h"
+#include "tests/support/FakeExcel.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TabOrder.h"
 #include "tests/support/TempDir.h"
+#include "widgets/MainWindowControls.h"
 
 namespace tess {
 namespace {

@@ -1,7 +1,7 @@
 // Opening on a fresh instance, and the open-trim-save sequence around it.
 #include <gtest/gtest.h>
 
-#include "tests/reduce/FakeExcel.h"
+#include "tests/support/FakeExcel.h"
 #include "tests/support/TempDir.h"
 #include "trim/OpenTrimSave.h"
 #include "trim/OpenWorkbook.h"

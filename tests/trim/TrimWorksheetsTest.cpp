@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "automation/Registry.h"
-#include "tests/reduce/FakeExcel.h"
+#include "tests/support/FakeExcel.h"
 #include "trim/TrimWorksheets.h"
 
 namespace tess {

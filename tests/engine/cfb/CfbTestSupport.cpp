@@ -15,17 +15,6 @@ using engine::cfb::CompoundFile;
 using engine::cfb::Entry;
 using engine::cfb::EntryType;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string dataFile(const std::string& name) {
     return std::string(TESS_SOURCE_DIR) + "/tests/data/" + name;
 }
@@ -35,21 +24,10 @@ std::string corpusDir() {
     return std::filesystem::is_directory(dir) ? dir : std::string();
 }
 
-void MemoryOutput::write(const void* data, std::size_t size) {
-    if (position_ + size > failAfter_) {
-        throw engine::EngineError(engine::ErrorKind::WriteFailed, "No space left on device");
-    }
-    if (bytes.size() < position_ + size) {
-        bytes.resize(position_ + size);
-    }
-    bytes.replace(position_, size, static_cast<const char*>(data), size);
-    position_ += size;
-}
-
 std::string written(const CompoundFile& file, const std::map<std::size_t, std::string>& replaced) {
-    MemoryOutput out;
+    FailingOutput out;
     file.write(out, replaced);
-    return std::move(out.bytes);
+    return out.takeBytes();
 }
 
 View oleView(const std::string& path) {

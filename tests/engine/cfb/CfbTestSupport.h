@@ -8,28 +8,17 @@
 
 #include "engine/cfb/CompoundFile.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/OutputFile.h"
+#include "tests/support/FailingOutput.h"
+#include "tests/support/FileBytes.h"
 
 namespace cfbtest {
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
+using tess::test::FailingOutput;
+using tess::test::readFile;
+using tess::test::writeFile;
+
 std::string dataFile(const std::string& name);  // tests/data/NAME
 std::string corpusDir();                        // "" when the shared corpus is not there
-
-// Holds what is written; can be told to fail once `failAfter` bytes have been written.
-class MemoryOutput : public engine::OutputFile {
-  public:
-    explicit MemoryOutput(std::uint64_t failAfter = UINT64_MAX) : failAfter_(failAfter) {}
-    void write(const void* data, std::size_t size) override;
-    void seek(std::uint64_t offset) override { position_ = offset; }
-    std::uint64_t tell() const override { return position_; }
-    std::string bytes;
-
-  private:
-    std::uint64_t failAfter_;
-    std::uint64_t position_ = 0;
-};
 
 std::string written(const engine::cfb::CompoundFile& file,
                     const std::map<std::size_t, std::string>& replaced = {});

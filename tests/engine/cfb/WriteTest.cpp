@@ -152,7 +152,7 @@ TEST_F(CompoundFileWrite, PassesOnTheOutputsErrors) {
     const std::size_t size = written(file).size();
     for (const std::uint64_t failAfter :
          {std::uint64_t{0}, std::uint64_t{600}, std::uint64_t{size / 2}, std::uint64_t{size - 1}}) {
-        MemoryOutput out(failAfter);
+        FailingOutput out(failAfter);
         try {
             file.write(out, {});
             ADD_FAILURE() << "a write failing after " << failAfter << " bytes succeeded";
@@ -166,7 +166,7 @@ TEST_F(CompoundFileWrite, ReplacesOnlyStreams) {
     const CompoundFile file = CompoundFile::open(dataFile("poi-SimpleMacro.xls"));
     for (const std::size_t id :
          {std::size_t{0}, *file.child(0, u"_VBA_PROJECT_CUR"), std::size_t{10000}}) {
-        MemoryOutput out;
+        FailingOutput out;
         try {
             file.write(out, {{id, "x"}});
             ADD_FAILURE() << "replaced entry " << id;

@@ -9,13 +9,6 @@
 
 namespace fidelity {
 
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 Outcome runPython(const fs::path& script, const std::vector<std::string>& args) {
     QStringList list{QString::fromStdString(script.string())};
     for (const auto& a : args) {
@@ -32,24 +25,6 @@ Outcome runPython(const fs::path& script, const std::vector<std::string>& args) 
     o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     o.output = p.readAll().toStdString();
     return o;
-}
-
-std::vector<CorpusFile> corpusFiles() {
-    std::ifstream in(fs::path(TESS_CORPUS_DIR) / "MANIFEST.tsv");
-    std::vector<CorpusFile> files;
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::istringstream row(line);
-        for (std::string f; std::getline(row, f, '\t');) {
-            fields.push_back(f);
-        }
-        if (fields.size() > 6) {
-            files.push_back({fields[0], fields[6]});
-        }
-    }
-    return files;
 }
 
 std::vector<fs::path> filesIn(const fs::path& folder) {

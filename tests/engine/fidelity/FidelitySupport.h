@@ -5,24 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CorpusManifest.h"
+#include "tests/support/FileBytes.h"
+
 namespace fidelity {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& file);
+using tess::test::readFile;
+
+using CorpusFile = tess::test::CorpusEntry;
+inline std::vector<CorpusFile> corpusFiles() {
+    return tess::test::corpusManifest();
+}
 
 struct Outcome {
     int exitCode = -1;
     std::string output;  // standard output and error together
 };
 Outcome runPython(const fs::path& script, const std::vector<std::string>& args);
-
-// A corpus file with the format MANIFEST.tsv gives it.
-struct CorpusFile {
-    std::string name;
-    std::string format;
-};
-std::vector<CorpusFile> corpusFiles();
 
 // Every regular file of folder, sorted by name; none when it does not exist.
 std::vector<fs::path> filesIn(const fs::path& folder);

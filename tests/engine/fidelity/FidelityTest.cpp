@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
-#include "bench/TrimDriver.h"
-#include "bench/TrimReportJson.h"
+#include "enginetrim/TrimDriver.h"
+#include "enginetrim/TrimReportJson.h"
 #include "tests/engine/fidelity/FidelitySupport.h"
 #include "tests/support/TempDir.h"
 
@@ -78,7 +78,7 @@ class Fidelity : public testing::TestWithParam<Case> {};
 TEST_P(Fidelity, TrimmedCopyKeepsEverythingButTheSurplus) {
     const fs::path input = GetParam().input;
     const std::string name = input.filename().string();
-    const std::string before = readBytes(input);
+    const std::string before = readFile(input);
     tess::test::TempDir tmp;
     const fs::path output =
         fs::path(tmp.path().toStdString()) / ("trimmed" + input.extension().string());
@@ -93,10 +93,10 @@ TEST_P(Fidelity, TrimmedCopyKeepsEverythingButTheSurplus) {
         EXPECT_TRUE(mentionsAny(e.what(), allowed->second)) << e.what();
         EXPECT_TRUE(containsNoCase(e.what(), name))
             << "the description names no file: " << e.what();
-        EXPECT_EQ(readBytes(input), before) << "the input changed";
+        EXPECT_EQ(readFile(input), before) << "the input changed";
         return;
     }
-    EXPECT_EQ(readBytes(input), before) << "the input changed";
+    EXPECT_EQ(readFile(input), before) << "the input changed";
     // Saving goes through a temporary file renamed into place: nothing else is left behind.
     EXPECT_EQ(filesIn(output.parent_path()), std::vector<fs::path>{output});
 
@@ -168,7 +168,7 @@ class CorpusRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(CorpusRefusal, OpenFailsWithADescription) {
     const fs::path input = fs::path(TESS_CORPUS_DIR) / GetParam().file.name;
-    const std::string before = readBytes(input);
+    const std::string before = readFile(input);
     tess::test::TempDir tmp;
     try {
         enginetrim::trimWorkbook(input.string(), tmp.file("out.xlsx").toStdString());
@@ -180,7 +180,7 @@ TEST_P(CorpusRefusal, OpenFailsWithADescription) {
         const std::string rest = withoutName(withoutName(e.what(), input.string()), name);
         EXPECT_TRUE(mentionsAny(rest, GetParam().phrases)) << e.what();
     }
-    EXPECT_EQ(readBytes(input), before) << "the input changed";
+    EXPECT_EQ(readFile(input), before) << "the input changed";
     EXPECT_FALSE(fs::exists(tmp.file("out.xlsx").toStdString()));
 }
 

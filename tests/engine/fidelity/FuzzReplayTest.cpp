@@ -3,7 +3,7 @@
 // naming the file, never a crash, a hang or another kind of exception.
 #include <gtest/gtest.h>
 
-#include "bench/TrimDriver.h"
+#include "enginetrim/TrimDriver.h"
 #include "tests/engine/fidelity/FidelitySupport.h"
 #include "tests/support/TempDir.h"
 

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "bench/TrimDriver.h"
+#include "enginetrim/TrimDriver.h"
 #include "tests/engine/fidelity/FidelitySupport.h"
 #include "tests/support/TempDir.h"
 
@@ -17,7 +17,7 @@ using namespace fidelity;
 std::string trimmed(const fs::path& input, const fs::path& output) {
     try {
         enginetrim::trimWorkbook(input.string(), output.string());
-        return readBytes(output);
+        return readFile(output);
     } catch (const automation::Error& e) {
         return std::string("refused: ") + e.what();
     }

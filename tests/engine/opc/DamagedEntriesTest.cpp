@@ -8,21 +8,12 @@
 #include "engine/core/EngineError.h"
 #include "engine/opc/Recompress.h"
 #include "tests/engine/TestWorkbook.h"
+#include "tests/support/FailingOutput.h"
 #include "tests/support/TempDir.h"
 
 using namespace enginetest;
 
 namespace {
-
-class MemoryOutput : public engine::OutputFile {
-  public:
-    void write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    void seek(std::uint64_t) override {}
-    std::uint64_t tell() const override { return bytes.size(); }
-    std::string bytes;
-};
 
 std::uint32_t crc32(const std::string& bytes) {
     std::uint32_t crc = 0xFFFFFFFF;
@@ -105,7 +96,7 @@ TEST(DamagedEntries, DataRunningIntoTheNextLocalHeaderIsRefused) {
     const std::string failure = openFailure(path);
     EXPECT_NE(failure.find("damaged"), std::string::npos) << failure;
     EXPECT_NE(failure.find("image1.png"), std::string::npos) << failure;
-    MemoryOutput out;
+    tess::test::FailingOutput out;
     try {
         engine::opc::recompressPackage(path, out, 2);
         ADD_FAILURE() << "recompressed";
@@ -133,12 +124,12 @@ TEST(DamagedEntries, RecompressionCopiesAStoredPartWhoseBytesDoNotMatchItsChecks
     writeFile(path, zip);
     const std::string damaged = zip.substr(sheet.data, records.size());
 
-    MemoryOutput out;
+    tess::test::FailingOutput out;
     engine::opc::recompressPackage(path, out, 2);
-    const Entry after = entryOf(out.bytes, "xl/worksheets/sheet1.bin");
-    EXPECT_EQ(get16(out.bytes, after.local + 8), 0u) << "deflated";
-    EXPECT_EQ(out.bytes.substr(after.data, damaged.size()), damaged);
+    const Entry after = entryOf(out.bytes(), "xl/worksheets/sheet1.bin");
+    EXPECT_EQ(get16(out.bytes(), after.local + 8), 0u) << "deflated";
+    EXPECT_EQ(out.bytes().substr(after.data, damaged.size()), damaged);
     // The sound stored part beside it is deflated: recompression did run.
-    const Entry styles = entryOf(out.bytes, "xl/styles.bin");
-    EXPECT_EQ(get16(out.bytes, styles.local + 8), 8u);
+    const Entry styles = entryOf(out.bytes(), "xl/styles.bin");
+    EXPECT_EQ(get16(out.bytes(), styles.local + 8), 8u);
 }

@@ -11,18 +11,9 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/opc/Package.h"
+#include "tests/support/FailingOutput.h"
 
 namespace {
-
-class MemoryOutput : public engine::OutputFile {
-  public:
-    void write(const void* data, std::size_t size) override {
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    void seek(std::uint64_t) override {}
-    std::uint64_t tell() const override { return bytes.size(); }
-    std::string bytes;
-};
 
 // The file size limit, lowered for one scope; the signal it would raise is
 // ignored so that writes fail with an error instead.
@@ -53,7 +44,7 @@ TEST(PackageWrite, AReplacedPartThatCannotBeFlushedFailsTheWrite) {
     const std::string styles(3000, 'x');  // less than a buffer: nothing is written yet
     ASSERT_EQ(std::fwrite(styles.data(), 1, styles.size(), part.get()), styles.size());
 
-    MemoryOutput out;
+    tess::test::FailingOutput out;
     std::map<std::string, engine::opc::TempFile> replaced;
     replaced.emplace("xl/styles.xml", std::move(part));
     const FileSizeLimit limit(1000);  // the output is in memory: only the part's file is limited

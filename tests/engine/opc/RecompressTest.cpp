@@ -11,27 +11,15 @@
 #include "engine/core/EngineError.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
+#include "tests/support/FailingOutput.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class MemoryOutput : public engine::OutputFile {
-  public:
-    explicit MemoryOutput(std::uint64_t failAfter = UINT64_MAX) : failAfter_(failAfter) {}
-    void write(const void* data, std::size_t size) override {
-        if (bytes.size() + size > failAfter_) {
-            throw engine::EngineError(engine::ErrorKind::WriteFailed, "No space left on device");
-        }
-        bytes.append(static_cast<const char*>(data), size);
-    }
-    void seek(std::uint64_t) override {}
-    std::uint64_t tell() const override { return bytes.size(); }
-    std::string bytes;
-
-  private:
-    std::uint64_t failAfter_;
-};
+using tess::test::FailingOutput;
+using tess::test::readFile;
+using tess::test::writeFile;
 
 struct Part {
     std::string name, bytes;
@@ -97,24 +85,6 @@ std::vector<Part> samplePackage() {
             {"xl/worksheets/sheet2.xml", repetitiveXml(3000), ZIP_CM_DEFLATE}};
 }
 
-std::string readFile(const std::string& path) {
-    std::string bytes;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[65536];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, f)) {
-            bytes.append(buffer, n);
-        }
-        std::fclose(f);
-    }
-    return bytes;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 engine::opc::ZipLayout directoryOf(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     auto dir = engine::opc::readZipLayout(f);
@@ -157,14 +127,14 @@ TEST(Recompress, KeepsEveryPartAndItsEntryWhileShrinkingThePackage) {
     TempFolder dir;
     const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
     writePackage(input, samplePackage());
-    MemoryOutput out;
+    FailingOutput out;
     engine::opc::RecompressProgress progress;
     const auto result = engine::opc::recompressPackage(input, out, 2, &progress);
-    writeFile(output, out.bytes);
+    writeFile(output, out.bytes());
 
     EXPECT_EQ(inflateAll(output), inflateAll(input));
-    EXPECT_LT(out.bytes.size(), readFile(input).size());
-    EXPECT_EQ(result.bytesAfter, out.bytes.size());
+    EXPECT_LT(out.bytes().size(), readFile(input).size());
+    EXPECT_EQ(result.bytesAfter, out.bytes().size());
     EXPECT_EQ(progress.done.load(), progress.total.load());
 
     const auto before = directoryOf(input), after = directoryOf(output);
@@ -192,16 +162,16 @@ TEST(Recompress, GivesTheSameBytesWithAnyNumberOfThreadsAndIsStableOnASecondPass
                          repetitiveXml(100 + i * 40), ZIP_CM_DEFLATE});
     }
     writePackage(input, parts);
-    MemoryOutput one, three;
+    FailingOutput one, three;
     engine::opc::recompressPackage(input, one, 1, nullptr);
     engine::opc::recompressPackage(input, three, 3, nullptr);
-    EXPECT_EQ(one.bytes, three.bytes);
+    EXPECT_EQ(one.bytes(), three.bytes());
 
     const std::string first = dir.file("first.xlsx");
-    writeFile(first, one.bytes);
-    MemoryOutput again;
+    writeFile(first, one.bytes());
+    FailingOutput again;
     const auto result = engine::opc::recompressPackage(first, again, 2, nullptr);
-    EXPECT_EQ(again.bytes, one.bytes);
+    EXPECT_EQ(again.bytes(), one.bytes());
     EXPECT_EQ(result.partsRecompressed, 0);
 }
 
@@ -215,13 +185,13 @@ TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
     bytes[dirBefore.entries[0].dataOffset + 100] ^= 0x55;  // damages a.xml's data
     writeFile(input, bytes);
 
-    MemoryOutput out;
+    FailingOutput out;
     engine::opc::recompressPackage(input, out, 2, nullptr);
     const std::string output = dir.file("out.xlsx");
-    writeFile(output, out.bytes);
+    writeFile(output, out.bytes());
     const auto dirAfter = directoryOf(output);
     const auto& a = dirBefore.entries[0];
-    EXPECT_EQ(out.bytes.substr(a.localOffset, a.spanEnd - a.localOffset),
+    EXPECT_EQ(out.bytes().substr(a.localOffset, a.spanEnd - a.localOffset),
               bytes.substr(a.localOffset, a.spanEnd - a.localOffset));
     EXPECT_LT(dirAfter.entries[1].compressedSize, dirBefore.entries[1].compressedSize);
 }
@@ -234,7 +204,7 @@ TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
     const auto expectKind = [&](const std::string& bytes, engine::ErrorKind kind) {
         const std::string path = dir.file("bad.xlsx");
         writeFile(path, bytes);
-        MemoryOutput out;
+        FailingOutput out;
         try {
             engine::opc::recompressPackage(path, out, 2, nullptr);
             ADD_FAILURE() << "accepted";
@@ -253,7 +223,7 @@ TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
     header[0] = 'X';
     expectKind(header, engine::ErrorKind::DamagedPackage);
 
-    MemoryOutput full(1000);
+    FailingOutput full(1000);
     try {
         engine::opc::recompressPackage(input, full, 2, nullptr);
         ADD_FAILURE() << "a failed write passed for success";

@@ -4,46 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tests/engine/xls/XlsTestSupport.h"
+#include "tests/support/CorpusManifest.h"
 
 using namespace xlstest;
 
 namespace {
 
-struct CorpusFile {
-    std::string name, format;
-};
-
-std::vector<CorpusFile> legacyFiles() {
-    std::ifstream manifest(std::string(TESS_CORPUS_DIR) + "/MANIFEST.tsv");
-    std::vector<CorpusFile> files;
-    std::string line;
-    std::getline(manifest, line);
-    while (std::getline(manifest, line)) {
-        std::istringstream fields(line);
-        std::vector<std::string> f;
-        std::string field;
-        while (std::getline(fields, field, '\t')) {
-            f.push_back(field);
-        }
-        std::string extension = f.empty() ? "" : std::filesystem::path(f[0]).extension().string();
-        for (char& ch : extension) {
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        }
-        if (f.size() > 6 && (extension == ".xls" || extension == ".xlt" || extension == ".xla")) {
-            files.push_back({f[0], f[6]});
-        }
+bool isLegacy(const tess::test::CorpusEntry& entry) {
+    std::string extension = std::filesystem::path(entry.name).extension().string();
+    for (char& ch : extension) {
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     }
+    return extension == ".xls" || extension == ".xlt" || extension == ".xla";
+}
+
+std::vector<tess::test::CorpusEntry> legacyFiles() {
+    std::vector<tess::test::CorpusEntry> files = tess::test::corpusManifest();
+    std::erase_if(files, [](const auto& entry) { return !isLegacy(entry); });
     return files;
 }
 
 }  // namespace
 
 TEST(XlsCorpus, EveryLegacyWorkbookIsReducedOrRefusedWithADescription) {
-    if (!std::filesystem::exists(std::string(TESS_CORPUS_DIR) + "/MANIFEST.tsv")) {
+    if (!tess::test::haveCorpus()) {
         GTEST_SKIP() << "no shared corpus at " << TESS_CORPUS_DIR;
     }
     const auto files = legacyFiles();

@@ -1,5 +1,6 @@
-// A scripted spreadsheet application for tests: worksheets are grids of
-// content cells plus a formatted block, and every call that matters is logged.
+// Spreadsheet applications for tests. FakeExcel is scripted: worksheets are
+// grids of content cells plus a formatted block, and every call that matters
+// is logged. IdleApplication only starts.
 #pragma once
 
 #include <functional>
@@ -70,6 +71,19 @@ class FakeExcel {
 
     // Instances may work on several threads at once.
     std::mutex mutex;
+};
+
+// An application that starts and does nothing else: enough for code that only
+// checks whether "Excel.Application" can be created, and lets a test see
+// whether that code kept a reference to it.
+class IdleApplication : public automation::Application {
+  public:
+    std::string value() const override { return "Microsoft Excel"; }
+    std::shared_ptr<automation::Workbooks> workbooks() override {
+        throw automation::Error("no workbooks in this stand-in");
+    }
+    void wait(automation::Clock::time_point) override {}
+    void quit() override {}
 };
 
 }  // namespace tess::test

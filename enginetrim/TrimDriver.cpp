@@ -1,4 +1,4 @@
-#include "bench/TrimDriver.h"
+#include "enginetrim/TrimDriver.h"
 
 #include <sys/resource.h>
 

@@ -11,9 +11,11 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/WorkbookFile.h"
 #include "tests/engine/TestWorkbook.h"
+#include "tests/support/FailingOutput.h"
 #include "tests/support/TempDir.h"
 
 using namespace enginetest;
+using engine::ErrorKind;
 
 namespace {
 
@@ -28,10 +30,19 @@ std::string openError(const std::string& path) {
     return {};
 }
 
-void expectRefused(const std::string& path, const std::string& what) {
-    const std::string error = openError(path);
-    EXPECT_NE(error.find(what), std::string::npos)
-        << path << ": \"" << error << "\" should mention \"" << what << "\"";
+// Opening fails with this kind of error, in this part when one is given, and
+// the user's sentence names the file.
+void expectRefused(const std::string& path, engine::ErrorKind kind, const std::string& part = {}) {
+    EXPECT_NE(openError(path), "") << path << " opened";
+    try {
+        engine::openDocument(path);
+    } catch (const engine::EngineError& e) {
+        EXPECT_EQ(e.kind(), kind) << engine::kindName(e.kind()) << " instead of "
+                                  << engine::kindName(kind) << ": " << e.what();
+        // Where a format leaves where() empty, its reason names the part.
+        const std::string place = e.where().empty() ? std::string(e.what()) : e.where();
+        EXPECT_NE(place.find(part), std::string::npos) << e.what() << " should lie in " << part;
+    }
 }
 
 const std::string kSheet = sheetXml(
@@ -79,8 +90,7 @@ TEST(HostilePackage, ADamagedPartTheTrimDoesNotTouchIsRefusedAtOpen) {
         local + 30 + (le32(bytes, local + 26) & 0xFFFF) + (le32(bytes, local + 28) & 0xFFFF);
     bytes[data + 2000] ^= 0x01;
     writeFile(path, bytes);
-    expectRefused(path, "xl/media/image1.png");
-    expectRefused(path, "CRC");
+    expectRefused(path, ErrorKind::DamagedPart, "xl/media/image1.png");
 
     // A part shorter than its directory entry says.
     writeWorkbook(path, {{"Data", kSheet}}, {{"xl/media/image1.png", std::string(4000, 'p')}});
@@ -89,7 +99,7 @@ TEST(HostilePackage, ADamagedPartTheTrimDoesNotTouchIsRefusedAtOpen) {
     putLe32(bytes, at + 24, 4100);
     putLe32(bytes, le32(bytes, at + 42) + 22, 4100);
     writeFile(path, bytes);
-    expectRefused(path, "xl/media/image1.png");
+    expectRefused(path, ErrorKind::DamagedPart, "xl/media/image1.png");
 }
 
 TEST(HostilePackage, DeclarationsAreRefusedInEveryXmlPart) {
@@ -108,8 +118,7 @@ TEST(HostilePackage, DeclarationsAreRefusedInEveryXmlPart) {
             xml.insert(xml.find("<Types"), "<!DOCTYPE Types [<!ENTITY e \"e\">]>");
         }
         writeWorkbook(path, {{"Data", kSheet}}, {{part, xml}});
-        expectRefused(path, "document type declaration");
-        expectRefused(path, part);
+        expectRefused(path, ErrorKind::DamagedPart, part);
     }
     // In UTF-16 too, with and without a byte order mark.
     std::string wide = "\xFF\xFE";
@@ -118,9 +127,9 @@ TEST(HostilePackage, DeclarationsAreRefusedInEveryXmlPart) {
         wide += '\0';
     }
     writeWorkbook(path, {{"Data", kSheet}}, {{"xl/styles.xml", wide}});
-    expectRefused(path, "document type declaration");
+    expectRefused(path, ErrorKind::DamagedPart, "xl/styles.xml");
     writeWorkbook(path, {{"Data", kSheet}}, {{"xl/styles.xml", wide.substr(2)}});
-    expectRefused(path, "document type declaration");
+    expectRefused(path, ErrorKind::DamagedPart, "xl/styles.xml");
     // Declarations quoted as text after the root element are no declaration.
     writeWorkbook(
         path, {{"Data", kSheet}},
@@ -139,7 +148,7 @@ TEST(HostilePackage, PackagesMissingOrRepeatingStructureAreRefusedNamingTheInput
         }
     }
     writeZip(path, noTypes);
-    expectRefused(path, "content types");
+    expectRefused(path, ErrorKind::DamagedPackage, "[Content_Types].xml");
 
     // Two identical folder entries: refused at open, not by the save.
     std::vector<std::pair<std::string, std::string>> folders{
@@ -155,7 +164,7 @@ TEST(HostilePackage, PackagesMissingOrRepeatingStructureAreRefusedNamingTheInput
         bytes[p + 1] = 'l';
     }
     writeFile(path, bytes);
-    expectRefused(path, "twice");
+    expectRefused(path, ErrorKind::DamagedPackage, "xl/");
 }
 
 TEST(HostilePackage, NamesWithControlCharactersAreRefusedAsStored) {
@@ -171,16 +180,17 @@ TEST(HostilePackage, NamesWithControlCharactersAreRefusedAsStored) {
             bytes[p + 3] = hidden;
         }
         writeFile(path, bytes);
+        expectRefused(path, ErrorKind::DamagedPackage);
         const std::string error = openError(path);
-        EXPECT_NE(error.find("control character"), std::string::npos) << error;
         // The name reaches the message escaped, never as the raw byte.
         EXPECT_EQ(error.find(hidden), std::string::npos) << error;
     }
     // An element name of a megabyte gives a message of a line, start and end kept.
     writeWorkbook(path, {{"Data", "<x" + std::string(1 << 20, 'n') + "\x1b[2J/>"}});
+    expectRefused(path, ErrorKind::DamagedPart, "xl/worksheets/sheet1.xml");
     const std::string error = openError(path);
     EXPECT_LT(error.size(), 1000u);
-    EXPECT_NE(error.find("root element <xnnn"), std::string::npos) << error;
+    EXPECT_NE(error.find("<xnnn"), std::string::npos) << error;
     EXPECT_NE(error.find("nnn\\x1B[2J"), std::string::npos) << error;
 }
 
@@ -202,7 +212,7 @@ TEST(HostilePackage, EntriesSharingTheirDataAreRefused) {
                 first);
     }
     writeFile(path, bytes);
-    expectRefused(path, "share their data");
+    expectRefused(path, ErrorKind::DamagedPackage);
 }
 
 // Nested extension conditional formats: each level's body used to be copied
@@ -278,7 +288,7 @@ print("ok")
     ASSERT_EQ(runPython(script, {path, "1"}), "ok\n");
     EXPECT_EQ(openError(path), "");
     ASSERT_EQ(runPython(script, {path, "6"}), "ok\n");
-    expectRefused(path, "outside their cell data");
+    expectRefused(path, ErrorKind::LimitExceeded);
 }
 
 // The engine's own save, with its writes failing part way: the target keeps
@@ -291,27 +301,10 @@ TEST(HostilePackage, AFailingWriteNeverReplacesAnEarlierSave) {
     const std::string target = dir.file("out.xlsx").toStdString();
     writeFile(target, "earlier save");
 
-    class FailingOutput : public engine::OutputFile {
-      public:
-        FailingOutput(engine::OutputFile& disk, std::uint64_t budget)
-            : disk_(disk), budget_(budget) {}
-        void write(const void* data, std::size_t size) override {
-            if (disk_.tell() + size > budget_) {
-                throw engine::EngineError(engine::ErrorKind::WriteFailed, std::strerror(ENOSPC));
-            }
-            disk_.write(data, size);
-        }
-        void seek(std::uint64_t offset) override { disk_.seek(offset); }
-        std::uint64_t tell() const override { return disk_.tell(); }
-
-      private:
-        engine::OutputFile& disk_;
-        std::uint64_t budget_;
-    };
     for (const std::uint64_t budget : {0, 30, 200}) {
         try {
             file.saveAs(target, [&](engine::OutputFile& disk) {
-                return std::make_unique<FailingOutput>(disk, budget);
+                return std::make_unique<tess::test::FailingOutput>(disk, budget);
             });
             ADD_FAILURE() << "a save failing after " << budget << " bytes succeeded";
         } catch (const automation::Error& e) {

@@ -1,4 +1,4 @@
-#include "app/startup/CursorFile.h"
+#include "widgets/CursorFile.h"
 
 #include <QtEndian>
 

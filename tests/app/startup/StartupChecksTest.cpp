@@ -15,7 +15,7 @@
 #include "kernel/ErrorReport.h"
 #include "kernel/Failure.h"
 #include "kernel/Settings.h"
-#include "tests/app/FakeExcel.h"
+#include "tests/support/FakeExcel.h"
 #include "tests/support/ScriptedDialogs.h"
 
 using tess::test::ScriptedDialogs;

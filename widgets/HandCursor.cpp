@@ -1,11 +1,11 @@
-#include "app/ui/HandCursor.h"
+#include "widgets/HandCursor.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
 
-#include "app/startup/CursorFile.h"
 #include "kernel/FileSystem.h"
+#include "widgets/CursorFile.h"
 
 namespace tess {
 

@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/ui/Appearance.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/ProgressBar.h"
 #include "app/ui/SplashWindow.h"
@@ -28,6 +27,7 @@
 #include "tests/app/ProgramFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TabOrder.h"
+#include "widgets/Appearance.h"
 
 using tess::PointerShape;
 using tess::test::ProgramFolder;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "bench/TrimDriver.h"
+#include "enginetrim/TrimDriver.h"
 
 namespace enginetrim {
 

@@ -1,4 +1,4 @@
-#include "app/ui/Appearance.h"
+#include "widgets/Appearance.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "bench/TrimReportJson.h"
+#include "enginetrim/TrimReportJson.h"
 
 #include <cstdio>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "tests/reduce/FakeExcel.h"
+#include "tests/support/FakeExcel.h"
 
 #include <algorithm>
 #include <fstream>
