@@ -3,7 +3,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
-#include "engine/xlsb/RangeList.h"
+#include "engine/xlsb/CoordinateRecords.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/RecordTypes.h"
 
@@ -57,14 +57,12 @@ std::string rewriteTable(std::string_view part, const std::string& partName,
     Record record;
     while (reader.next(record)) {
         const auto at = rangeOffset(record.type);
-        const auto range = at ? tryRange(record.data, *at) : std::nullopt;
-        const auto clipped = range ? clipRange(*range, rows, columns) : std::nullopt;
-        if (!clipped) {
+        const std::string data =
+            at ? clipTableRange(record.data, *at, SheetDeletions{rows, columns}) : std::string();
+        if (!at || data == record.data) {
             out.append(record.raw);
             continue;
         }
-        std::string data(record.data);
-        writeRange(data, *at, *clipped);
         out += encodeRecord(record.type, data);
     }
     return out;
