@@ -5,6 +5,8 @@
 namespace engine::xlsb {
 namespace {
 
+constexpr std::uint32_t kNullString = 0xFFFFFFFF;
+
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -90,6 +92,15 @@ std::string readWideString(std::string_view data, std::size_t& at, const char* w
     }
     at += 4 + std::size_t{units} * 2;
     return out;
+}
+
+std::optional<std::string> readNullableWideString(std::string_view data, std::size_t& at,
+                                                  const char* what) {
+    if (readU32(data, at, what) == kNullString) {
+        at += 4;
+        return std::nullopt;
+    }
+    return readWideString(data, at, what);
 }
 
 }  // namespace engine::xlsb
