@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "engine/core/ByteReader.h"
 #include "engine/core/Limits.h"
 #include "engine/core/MergeRule.h"
 #include "engine/core/PageBreaks.h"
@@ -16,11 +17,7 @@ namespace {
 // A frozen split: a count of lines stored as a double; nothing (0) when it
 // is not a count that fits the sheet.
 std::int64_t splitCount(std::string_view data, std::size_t at, std::int64_t limit) {
-    std::uint64_t bits = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
-    }
-    const double value = std::bit_cast<double>(bits);
+    const double value = std::bit_cast<double>(ByteReader(data).u64At(at, "pane split"));
     return value >= 0 && value < static_cast<double>(limit) ? static_cast<std::int64_t>(value) : 0;
 }
 
