@@ -272,8 +272,11 @@ TEST(SheetGeometry, FilterColumnsFollowTheirColumn) {
 TEST(SheetGeometry, NamesKeepTheirSurvivingAreasOrNameTheUsedRange) {
     const Trimmed& t = trim(Format::Xlsx, Cut{});
     const engine::NameTarget sheet{&t.rows, &t.columns, RangeRef{1, 1, 8, 5}};
-    auto area = [&](const char* text, bool wholeColumns = false, bool wholeRows = false) {
-        return engine::NameArea{&sheet, *engine::parseRange(text), wholeColumns, wholeRows, 0};
+    const engine::NameTarget other{&t.rows, &t.columns, RangeRef{2, 2, 9, 4}};
+    auto area = [&](const char* text, bool wholeColumns = false, bool wholeRows = false,
+                    const engine::NameTarget* on = nullptr) {
+        return engine::NameArea{on ? on : &sheet, *engine::parseRange(text), wholeColumns,
+                                wholeRows, 0};
     };
     auto names = [](const engine::ClippedAreas& c) {
         std::vector<RangeRef> ranges;
@@ -300,6 +303,12 @@ TEST(SheetGeometry, NamesKeepTheirSurvivingAreasOrNameTheUsedRange) {
          false,
          false},
         {"none left: the used range", {area("A12:B13"), area("G1:H2")}, true, "A1:E8", false, true},
+        {"none left on two sheets: the first one's used range",
+         {area("A12:B13"), area("G1:H2", false, false, &other)},
+         true,
+         "A1:E8",
+         false,
+         true},
         {"none left, rows only: the area's columns",
          {area("G12:H13")},
          false,
