@@ -9,8 +9,12 @@
 
 namespace engine {
 
-// `name` without the "_xlnm." prefix the XML formats write; letter case is
-// not significant.
+// A name the binary formats flag as built in: stored without the "_xlnm."
+// prefix, though either spelling is taken. Letter case is not significant.
 bool isClippedBuiltInName(std::string_view name);
+
+// A defined name as the XML formats write it: built in only with its
+// "_xlnm." prefix (without it, a name is the user's own).
+bool isClippedDefinedName(std::string_view name);
 
 }  // namespace engine

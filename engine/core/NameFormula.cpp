@@ -92,40 +92,27 @@ void appendReference(std::string& out, const Reference& r, const ReferenceWidths
     }
 }
 
-// The surviving part of a 0-based span, or nothing when all of it went.
-bool mapSpan(const DeletedLines& lines, std::int64_t& first, std::int64_t& last) {
-    const auto kept = lines.map(first + 1, last + 1);
-    if (!kept) {
-        return false;
-    }
-    first = kept->first - 1;
-    last = kept->second - 1;
-    return true;
+NameArea areaOf(const Reference& r, const ReferenceWidths& w, std::size_t source) {
+    NameArea a;
+    a.target = r.target;
+    a.range = RangeRef{r.row1 + 1, r.column1 + 1, r.row2 + 1, r.column2 + 1};
+    a.wholeColumns = r.row1 == 0 && r.row2 == w.maxRows - 1;
+    a.wholeRows = r.column1 == 0 && r.column2 == w.maxColumns - 1;
+    a.source = source;
+    return a;
 }
 
-std::optional<Reference> clip(Reference r, const ReferenceWidths& w, bool clipColumns) {
-    const bool wholeColumns = r.row1 == 0 && r.row2 == w.maxRows - 1;
-    const bool wholeRows = r.column1 == 0 && r.column2 == w.maxColumns - 1;
-    if (!wholeColumns && !mapSpan(*r.target->rows, r.row1, r.row2)) {
-        return std::nullopt;
+// The stored reference an area came from, carrying the area's cells; a used
+// range in place of every reference is an area of the first one's class.
+Reference referenceOf(const NameArea& a, const std::vector<Reference>& references, bool usedRange) {
+    Reference r = references[a.source];
+    if (usedRange) {
+        r.token = static_cast<unsigned char>(kArea3d | (r.token & 0x60));
     }
-    if (clipColumns && !wholeRows && !mapSpan(*r.target->columns, r.column1, r.column2)) {
-        return std::nullopt;
-    }
-    return r;
-}
-
-// The first reference's sheet's used range, an area of the same class.
-Reference usedRangeOf(const Reference& first, bool clipColumns) {
-    Reference r = first;
-    r.token = static_cast<unsigned char>(kArea3d | (first.token & 0x60));
-    const RangeRef& used = first.target->usedRange;
-    r.row1 = used.row1 - 1;
-    r.row2 = used.row2 - 1;
-    if (clipColumns) {
-        r.column1 = used.column1 - 1;
-        r.column2 = used.column2 - 1;
-    }
+    r.row1 = a.range.row1 - 1;
+    r.row2 = a.range.row2 - 1;
+    r.column1 = a.range.column1 - 1;
+    r.column2 = a.range.column2 - 1;
     return r;
 }
 
@@ -168,13 +155,16 @@ std::optional<std::string> clipNameFormula(std::string_view f, const ReferenceWi
     if (depth != 1) {
         return std::nullopt;
     }
-    std::vector<Reference> kept;
-    for (const Reference& r : references) {
-        if (auto c = clip(r, w, clipColumns)) {
-            kept.push_back(*c);
-        }
+    std::vector<NameArea> areas;
+    for (std::size_t i = 0; i < references.size(); ++i) {
+        areas.push_back(areaOf(references[i], w, i));
     }
-    if (kept.size() == references.size()) {
+    const ClippedAreas clipped = clipNameAreas(areas, clipColumns);
+    std::vector<Reference> kept;
+    for (const NameArea& a : clipped.areas) {
+        kept.push_back(referenceOf(a, references, clipped.usedRange));
+    }
+    if (clipped.allKept) {
         if (kept == references) {
             return std::nullopt;
         }
@@ -187,9 +177,6 @@ std::optional<std::string> clipNameFormula(std::string_view f, const ReferenceWi
             out.replace(positions[i], token.size(), token);
         }
         return out;
-    }
-    if (kept.empty()) {
-        kept.push_back(usedRangeOf(references.front(), clipColumns));
     }
     std::string body;
     for (std::size_t i = 0; i < kept.size(); ++i) {

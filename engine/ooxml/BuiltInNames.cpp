@@ -4,19 +4,11 @@
 
 #include "engine/core/AsciiCase.h"
 #include "engine/core/ClippedNames.h"
+#include "engine/core/NameAreas.h"
 #include "engine/ooxml/TagScanner.h"
 
 namespace engine::ooxml {
 namespace {
-
-// The XML formats write built-in names with their "_xlnm." prefix; without it
-// a name is the user's own.
-bool isClippedName(std::string_view name) {
-    constexpr std::string_view prefix = "_xlnm.";
-    return name.size() > prefix.size() &&
-           equalIgnoringAsciiCase(name.substr(0, prefix.size()), prefix) &&
-           isClippedBuiltInName(name.substr(prefix.size()));
-}
 
 // The five predefined entities; character references leave the name alone
 // (empty result), since a name needing them is no plain address list.
@@ -206,30 +198,25 @@ const SheetTrim* sheetNamed(const std::vector<SheetTrim>& sheets, std::string_vi
     return nullptr;
 }
 
-// The surviving part of one address, or empty when all of it was deleted.
-std::optional<std::string> clipAddress(const Address& a, const SheetTrim& sheet) {
-    std::int64_t r1 = 0, r2 = 0, c1 = 0, c2 = 0;
-    if (a.first.row != 0) {
-        const auto rows =
-            sheet.rows->map(std::min(a.first.row, a.last.row), std::max(a.first.row, a.last.row));
-        if (!rows) {
-            return std::nullopt;
-        }
-        r1 = rows->first;
-        r2 = rows->second;
-    }
-    if (a.first.column != 0) {
-        const auto columns = sheet.columns->map(std::min(a.first.column, a.last.column),
-                                                std::max(a.first.column, a.last.column));
-        if (!columns) {
-            return std::nullopt;
-        }
-        c1 = columns->first;
-        c2 = columns->second;
-    }
-    std::string out = a.sheetText + "!" + endName(r1, c1, a.first);
+// One address as an area of its sheet: a missing row makes whole columns,
+// a missing column whole rows.
+NameArea areaOf(const Address& a, const NameTarget& target, std::size_t source) {
+    NameArea area;
+    area.target = &target;
+    area.source = source;
+    area.wholeColumns = a.first.row == 0;
+    area.wholeRows = a.first.column == 0;
+    area.range =
+        RangeRef{std::min(a.first.row, a.last.row), std::min(a.first.column, a.last.column),
+                 std::max(a.first.row, a.last.row), std::max(a.first.column, a.last.column)};
+    return area;
+}
+
+// An area written in its address's own form (absolute or not, whole lines).
+std::string addressText(const Address& a, const NameArea& area) {
+    std::string out = a.sheetText + "!" + endName(area.range.row1, area.range.column1, a.first);
     if (!a.single) {
-        out += ":" + endName(r2, c2, a.last);
+        out += ":" + endName(area.range.row2, area.range.column2, a.last);
     }
     return out;
 }
@@ -240,33 +227,29 @@ std::optional<std::string> clipFormula(std::string_view raw, const std::vector<S
     if (!text) {
         return std::nullopt;
     }
-    std::vector<std::string> kept;
-    std::string firstSheet;
-    const SheetTrim* sheet = nullptr;
+    std::vector<Address> addresses;
+    std::vector<NameArea> areas;
     for (std::string_view item : splitList(*text)) {
-        const auto address = parseAddress(item);
-        if (!address) {
-            return std::nullopt;
-        }
-        sheet = sheetNamed(sheets, address->sheetName);
+        auto address = parseAddress(item);
+        const SheetTrim* sheet = address ? sheetNamed(sheets, address->sheetName) : nullptr;
         if (!sheet) {
             return std::nullopt;
         }
-        if (firstSheet.empty()) {
-            firstSheet = address->sheetText;
-        }
-        if (auto clipped = clipAddress(*address, *sheet)) {
-            kept.push_back(std::move(*clipped));
-        }
+        areas.push_back(areaOf(*address, sheet->target, addresses.size()));
+        addresses.push_back(std::move(*address));
     }
+    const ClippedAreas clipped = clipNameAreas(areas);
     std::string out;
-    if (kept.empty()) {
-        const RangeRef& u = sheet->usedRange;
-        out = firstSheet + "!$" + columnName(u.column1) + "$" + std::to_string(u.row1) + ":$" +
-              columnName(u.column2) + "$" + std::to_string(u.row2);
-    }
-    for (const std::string& k : kept) {
-        out += (out.empty() ? "" : ",") + k;
+    for (const NameArea& area : clipped.areas) {
+        out += out.empty() ? "" : ",";
+        if (clipped.usedRange) {
+            const RangeRef& u = area.range;
+            out += addresses.front().sheetText + "!$" + columnName(u.column1) + "$" +
+                   std::to_string(u.row1) + ":$" + columnName(u.column2) + "$" +
+                   std::to_string(u.row2);
+        } else {
+            out += addressText(addresses[area.source], area);
+        }
     }
     return out == *text ? std::nullopt : std::optional<std::string>(escape(out));
 }
@@ -291,7 +274,7 @@ std::string clipBuiltInNames(std::string_view workbookXml, const std::vector<She
             captured.clear();
         }
         if (token.kind == Token::Start && token.local == "definedName" &&
-            isClippedName(scanner.attribute("name"))) {
+            isClippedDefinedName(scanner.attribute("name"))) {
             capturing = true;
         }
         out.append(token.raw);

@@ -1,8 +1,6 @@
-// The built-in names that hold plain cell addresses of one sheet (print
-// area, the autofilter's range, advanced-filter criteria and extract ranges).
-// A spreadsheet application shrinks these itself when it deletes rows or
-// columns; left as they were, printing and filtering would cover the cells
-// that moved in. Every other name and every formula stays as written: the
+// The built-in names that hold plain cell addresses (see core/NameAreas), as
+// the workbook part writes them: a text of addresses, read into areas and
+// written back. Every other name and every formula stays as written: the
 // deleted cells were empty, so references into them read the same.
 #pragma once
 
@@ -10,16 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/CellRef.h"
-#include "engine/core/DeletedLines.h"
+#include "engine/core/NameAreas.h"
 
 namespace engine::ooxml {
 
 struct SheetTrim {
     std::string name;  // the sheet's name as listed in the workbook
-    const DeletedLines* rows = nullptr;
-    const DeletedLines* columns = nullptr;
-    RangeRef usedRange;  // after the deletions
+    NameTarget target;
 };
 
 // The workbook part with those names clipped to the cells each sheet keeps.

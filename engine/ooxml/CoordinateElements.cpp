@@ -7,10 +7,17 @@
 
 #include "engine/core/CellRef.h"
 #include "engine/core/DeletedLines.h"
+#include "engine/core/FilterColumns.h"
+#include "engine/core/MergeRule.h"
+#include "engine/core/PageBreaks.h"
+#include "engine/core/Selection.h"
 #include "engine/ooxml/TagScanner.h"
 
 namespace engine::ooxml {
 namespace {
+
+// No bound where the saved used range cannot be read.
+constexpr std::int64_t kNoLimit = INT64_MAX;
 
 // A row or column number as written, or 0 when it is not one. Elements
 // after the cell data were never checked at open, so a bad number keeps its
@@ -40,8 +47,9 @@ class Rewriter {
              int childDepth)
         : rows_(rows),
           columns_(columns),
+          deletions_{rows, columns},
           dimension_(dimension),
-          used_(parseRange(dimension)),
+          used_(parseRange(dimension).value_or(RangeRef{1, 1, kNoLimit, kNoLimit})),
           childDepth_(childDepth) {}
 
     std::string run(std::string_view xml) {
@@ -115,15 +123,6 @@ class Rewriter {
     // a start tag, so writing goes on there.
     void dropPieces(const Frame& frame) { pieces_.resize(frame.tagPiece); }
 
-    std::optional<RangeRef> clip(const RangeRef& r) const {
-        const auto rowSpan = rows_.map(r.row1, r.row2);
-        const auto columnSpan = columns_.map(r.column1, r.column2);
-        if (!rowSpan || !columnSpan) {
-            return std::nullopt;
-        }
-        return RangeRef{rowSpan->first, columnSpan->first, rowSpan->second, columnSpan->second};
-    }
-
     // The ranges that survive; unreadable lists come back unchanged.
     std::optional<std::string> clipList(std::string_view text, std::size_t* before,
                                         std::size_t* after) const {
@@ -131,12 +130,7 @@ class Rewriter {
         if (!ranges) {
             return std::string(text);
         }
-        std::vector<RangeRef> kept;
-        for (const auto& r : *ranges) {
-            if (auto c = clip(r)) {
-                kept.push_back(*c);
-            }
-        }
+        const std::vector<RangeRef> kept = clipRanges(*ranges, deletions_);
         if (before) {
             *before = ranges->size();
         }
@@ -147,15 +141,6 @@ class Rewriter {
             return std::nullopt;
         }
         return rangeListName(kept);
-    }
-
-    std::string clampCell(std::string_view text) const {
-        const auto cell = parseCell(text);
-        if (!cell) {
-            return std::string(text);
-        }
-        return cellName(std::max<std::int64_t>(1, rows_.clamp(cell->row)),
-                        std::max<std::int64_t>(1, columns_.clamp(cell->column)));
     }
 
     void drop(const Token& token) {
@@ -262,10 +247,9 @@ class Rewriter {
             keep(token, withAttribute(tag, "max", "max", std::to_string(span->second)));
         } else if (local == "mergeCell" && inside("mergeCells")) {
             const auto range = parseRange(scanner.attribute("ref"));
-            const auto clipped = range ? clip(*range) : std::nullopt;
-            if (range && (!clipped || (clipped->row1 == clipped->row2 &&
-                                       clipped->column1 == clipped->column2))) {
-                drop(token);  // a merge of one cell is no merge
+            const auto clipped = range ? clipMerge(*range, deletions_) : std::nullopt;
+            if (range && !clipped) {
+                drop(token);
                 return;
             }
             keep(token, clipped ? withAttribute(token.raw, "ref", "ref", rangeName(*clipped))
@@ -298,16 +282,13 @@ class Rewriter {
 
     void autoFilter(TagScanner& scanner, const Token& token) {
         const auto before = parseRange(scanner.attribute("ref"));
-        const auto after = before ? clip(*before) : std::nullopt;
+        auto clipped = before ? AutoFilterClip::of(*before, deletions_) : std::nullopt;
         keepWithRef(scanner, token, "ref", true);
-        if (before && after && token.kind == Token::Start) {
-            filter_ = Filter{*before, *after, depth_};
+        if (clipped && token.kind == Token::Start) {
+            filter_ = Filter{*clipped, depth_};
         }
     }
 
-    // A filter column is numbered from the filter's first column: one on a
-    // deleted column goes, and one right of the deletions is renumbered, or
-    // it would name a column outside the filter.
     void filterColumn(TagScanner& scanner, const Token& token) {
         const auto text = scanner.attribute("colId");
         const std::int64_t id = text == "0" ? 0 : lineNumber(text);
@@ -315,20 +296,17 @@ class Rewriter {
             keep(token, std::string(token.raw));
             return;
         }
-        const std::int64_t original = filter_->before.column1 + id;
-        if (original > filter_->before.column2 || columns_.isDeleted(original)) {
+        const auto now = filter_->clip.column(id);
+        if (!now) {
             drop(token);
             return;
         }
-        const std::int64_t now = columns_.toCurrent(original) - filter_->after.column1;
-        keep(token, now == id ? std::string(token.raw)
-                              : withAttribute(token.raw, "colId", "colId", std::to_string(now)));
+        keep(token, *now == id ? std::string(token.raw)
+                               : withAttribute(token.raw, "colId", "colId", std::to_string(*now)));
     }
 
-    // A frozen pane's split counts rows and columns, and its scrolling part
-    // starts right after them: a top-left cell inside the frozen part makes
-    // the application show the frozen rows twice or refuse the view. A split
-    // in twips (not frozen) puts no bound on the cell.
+    // A frozen pane's split counts rows and columns; a split in twips (not
+    // frozen) puts no bound on the top-left cell.
     void pane(TagScanner& scanner, const Token& token) {
         bool found = false;
         const auto cell = scanner.attribute("topLeftCell", &found);
@@ -344,39 +322,41 @@ class Rewriter {
                                   viewCorner(cell, rowsFrozen, columnsFrozen)));
     }
 
-    // Where a view or pane starts: its cell moved with the deletions and kept
-    // inside the used range, so the saved workbook does not open on a blank
-    // area, but never above or left of the frozen rows and columns.
     std::string viewCorner(std::string_view text, std::int64_t rowsFrozen,
                            std::int64_t columnsFrozen) const {
         const auto cell = parseCell(text);
         if (!cell) {
             return std::string(text);
         }
-        std::int64_t row = std::max<std::int64_t>(1, rows_.clamp(cell->row));
-        std::int64_t column = std::max<std::int64_t>(1, columns_.clamp(cell->column));
-        if (used_) {
-            row = std::min(row, used_->row2);
-            column = std::min(column, used_->column2);
-        }
-        return cellName(std::max(row, rowsFrozen + 1), std::max(column, columnsFrozen + 1));
+        const CellRef moved =
+            engine::viewCorner(*cell, deletions_, used_, rowsFrozen, columnsFrozen);
+        return cellName(moved.row, moved.column);
     }
 
+    // The active cell and ranges as written: an active cell that cannot be
+    // read stays as it is, and stands for the selection when none is left.
     void selection(TagScanner& scanner, const Token& token) {
         std::string tag(token.raw);
         bool hasActive = false;
-        const auto active = scanner.attribute("activeCell", &hasActive);
-        const std::string activeCell = hasActive ? clampCell(active) : "A1";
+        const auto activeText = scanner.attribute("activeCell", &hasActive);
+        const auto active = hasActive ? parseCell(activeText) : CellRef{1, 1};
+        bool hasSqref = false;
+        const auto sqref = scanner.attribute("sqref", &hasSqref);
+        const auto ranges = hasSqref ? parseRangeList(sqref) : std::nullopt;
+        const ClippedSelection clipped = clipSelection(
+            Selection{active.value_or(CellRef{1, 1}), ranges.value_or(std::vector<RangeRef>{}), 0},
+            deletions_);
+        const CellRef& moved = clipped.selection.active;
+        const std::string activeCell =
+            active ? cellName(moved.row, moved.column) : std::string(activeText);
         if (hasActive) {
             tag = withAttribute(tag, "activeCell", "activeCell", activeCell);
         }
-        bool hasSqref = false;
-        const auto sqref = scanner.attribute("sqref", &hasSqref);
-        if (hasSqref) {
-            std::size_t before = 0, after = 0;
-            const auto clipped = clipList(sqref, &before, &after);
-            tag = withAttribute(tag, "sqref", "sqref", clipped ? *clipped : activeCell);
-            if (before != after) {
+        if (ranges) {
+            const bool emptied = clipRanges(*ranges, deletions_).empty();
+            tag = withAttribute(tag, "sqref", "sqref",
+                                emptied ? activeCell : rangeListName(clipped.selection.ranges));
+            if (clipped.rangesDropped) {
                 tag = withoutAttribute(tag, "activeCellId");
             }
         }
@@ -387,8 +367,8 @@ class Rewriter {
         const bool rowsBreak = frames_.back().local == "rowBreaks";
         const DeletedLines& lines = rowsBreak ? rows_ : columns_;
         const std::int64_t n = lineNumber(scanner.attribute("id"));
-        // A break after line n stays with line n.
-        if (n >= 1 && lines.isDeleted(n)) {
+        const auto moved = moveBreak(n, lines);
+        if (!moved) {
             drop(token);
             return;
         }
@@ -396,9 +376,8 @@ class Rewriter {
         if (man == "1" || man == "true") {
             ++frames_.back().manual;
         }
-        keep(token, n >= 1
-                        ? withAttribute(token.raw, "id", "id", std::to_string(lines.toCurrent(n)))
-                        : std::string(token.raw));
+        keep(token, n >= 1 ? withAttribute(token.raw, "id", "id", std::to_string(*moved))
+                           : std::string(token.raw));
     }
 
     void closeFrame(std::string_view endTag) {
@@ -457,12 +436,13 @@ class Rewriter {
 
     const DeletedLines& rows_;
     const DeletedLines& columns_;
+    const SheetDeletions deletions_;
     const std::string& dimension_;
-    std::optional<RangeRef> used_;  // the saved used range
+    RangeRef used_;  // the saved used range
     std::vector<std::string> pieces_{1};
     std::vector<Frame> frames_;
     struct Filter {
-        RangeRef before, after;  // the worksheet's autoFilter range, as read and as saved
+        AutoFilterClip clip;  // the worksheet's autoFilter
         int childDepth = 0;
     };
     std::optional<Filter> filter_;

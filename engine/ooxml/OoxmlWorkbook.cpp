@@ -116,8 +116,9 @@ class OoxmlWorkbook : public WorkbookDocument {
         std::vector<SheetTrim> trims;
         for (const auto& sheet : worksheets_) {
             if (sheet->changed()) {
-                trims.push_back({sheet->name(), &sheet->deletedRows(), &sheet->deletedColumns(),
-                                 sheet->usedRange()});
+                trims.push_back(
+                    {sheet->name(),
+                     {&sheet->deletedRows(), &sheet->deletedColumns(), sheet->usedRange()}});
             }
         }
         if (trims.empty()) {

@@ -3,6 +3,7 @@
 #include "engine/core/DeletedLines.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
+#include "engine/core/RangeClip.h"
 #include "engine/ooxml/TagScanner.h"
 #include "engine/opc/Package.h"
 #include "engine/opc/Relationships.h"
@@ -64,15 +65,12 @@ std::string rewriteTable(const std::string& xml, const DeletedLines& rows,
             out.append(token.raw);
             continue;
         }
-        const auto rowSpan = rows.map(range->row1, range->row2);
-        const auto columnSpan = columns.map(range->column1, range->column2);
-        if (!rowSpan || !columnSpan) {
+        const auto clipped = clipRange(*range, SheetDeletions{rows, columns});
+        if (!clipped) {
             out.append(token.raw);  // deletions never empty a table; see Worksheet
             continue;
         }
-        out.append(withAttribute(
-            token.raw, "ref", "ref",
-            rangeName({rowSpan->first, columnSpan->first, rowSpan->second, columnSpan->second})));
+        out.append(withAttribute(token.raw, "ref", "ref", rangeName(*clipped)));
     }
     return out;
 }

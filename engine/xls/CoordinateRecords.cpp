@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/MergeRule.h"
+#include "engine/core/PageBreaks.h"
+#include "engine/core/Selection.h"
 #include "engine/xls/Bytes.h"
 
 namespace engine::xls {
-
-std::optional<RangeRef> Deletions::clip(const RangeRef& r) const {
-    const auto rowSpan = rows.map(r.row1, r.row2);
-    const auto columnSpan = columns.map(r.column1, r.column2);
-    if (!rowSpan || !columnSpan) {
-        return std::nullopt;
-    }
-    return RangeRef{rowSpan->first, columnSpan->first, rowSpan->second, columnSpan->second};
-}
 
 namespace {
 
@@ -48,31 +42,28 @@ bool ordered(const RangeRef& r) {
     return r.row1 <= r.row2 && r.column1 <= r.column2;
 }
 
-// A list of Ref8 (count first) at `at`, clipped; nullopt when unreadable.
+// A list of Ref8 (count first) at `at`; nullopt when unreadable.
 struct RangeList {
-    std::vector<RangeRef> kept;
-    std::size_t before = 0;
+    std::vector<RangeRef> ranges;
     std::size_t end = 0;  // just after the list in the record
 };
 
-std::optional<RangeList> clipRef8List(std::string_view data, std::size_t at, const Deletions& d) {
+std::optional<RangeList> readRef8List(std::string_view data, std::size_t at) {
     if (data.size() < at + 2) {
         return std::nullopt;
     }
     RangeList list;
-    list.before = get16(data, at);
-    list.end = at + 2 + 8 * list.before;
+    const std::size_t count = get16(data, at);
+    list.end = at + 2 + 8 * count;
     if (data.size() < list.end) {
         return std::nullopt;
     }
-    for (std::size_t i = 0; i < list.before; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         const RangeRef r = readRef8(data, at + 2 + 8 * i);
         if (!ordered(r)) {
             return std::nullopt;
         }
-        if (auto c = d.clip(r)) {
-            list.kept.push_back(*c);
-        }
+        list.ranges.push_back(r);
     }
     return list;
 }
@@ -95,34 +86,33 @@ RangeRef bound(const std::vector<RangeRef>& ranges) {
     return b;
 }
 
-// The current 0-based number of the last surviving line at or before the
-// 0-based original one; the first line when none survives before it.
-std::uint32_t clampLine(const DeletedLines& lines, std::uint32_t original) {
-    return static_cast<std::uint32_t>(std::max<std::int64_t>(1, lines.clamp(original + 1)) - 1);
-}
-
-// Where a view starts (0-based): moved with the deletions, no further than
-// the used range's last line, never before the first line after `frozen`.
-std::uint32_t viewCorner(const DeletedLines& lines, std::uint32_t original, std::int64_t usedLast,
-                         std::uint32_t frozen) {
-    const std::int64_t line = std::min<std::int64_t>(clampLine(lines, original), usedLast - 1);
-    return static_cast<std::uint32_t>(std::max<std::int64_t>({line, frozen, 0}));
+// A view's corner stored as a 0-based row and column at `at`, moved.
+void moveCorner(std::string& out, std::size_t at, const Deletions& d, const RangeRef& used,
+                std::int64_t rowsFrozen, std::int64_t columnsFrozen) {
+    const CellRef cell{get16(out, at) + 1, get16(out, at + 2) + 1};
+    const CellRef moved = viewCorner(cell, d, used, rowsFrozen, columnsFrozen);
+    put16(out, at, static_cast<std::uint32_t>(moved.row - 1));
+    put16(out, at + 2, static_cast<std::uint32_t>(moved.column - 1));
 }
 
 }  // namespace
 
 std::optional<std::string> clipMergeCells(std::string_view data, const Deletions& d) {
-    auto list = clipRef8List(data, 0, d);
+    const auto list = readRef8List(data, 0);
     if (!list) {
         return std::string(data);
     }
-    std::erase_if(list->kept,
-                  [](const RangeRef& r) { return r.row1 == r.row2 && r.column1 == r.column2; });
-    if (list->kept.empty()) {
+    std::vector<RangeRef> kept;
+    for (const RangeRef& r : list->ranges) {
+        if (auto merge = clipMerge(r, d)) {
+            kept.push_back(*merge);
+        }
+    }
+    if (kept.empty()) {
         return std::nullopt;
     }
     std::string out;
-    appendRef8List(out, list->kept);
+    appendRef8List(out, kept);
     out.append(data.substr(list->end));
     return out;
 }
@@ -131,14 +121,15 @@ std::optional<std::string> clipConditionalFormat(std::string_view data, std::siz
                                                  const Deletions& d) {
     // ccf, nID, the bounding Ref8, then the ranges.
     const std::size_t boundAt = header + 4;
-    auto list = clipRef8List(data, boundAt + 8, d);
+    const auto list = readRef8List(data, boundAt + 8);
     if (!list) {
         return std::string(data);
     }
-    if (list->kept.empty()) {
+    const std::vector<RangeRef> kept = clipRanges(list->ranges, d);
+    if (kept.empty()) {
         return std::nullopt;
     }
-    const RangeRef b = bound(list->kept);
+    const RangeRef b = bound(kept);
     std::string out(data.substr(0, boundAt));
     // A future record header carries the range it applies to when its first
     // flag says so.
@@ -148,7 +139,7 @@ std::optional<std::string> clipConditionalFormat(std::string_view data, std::siz
         out.replace(4, 8, ref);
     }
     appendRef8(out, b);
-    appendRef8List(out, list->kept);
+    appendRef8List(out, kept);
     out.append(data.substr(list->end));
     return out;
 }
@@ -171,15 +162,16 @@ std::optional<std::string> clipValidation(std::string_view data, const Deletions
         }
         at += 4 + get16(data, at);
     }
-    auto list = clipRef8List(data, at, d);
+    const auto list = readRef8List(data, at);
     if (!list || list->end != data.size()) {
         return std::string(data);
     }
-    if (list->kept.empty()) {
+    const std::vector<RangeRef> kept = clipRanges(list->ranges, d);
+    if (kept.empty()) {
         return std::nullopt;
     }
     std::string out(data.substr(0, at));
-    appendRef8List(out, list->kept);
+    appendRef8List(out, kept);
     return out;
 }
 
@@ -192,31 +184,21 @@ std::string clipSelection(std::string_view data, const Deletions& d) {
     if (data.size() < 9 + 6 * count) {
         return std::string(data);
     }
-    const std::uint32_t row = clampLine(d.rows, get16(data, 1));
-    const std::uint32_t column = clampLine(d.columns, get16(data, 3));
-    std::vector<RangeRef> kept;
+    Selection selection{CellRef{get16(data, 1) + 1, get16(data, 3) + 1}, {}, get16(data, 5)};
     for (std::size_t i = 0; i < count; ++i) {
         const RangeRef r = readRefU(data, 9 + 6 * i);
         if (!ordered(r)) {
             return std::string(data);
         }
-        if (auto c = d.clip(r)) {
-            kept.push_back(*c);
-        }
+        selection.ranges.push_back(r);
     }
-    std::uint32_t active = get16(data, 5);
-    if (kept.empty()) {
-        kept.push_back(RangeRef{row + 1, column + 1, row + 1, column + 1});
-    }
-    if (kept.size() != count || active >= kept.size()) {
-        active = 0;
-    }
+    const Selection s = clipSelection(selection, d).selection;
     std::string out(data.substr(0, 9));
-    put16(out, 1, row);
-    put16(out, 3, column);
-    put16(out, 5, active);
-    put16(out, 7, static_cast<std::uint32_t>(kept.size()));
-    for (const RangeRef& r : kept) {
+    put16(out, 1, static_cast<std::uint32_t>(s.active.row - 1));
+    put16(out, 3, static_cast<std::uint32_t>(s.active.column - 1));
+    put16(out, 5, static_cast<std::uint32_t>(s.activeRange));
+    put16(out, 7, static_cast<std::uint32_t>(s.ranges.size()));
+    for (const RangeRef& r : s.ranges) {
         appendRefU(out, r);
     }
     out.append(data.substr(9 + 6 * count));
@@ -226,23 +208,18 @@ std::string clipSelection(std::string_view data, const Deletions& d) {
 std::string clipWindow(std::string_view data, const Deletions& d, const RangeRef& used) {
     std::string out(data);
     if (data.size() >= 6) {
-        put16(out, 2, viewCorner(d.rows, get16(data, 2), used.row2, 0));
-        put16(out, 4, viewCorner(d.columns, get16(data, 4), used.column2, 0));
+        moveCorner(out, 2, d, used, 0, 0);
     }
     return out;
 }
 
-// A frozen pane's split counts rows and columns, and its scrolling part
-// starts right after them: a top-left cell inside the frozen part makes the
-// application show the frozen rows twice. A split in twips (not frozen) puts
-// no bound on the cell.
+// A split in twips (not frozen) puts no bound on the pane's corner.
 std::string clipPane(std::string_view data, const Deletions& d, const RangeRef& used, bool frozen) {
     std::string out(data);
     if (data.size() >= 8) {
-        const std::uint32_t columnsFrozen = frozen ? get16(data, 0) : 0;
-        const std::uint32_t rowsFrozen = frozen ? get16(data, 2) : 0;
-        put16(out, 4, viewCorner(d.rows, get16(data, 4), used.row2, rowsFrozen));
-        put16(out, 6, viewCorner(d.columns, get16(data, 6), used.column2, columnsFrozen));
+        const std::int64_t columnsFrozen = frozen ? get16(data, 0) : 0;
+        const std::int64_t rowsFrozen = frozen ? get16(data, 2) : 0;
+        moveCorner(out, 4, d, used, rowsFrozen, columnsFrozen);
     }
     return out;
 }
@@ -262,15 +239,13 @@ std::optional<std::string> clipPageBreaks(std::string_view data, bool rows, Biff
     std::size_t left = 0;
     for (std::size_t i = 0; i < count; ++i) {
         // The first line after the break, 0-based: the 1-based number of the
-        // line before it, with which the break stays.
-        const std::uint32_t before = get16(data, 2 + size * i);
-        if (before >= 1 && lines.isDeleted(before)) {
+        // line before it.
+        const auto moved = moveBreak(get16(data, 2 + size * i), lines);
+        if (!moved) {
             continue;
         }
         std::string item(data.substr(2 + size * i, size));
-        if (before >= 1) {
-            put16(item, 0, static_cast<std::uint32_t>(lines.toCurrent(before)));
-        }
+        put16(item, 0, static_cast<std::uint32_t>(*moved));
         kept.append(item);
         ++left;
     }
@@ -314,16 +289,15 @@ std::optional<std::string> clipFeature(std::string_view data, const Deletions& d
     if (data.size() < kRanges + 8 * count) {
         return std::string(data);
     }
-    std::vector<RangeRef> kept;
+    std::vector<RangeRef> ranges;
     for (std::size_t i = 0; i < count; ++i) {
         const RangeRef r = readRef8(data, kRanges + 8 * i);
         if (!ordered(r)) {
             return std::string(data);
         }
-        if (auto c = d.clip(r)) {
-            kept.push_back(*c);
-        }
+        ranges.push_back(r);
     }
+    const std::vector<RangeRef> kept = clipRanges(ranges, d);
     if (kept.empty()) {
         return std::nullopt;
     }
@@ -344,7 +318,7 @@ std::optional<std::string> clipFormulaRange(std::string_view data, const Deletio
     if (!ordered(r)) {
         return std::string(data);
     }
-    const auto c = d.clip(r);
+    const auto c = clipRange(r, d);
     if (!c) {
         return std::nullopt;
     }

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/core/AsciiCase.h"
 #include "engine/core/ClippedNames.h"
 #include "engine/core/EngineError.h"
 #include "engine/xlsb/Bytes.h"
@@ -15,16 +14,6 @@ namespace {
 
 constexpr std::uint32_t kBuiltIn = 0x20;
 constexpr std::uint32_t kFunctionOrMacro = 0x02 | 0x04 | 0x08;
-
-// Built-in names are stored without their "_xlnm." prefix; either is taken.
-bool isClippedName(std::string_view name) {
-    constexpr std::string_view prefix = "_xlnm.";
-    if (name.size() > prefix.size() &&
-        equalIgnoringAsciiCase(name.substr(0, prefix.size()), prefix)) {
-        name.remove_prefix(prefix.size());
-    }
-    return isClippedBuiltInName(name);
-}
 
 // A sheet index of a formula: the supporting book it goes through and its
 // sheets (negative for the workbook itself or a missing sheet).
@@ -72,7 +61,7 @@ class NameClipper {
         }
         std::size_t at = 9;
         try {
-            if (!isClippedName(readWideString(data, at, "name"))) {
+            if (!isClippedBuiltInName(readWideString(data, at, "name"))) {
                 return std::nullopt;
             }
         } catch (const EngineError&) {

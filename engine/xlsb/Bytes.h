@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,9 @@ std::string encodeRecord(std::uint32_t type, std::string_view data);
 // `at`, as UTF-8; `at` moves past it. Throws EngineError when it runs past
 // the data.
 std::string readWideString(std::string_view data, std::size_t& at, const char* what);
+// An XLNullableWideString: as above, or nothing for the null string (a count
+// of 0xFFFFFFFF and no units), which records write for an absent text.
+std::optional<std::string> readNullableWideString(std::string_view data, std::size_t& at,
+                                                  const char* what);
 
 }  // namespace engine::xlsb

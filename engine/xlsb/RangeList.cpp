@@ -1,6 +1,5 @@
 #include "engine/xlsb/RangeList.h"
 
-#include "engine/core/DeletedLines.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
 
@@ -35,27 +34,6 @@ std::string encodeRangeList(const std::vector<RangeRef>& ranges) {
         writeRange(out, out.size() - 16, range);
     }
     return out;
-}
-
-std::optional<RangeRef> clipRange(const RangeRef& range, const DeletedLines& rows,
-                                  const DeletedLines& columns) {
-    const auto rowSpan = rows.map(range.row1, range.row2);
-    const auto columnSpan = columns.map(range.column1, range.column2);
-    if (!rowSpan || !columnSpan) {
-        return std::nullopt;
-    }
-    return RangeRef{rowSpan->first, columnSpan->first, rowSpan->second, columnSpan->second};
-}
-
-std::vector<RangeRef> clipRanges(const std::vector<RangeRef>& ranges, const DeletedLines& rows,
-                                 const DeletedLines& columns) {
-    std::vector<RangeRef> kept;
-    for (const RangeRef& range : ranges) {
-        if (auto clipped = clipRange(range, rows, columns)) {
-            kept.push_back(*clipped);
-        }
-    }
-    return kept;
 }
 
 }  // namespace engine::xlsb

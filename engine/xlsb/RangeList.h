@@ -1,6 +1,6 @@
 // Lists of ranges (a 32-bit count, then four 32-bit fields per range) as
 // selections, conditional formatting, data validation and ignored errors
-// store them, and their clipping to the rows and columns that survive.
+// store them.
 #pragma once
 
 #include <optional>
@@ -9,10 +9,6 @@
 #include <vector>
 
 #include "engine/core/CellRef.h"
-
-namespace engine {
-class DeletedLines;
-}
 
 namespace engine::xlsb {
 
@@ -25,11 +21,5 @@ struct RangeList {
 // is passed on unchanged.
 std::optional<RangeList> readRangeList(std::string_view data, std::size_t at);
 std::string encodeRangeList(const std::vector<RangeRef>& ranges);
-
-// The surviving part of a range, renumbered; nothing when it was deleted.
-std::optional<RangeRef> clipRange(const RangeRef& range, const DeletedLines& rows,
-                                  const DeletedLines& columns);
-std::vector<RangeRef> clipRanges(const std::vector<RangeRef>& ranges, const DeletedLines& rows,
-                                 const DeletedLines& columns);
 
 }  // namespace engine::xlsb

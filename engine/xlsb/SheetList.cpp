@@ -16,11 +16,8 @@ namespace {
 std::optional<SheetEntry> readStrings(std::string_view data, std::size_t at, bool exact) {
     try {
         SheetEntry entry;
-        if (readU32(data, at, "relationship id") == 0xFFFFFFFF) {
-            at += 4;
-        } else {
-            entry.relationshipId = readWideString(data, at, "relationship id");
-        }
+        entry.relationshipId =
+            readNullableWideString(data, at, "relationship id").value_or(std::string());
         entry.name = readWideString(data, at, "sheet name");
         if (!exact || at == data.size()) {
             return entry;

@@ -85,9 +85,11 @@ SheetScan scanSheet(RecordReader& reader, MemoryBudget& held) {
             } else if (record.type == rt::SheetProtectionIso) {
                 readProtection(record, 4, scan.extent);
             } else if (record.type == rt::ListPart) {
+                // A null relationship id names no table part.
                 std::size_t at = 0;
-                scan.tableRelationshipIds.push_back(
-                    readWideString(record.data, at, "table relationship"));
+                if (auto id = readNullableWideString(record.data, at, "table relationship")) {
+                    scan.tableRelationshipIds.push_back(std::move(*id));
+                }
             }
         } catch (const EngineError& e) {
             if (!e.where().empty()) {

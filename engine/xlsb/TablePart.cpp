@@ -3,7 +3,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
-#include "engine/xlsb/RangeList.h"
+#include "engine/xlsb/CoordinateRecords.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/RecordTypes.h"
 
@@ -36,12 +36,14 @@ TableExtent readTable(std::string_view part, const std::string& partName) {
         table.headerRows = static_cast<int>(readU32(record.data, 24, "header rows") != 0);
         table.totalsRows = static_cast<int>(readU32(record.data, 28, "totals rows") != 0);
         std::size_t at = 64;  // past the range, counts, flags and formats
-        table.name = readWideString(record.data, at, "table name");
+        // Both names may be the null string, which applications write for
+        // a table they name by its display name alone.
+        table.name = readNullableWideString(record.data, at, "table name").value_or("");
         if (at + 4 <= record.data.size()) {
             // The name users see, when the table has one apart from its own.
-            std::string shown = readWideString(record.data, at, "table display name");
-            if (!shown.empty()) {
-                table.name = std::move(shown);
+            auto shown = readNullableWideString(record.data, at, "table display name");
+            if (shown && !shown->empty()) {
+                table.name = std::move(*shown);
             }
         }
         return table;
@@ -57,14 +59,12 @@ std::string rewriteTable(std::string_view part, const std::string& partName,
     Record record;
     while (reader.next(record)) {
         const auto at = rangeOffset(record.type);
-        const auto range = at ? tryRange(record.data, *at) : std::nullopt;
-        const auto clipped = range ? clipRange(*range, rows, columns) : std::nullopt;
-        if (!clipped) {
+        const std::string data =
+            at ? clipTableRange(record.data, *at, SheetDeletions{rows, columns}) : std::string();
+        if (!at || data == record.data) {
             out.append(record.raw);
             continue;
         }
-        std::string data(record.data);
-        writeRange(data, *at, *clipped);
         out += encodeRecord(record.type, data);
     }
     return out;

@@ -23,10 +23,12 @@ std::string wide(const std::string& ascii) {
     return out;
 }
 
+const std::string kNull = u32(0xFFFFFFFF);
+
 // A table on A1:C50 with a header row, no totals, an autofilter and a sort.
-std::string tablePart() {
+std::string tablePart(const std::string& names = wide("Table1") + wide("Sales")) {
     std::string list = range({1, 1, 50, 3}) + u32(0) + u32(1) + u32(1) + u32(0) + u32(0);
-    list += std::string(24, '\xff') + u32(0) + wide("Table1") + wide("Sales");
+    list += std::string(24, '\xff') + u32(0) + names;
     xlsbtest::SheetBuilder part;
     part.record(rt::BeginList, list).record(rt::BeginAFilter, range({1, 1, 50, 3}));
     part.record(rt::EndAFilter)
@@ -67,4 +69,11 @@ TEST(XlsbTablePart, ReadsTheTableAndClipsItsRanges) {
     EXPECT_EQ(engine::xlsb::readTable(out, "table").name, "Sales");
 
     EXPECT_THROW(engine::xlsb::readTable(part.substr(0, 20), "t"), engine::EngineError);
+}
+
+// Both names are nullable: a null one is absent, never a text of 4 GiB.
+TEST(XlsbTablePart, ReadsNullNames) {
+    EXPECT_EQ(engine::xlsb::readTable(tablePart(kNull + wide("Sales") + kNull), "t").name, "Sales");
+    EXPECT_EQ(engine::xlsb::readTable(tablePart(wide("Table1") + kNull), "t").name, "Table1");
+    EXPECT_EQ(engine::xlsb::readTable(tablePart(kNull + kNull), "t").name, "");
 }

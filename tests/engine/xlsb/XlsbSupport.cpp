@@ -39,10 +39,11 @@ Run run(const std::string& command) {
 }
 
 void padWorkbook(const std::string& in, const std::string& out, int rows, int columns,
-                 bool keepIndex) {
+                 bool keepIndex, const std::string& table) {
     const Run r = run("/usr/bin/python3 " + quoted(kHere + "pad_workbook.py") + " " + quoted(in) +
                       " " + quoted(out) + " --rows " + std::to_string(rows) + " --columns " +
-                      std::to_string(columns) + (keepIndex ? " --keep-index" : ""));
+                      std::to_string(columns) + (keepIndex ? " --keep-index" : "") +
+                      (table.empty() ? "" : " --table " + quoted(table)));
     ASSERT_EQ(r.status, 0) << r.output;
 }
 

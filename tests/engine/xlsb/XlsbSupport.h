@@ -11,8 +11,10 @@ namespace xlsbtest {
 std::string dataFile(const std::string& name);
 
 // Runs tests/engine/xlsb/pad_workbook.py; fails the test when it fails.
+// `table` ("first row,last row,first column,last column") adds a table whose
+// name is the null string.
 void padWorkbook(const std::string& in, const std::string& out, int rows, int columns,
-                 bool keepIndex = false);
+                 bool keepIndex = false, const std::string& table = "");
 
 // The exit status and standard output of a shell command.
 struct Run {

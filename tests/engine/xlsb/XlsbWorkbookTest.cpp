@@ -176,3 +176,27 @@ TEST(XlsbWorkbook, LibreOfficeReadsTheSameCellsBeforeAndAfter) {
     const auto result = xlsbtest::compareWithLibreOffice(pairs, dir.path().toStdString());
     EXPECT_EQ(result.status, 0) << result.output;
 }
+
+// A table whose name is the null string (the application writes one for a
+// table it names by its display name alone) is read, not refused as damaged:
+// the workbook trims to its content and LibreOffice sees the same cells.
+TEST(XlsbWorkbook, ATableNamedByTheNullStringIsReducedAndKeepsItsCells) {
+    tess::test::TempDir dir;
+    const std::string padded = dir.file("null-table.xlsb").toStdString();
+    const std::string trimmed = dir.file("null-table-trimmed.xlsb").toStdString();
+    padWorkbook(dataFile("sheetjs-merge_cells.xlsb"), padded, 2000, 12, false, "1,3,1,2");
+    {
+        auto opened = openWorkbook(padded);
+        trimWorksheets(*opened.book);
+        opened.book->saveAs(trimmed);
+    }
+    auto again = openWorkbook(trimmed);
+    EXPECT_EQ(usedEnd(*again.book->worksheets()->item(1)).row, 4);
+    EXPECT_NE(rawPart(trimmed, "xl/tables/table1.bin"), "");
+    if (!xlsbtest::haveLibreOffice()) {
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    }
+    const auto result =
+        xlsbtest::compareWithLibreOffice({{padded, trimmed}}, dir.path().toStdString());
+    EXPECT_EQ(result.status, 0) << result.output;
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Pads a real workbook with formatting beyond its content, as a bloated one looks.
 
-    pad_workbook.py IN OUT --rows N --columns C [--sheet K] [--keep-index]
+    pad_workbook.py IN OUT --rows N --columns C [--sheet K] [--keep-index] [--table REF]
 
 Sheet K (1-based, default 1) gets every row from below its last row down to row
 N formatted, with a styled blank cell in its first and last formatted column,
@@ -10,7 +10,10 @@ would set it. IN and OUT are both .xlsb or both .xlsx (the .xlsx form lets a
 benchmark compare the two formats on the same workbook). Every other part is
 copied as it is; a binary sheet's index part is dropped with its relationship
 and content type, as it would name offsets that moved (--keep-index keeps it,
-stale, for tests of what the engine does with one).
+stale, for tests of what the engine does with one). --table adds a table on
+REF (first row, last row, first column, last column, 1-based: "1,3,1,2") of a
+binary sheet whose name is the null string and whose display name is "Table1",
+as the application writes a table it names by its display name alone.
 """
 import argparse
 import re
@@ -139,6 +142,49 @@ def pad_xml(text, rows, columns, style):
     return text.replace("</sheetData>", padding + "</sheetData>", 1)
 
 
+def wide_string(text):
+    return struct.pack("<I", len(text)) + text.encode("utf-16-le")
+
+
+NULL_STRING = struct.pack("<I", 0xFFFFFFFF)
+
+
+def table_part(first_row, last_row, first_col, last_col):
+    """BrtBeginList with a null stName, its columns and BrtEndList."""
+    columns = last_col - first_col + 1
+    begin = struct.pack("<IIII", first_row - 1, last_row - 1, first_col - 1, last_col - 1)
+    begin += struct.pack("<IIIII", 0, 1, 1, 0, 0)  # type, id, header row, no totals, flags
+    begin += b"\xff" * 24 + struct.pack("<I", 0)  # no differential formats, no connection
+    begin += NULL_STRING + wide_string("Table1") + NULL_STRING * 4
+    out = record(343, begin) + record(345, struct.pack("<I", columns))
+    for i in range(columns):
+        col = struct.pack("<II", i + 1, 0) + b"\xff" * 12 + struct.pack("<I", 0)
+        col += NULL_STRING + wide_string("Column%d" % (i + 1)) + NULL_STRING * 4
+        out += record(347, col) + record(348, b"")
+    return out + record(346, b"") + record(344, b"")
+
+
+def add_table(z, part, sheet, ref, replaced):
+    """The table part, its relationship, content type and the sheet's list part."""
+    folder, name = part.rsplit("/", 1)
+    rels_name = folder + "/_rels/" + name + ".rels"
+    rels = replaced.get(rels_name) or (z.read(rels_name) if rels_name in z.namelist() else
+                                      b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                                      b'<Relationships xmlns="http://schemas.openxmlformats.org/'
+                                      b'package/2006/relationships"></Relationships>')
+    rel = (b'<Relationship Id="rIdTable1" Type="http://schemas.openxmlformats.org/'
+           b'officeDocument/2006/relationships/table" Target="../tables/table1.bin"/>')
+    replaced[rels_name] = rels.replace(b"</Relationships>", rel + b"</Relationships>")
+    types = replaced.get("[Content_Types].xml") or z.read("[Content_Types].xml")
+    override = (b'<Override PartName="/xl/tables/table1.bin" '
+                b'ContentType="application/vnd.ms-excel.table"/>')
+    replaced["[Content_Types].xml"] = types.replace(b"</Types>", override + b"</Types>")
+    parts = record(660, struct.pack("<I", 1)) + record(661, wide_string("rIdTable1")) \
+        + record(662, b"")
+    end = sheet.rfind(record(130, b""))
+    return sheet[:end] + parts + sheet[end:], table_part(*ref)
+
+
 def drop_index(z, part):
     """The sheet's binary index part, its relationship and content type entry."""
     rels_name = part.rsplit("/", 1)[0] + "/_rels/" + part.rsplit("/", 1)[1] + ".rels"
@@ -165,6 +211,7 @@ def main():
     ap.add_argument("--columns", type=int, required=True)
     ap.add_argument("--sheet", type=int, default=1)
     ap.add_argument("--keep-index", action="store_true")
+    ap.add_argument("--table")
     args = ap.parse_args()
     binary = args.input.endswith(".xlsb")
     with zipfile.ZipFile(args.input) as z:
@@ -176,6 +223,9 @@ def main():
             if not args.keep_index:
                 dropped, more = drop_index(z, part)
                 replaced.update(more)
+            if args.table:
+                ref = [int(n) for n in args.table.split(",")]
+                replaced[part], table = add_table(z, part, replaced[part], ref, replaced)
         else:
             replaced[part] = pad_xml(z.read(part).decode(), args.rows, args.columns,
                                      style).encode()
@@ -186,6 +236,8 @@ def main():
                 data = replaced.get(info.filename, None)
                 out.writestr(info, data if data is not None else z.read(info.filename),
                              compress_type=zipfile.ZIP_DEFLATED)
+            if binary and args.table:
+                out.writestr("xl/tables/table1.bin", table, compress_type=zipfile.ZIP_DEFLATED)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,27 @@
+// A selection after the deletions: its active cell moves as a place does
+// (see ViewCorner), its ranges are clipped, and a selection left without a
+// range selects its active cell. The index of the active range means nothing
+// once ranges went, so it then points at the first.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/ViewCorner.h"
+
+namespace engine {
+
+struct Selection {
+    CellRef active;
+    std::vector<RangeRef> ranges;
+    std::size_t activeRange = 0;
+};
+
+struct ClippedSelection {
+    Selection selection;
+    bool rangesDropped = false;  // some range went: the active range index was reset
+};
+
+ClippedSelection clipSelection(const Selection& selection, const SheetDeletions& d);
+
+}  // namespace engine
