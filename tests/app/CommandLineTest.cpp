@@ -37,7 +37,8 @@ TEST(CommandLine, BothProgramsPrintOneVersionLineAndTheirUsage) {
     for (const QString& program : {QStringLiteral("tessaline"), QStringLiteral("tessaline-cli")}) {
         const Ran version = runWithoutDisplay(program, {QStringLiteral("--version")});
         EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
-        EXPECT_EQ(version.out, program + QStringLiteral(" (Tessaline) " TESS_TEST_VERSION "\n"));
+        EXPECT_EQ(version.out.toStdString(),
+                  (program + QStringLiteral(" (Tessaline) " TESS_TEST_VERSION "\n")).toStdString());
         EXPECT_TRUE(version.err.isEmpty());
         for (const QString& help : {QStringLiteral("-h"), QStringLiteral("--help")}) {
             const Ran usage = runWithoutDisplay(program, {help});
