@@ -21,6 +21,21 @@ int parseJobs(const QString& text) {
     return jobs;
 }
 
+// The paths come either from the command line or from one list, so that a
+// stray argument beside a list is never taken as one more workbook.
+void checkPathSources(const CliOptions& options) {
+    if (options.nulSeparated && options.filesFrom.isEmpty()) {
+        throw UsageError{QStringLiteral("-0 goes with --files-from")};
+    }
+    if (!options.filesFrom.isEmpty() && !options.paths.isEmpty()) {
+        throw UsageError{QStringLiteral(
+            "give the workbooks either as arguments or with --files-from, not both")};
+    }
+    if (options.filesFrom.isEmpty() && options.paths.isEmpty()) {
+        throw UsageError{QStringLiteral("no workbook or folder given")};
+    }
+}
+
 }  // namespace
 
 CliOptions parseOptions(const QStringList& args, int defaultJobs) {
@@ -53,13 +68,26 @@ CliOptions parseOptions(const QStringList& args, int defaultJobs) {
             options.quiet = true;
         } else if (arg == QStringLiteral("-h") || arg == QStringLiteral("--help")) {
             options.help = true;
+        } else if (arg == QStringLiteral("--version")) {
+            options.version = true;
+        } else if (arg == QStringLiteral("--files-from")) {
+            if (!options.filesFrom.isEmpty()) {
+                throw UsageError{QStringLiteral("--files-from is given twice")};
+            }
+            options.filesFrom = takeValue(args, i, arg);
+            if (options.filesFrom.isEmpty()) {
+                throw UsageError{QStringLiteral("--files-from needs a file, not an empty name")};
+            }
+        } else if (arg == QStringLiteral("-0")) {
+            options.nulSeparated = true;
         } else {
             throw UsageError{QStringLiteral("unknown option %1").arg(arg)};
         }
     }
-    if (options.paths.isEmpty() && !options.help) {
-        throw UsageError{QStringLiteral("no workbook or folder given")};
+    if (options.help || options.version) {
+        return options;
     }
+    checkPathSources(options);
     return options;
 }
 

@@ -12,13 +12,17 @@ struct CliOptions {
     bool json = false;
     bool quiet = false;
     bool help = false;
+    bool version = false;
     bool recompress = false;  // deflate every saved package again, harder
     bool explain = false;     // report where the bytes are; write nothing
     QStringList paths;
+    QString filesFrom;          // a list of paths ("-": standard input); empty: none
+    bool nulSeparated = false;  // the list's names end in NUL bytes, not newlines
 };
 
 inline constexpr const char* kUsage =
     "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--recompress] PATH...\n"
+    "       tessaline-cli [OPTION]... --files-from LIST [-0]\n"
     "       tessaline-cli --explain [--json] PATH...\n"
     "Makes spreadsheet workbooks smaller: on every worksheet the rows below and the\n"
     "columns right of the last cell with content are deleted. Each PATH is a workbook\n"
@@ -33,8 +37,14 @@ inline constexpr const char* kUsage =
     "  --explain     write nothing; print each workbook's size, every worksheet's used\n"
     "           range and content end, its largest parts, and what trimming and\n"
     "           recompression would save\n"
+    "  --files-from LIST  read the PATHs from LIST, one a line (\"-\": standard input),\n"
+    "           as they come; reported in the list's order\n"
+    "  -0       the names in LIST end in NUL bytes, as find -print0 writes them\n"
+    "  -h, --help     print this text and exit\n"
+    "  --version      print the version and exit\n"
     "Examples: tessaline-cli --recompress -o out/ book.xlsx\n"
     "          tessaline-cli --explain --json book.xlsx\n"
+    "          find shares/ -name '*.xl*' -print0 | tessaline-cli --files-from - -0 --json\n"
     "Exit status: 0 all reduced, 1 some failed, 2 usage error.\n";
 
 // Parses the arguments after the program name. Throws UsageError.

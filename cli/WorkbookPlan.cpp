@@ -66,13 +66,6 @@ QStringList workbooksBelow(const QString& folder, QStringList& problems, QString
     return leaveOutEarlierOutputs(found, skipped);
 }
 
-// One spelling per file, so "a/../b.xlsx" and "b.xlsx" meet.
-QString identity(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 bool isSystemFolder(const QString& folder) {
     const QString clean = QDir::cleanPath(folder);
     for (const QString& system :
@@ -85,6 +78,33 @@ bool isSystemFolder(const QString& folder) {
 }
 
 }  // namespace
+
+QString fileIdentity(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        return canonical;
+    }
+    // A file not made yet (an output): its folder's real path, so that it
+    // meets the same file named later, once it exists, through a link.
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : joinPath(folder, info.fileName());
+}
+
+PlannedWorkbook outputFor(const QString& input, const QString& outputFolder) {
+    const QFileInfo info(input);
+    const QString folder = outputFolder.isEmpty() ? info.path() : outputFolder;
+    PlannedWorkbook item{input, joinPath(folder, reducedName(info.fileName())), {}};
+    if (outputFolder.isEmpty() && isSystemFolder(info.absolutePath())) {
+        // /dev/stdin and its kind: the copy would go among devices.
+        item.error = QStringLiteral(
+                         "Cannot write beside %1: its folder holds devices or "
+                         "processes, not workbooks (name an output folder with -o)")
+                         .arg(input);
+    }
+    return item;
+}
 
 QStringList collectWorkbooks(const QStringList& paths, QStringList& problems,
                              QStringList& skipped) {
@@ -102,30 +122,24 @@ QStringList collectWorkbooks(const QStringList& paths, QStringList& problems,
 std::vector<PlannedWorkbook> planOutputs(const QStringList& inputs, const QString& outputFolder) {
     QSet<QString> inputIds;
     for (const QString& input : inputs) {
-        inputIds.insert(identity(input));
+        inputIds.insert(fileIdentity(input));
     }
     QHash<QString, QString> writers;  // output identity -> the input writing it
     std::vector<PlannedWorkbook> plan;
     plan.reserve(static_cast<std::size_t>(inputs.size()));
     for (const QString& input : inputs) {
-        const QFileInfo info(input);
-        const QString folder = outputFolder.isEmpty() ? info.path() : outputFolder;
-        PlannedWorkbook item{input, joinPath(folder, reducedName(info.fileName())), {}};
-        const QString id = identity(item.output);
-        if (outputFolder.isEmpty() && isSystemFolder(info.absolutePath())) {
-            // /dev/stdin and its kind: the copy would go among devices.
-            item.error = QStringLiteral(
-                             "Cannot write beside %1: its folder holds devices or "
-                             "processes, not workbooks (name an output folder with -o)")
-                             .arg(input);
-        } else if (inputIds.contains(id)) {
-            item.error =
-                QStringLiteral("Cannot write %1: it is one of the inputs").arg(item.output);
-        } else if (writers.contains(id)) {
-            item.error = QStringLiteral("Cannot write %1: %2 in this run already writes it")
-                             .arg(item.output, writers.value(id));
-        } else {
-            writers.insert(id, input);
+        PlannedWorkbook item = outputFor(input, outputFolder);
+        if (item.error.isEmpty()) {
+            const QString id = fileIdentity(item.output);
+            if (inputIds.contains(id)) {
+                item.error =
+                    QStringLiteral("Cannot write %1: it is one of the inputs").arg(item.output);
+            } else if (writers.contains(id)) {
+                item.error = QStringLiteral("Cannot write %1: %2 in this run already writes it")
+                                 .arg(item.output, writers.value(id));
+            } else {
+                writers.insert(id, input);
+            }
         }
         plan.push_back(item);
     }

@@ -30,4 +30,12 @@ struct PlannedWorkbook {
 // beside an input in /dev, /proc or /sys (such as /dev/stdin).
 std::vector<PlannedWorkbook> planOutputs(const QStringList& inputs, const QString& outputFolder);
 
+// One spelling per file, so "a/../b.xlsx", "b.xlsx" and a link to it meet;
+// for a file not made yet, its folder's real path and its name.
+QString fileIdentity(const QString& path);
+
+// NAME-reduced.EXT beside the input or in outputFolder, refused (error set)
+// beside an input in /dev, /proc or /sys; no check against other inputs.
+PlannedWorkbook outputFor(const QString& input, const QString& outputFolder);
+
 }  // namespace tess::cli

@@ -14,12 +14,15 @@
 
 #include "cli/BatchRunner.h"
 #include "cli/CliOptions.h"
+#include "cli/Console.h"
 #include "cli/Explain.h"
+#include "cli/ListRun.h"
 #include "cli/Recompression.h"
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
 #include "engine/Engine.h"
 #include "kernel/PrintableText.h"
+#include "kernel/Version.h"
 
 namespace {
 
@@ -33,15 +36,9 @@ extern "C" void onInterrupt(int signal) {
     std::signal(signal, SIG_DFL);
 }
 
-void write(std::FILE* stream, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
-    std::fflush(stream);
-}
-
 int usageError(const QString& message) {
-    write(stderr, QStringLiteral("tessaline-cli: ") + tess::printableText(message) + u'\n' +
-                      QString::fromLatin1(tess::cli::kUsage));
+    tess::cli::write(stderr, QStringLiteral("tessaline-cli: ") + tess::printableText(message) +
+                                 u'\n' + QString::fromLatin1(tess::cli::kUsage));
     return 2;
 }
 
@@ -51,7 +48,8 @@ bool explainAll(const QStringList& inputs, bool json) {
     bool allRead = true;
     for (const QString& input : inputs) {
         const auto e = tess::cli::explainWorkbook(input, QThread::idealThreadCount());
-        write(stdout, json ? tess::cli::explanationJson(e) : tess::cli::explanationText(e));
+        tess::cli::write(stdout,
+                         json ? tess::cli::explanationJson(e) : tess::cli::explanationText(e));
         allRead = allRead && e.figures.damage.empty() && e.trimError.isEmpty();
     }
     return allRead;
@@ -72,6 +70,10 @@ int main(int argc, char** argv) {
         write(stdout, QString::fromLatin1(kUsage));
         return 0;
     }
+    if (options.version) {
+        write(stdout, tess::versionLine(QStringLiteral("tessaline-cli")));
+        return 0;
+    }
     // A missing output folder is made, parents included, as other
     // converters' output options do; one that cannot be made ends the run
     // before any workbook is read.
@@ -86,6 +88,12 @@ int main(int argc, char** argv) {
                                          : QStringLiteral("a file of that name is in the way")));
             return 1;
         }
+    }
+    if (!options.filesFrom.isEmpty()) {
+        engine::registerAsExcelApplication();
+        std::signal(SIGINT, onInterrupt);
+        std::signal(SIGTERM, onInterrupt);
+        return runListed(options, g_cancel);
     }
     // A folder that cannot be read holds workbooks that go unreduced: said at
     // once, and the run counts as failed.
@@ -111,24 +119,14 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
 
-    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO);
-    std::size_t tick = 0;
-    const auto progress = [&](std::size_t done, std::size_t total) {
-        if (showProgress) {
-            write(stderr, u'\r' + progressLine(done, total, 60) +
-                              recompressingText(recompressProgress().done,
-                                                recompressProgress().total, tick++));
-        }
-    };
+    ProgressLine progress(!options.quiet);
     auto plan = planOutputs(inputs, options.outputFolder);
     for (PlannedWorkbook& planned : plan) {
         planned.recompress = options.recompress;
         planned.recompressThreads = QThread::idealThreadCount();
     }
-    const auto outcomes = runBatch(plan, options.jobs, g_cancel, progress);
-    if (showProgress) {
-        write(stderr, u'\r' + QString(80, u' ') + u'\r');
-    }
+    const auto outcomes = runBatch(plan, options.jobs, g_cancel, std::ref(progress));
+    progress.clear();
 
     if (options.json) {
         write(stdout, jsonLines(outcomes));

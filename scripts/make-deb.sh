@@ -26,8 +26,10 @@ for f in usr/bin/tessaline usr/bin/tessaline-cli usr/lib/tessaline/tessaline \
          usr/lib/tessaline/HAND-M.CUR usr/lib/tessaline/Splash/tessaline-splash.png \
          usr/share/applications/tessaline.desktop usr/share/icons/hicolor/48x48/apps/tessaline.png \
          usr/share/man/man1/tessaline-cli.1.gz usr/share/man/man1/tessaline.1.gz \
+         usr/share/bash-completion/completions/tessaline-cli \
          usr/share/doc/tessaline/copyright; do
     [ -e "$root/$f" ] || { echo "missing from the package: /$f" >&2; exit 1; }
 done
 "$root/usr/bin/tessaline-cli" --help | grep -q "Usage: tessaline-cli"
+"$root/usr/bin/tessaline-cli" --version | grep -q "^tessaline-cli (Tessaline) "
 echo "$deb: installs and runs tessaline-cli --help"

@@ -111,6 +111,13 @@ void FileListView::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // Handled once the drop is over: walking a dropped folder can take a
     // while, and the program the files came from waits until the drop ends.
+    dropPaths(paths);
+}
+
+void FileListView::dropPaths(const QStringList& paths) {
+    if (paths.isEmpty()) {
+        return;
+    }
     QMetaObject::invokeMethod(
         this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
 }

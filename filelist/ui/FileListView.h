@@ -21,6 +21,10 @@ class FileListView : public QTreeView {
     // the drag is a local file or folder.
     static QStringList droppedPaths(const QMimeData* data);
 
+    // Hands paths to the list as a drop would, from the event loop: how the
+    // paths given to the program at start-up are added.
+    void dropPaths(const QStringList& paths);
+
   signals:
     void keyDown(int keyCode);
     void doubleClicked();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -134,4 +136,31 @@ TEST(FileListView, DeleteAndDoubleClickRemoveTheSelectedEntryOnly) {
     f.clear->click();
     EXPECT_EQ(f.list.count(), 0);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The paths given to the program at start-up take the drop's way into the
+// list: queued to the event loop, then the drop's rules and its messages.
+TEST(FileListView, PathsGivenAtStartUpAreListedAsADropWouldBe) {
+    ScriptedDialogs dialogs;
+    Form f;
+    tess::test::TempDir t;
+    const QString book = t.write(QStringLiteral("a book.xlsx"));
+    const QString inner = t.write(QStringLiteral("folder/sub/b.txt"));
+    t.write(QStringLiteral("folder/~$b.xlsx"));
+    const QString loop = t.file(QStringLiteral("loop"));
+    ASSERT_EQ(symlink("loop", QFile::encodeName(loop).constData()), 0);
+
+    f.view->dropPaths({book, t.file(QStringLiteral("folder/")), loop});
+    EXPECT_TRUE(f.list.paths().isEmpty());  // not before the event loop runs
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.list.paths(), (QStringList{book, inner}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("Cannot examine ") + loop));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("ListView1_OLEDragDrop")));
+
+    // While a run reads the list, start-up paths are refused as a drop is.
+    f.state.setRunInProgress(true);
+    f.view->dropPaths({book});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.list.count(), 2);
 }

@@ -1,0 +1,142 @@
+// tessaline-cli --files-from as users run it: lists from find, from a file
+// and from standard input, and the batch examples of README.md.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+const QString kCli = QStringLiteral(TESS_PROGRAM_DIR "/tessaline-cli");
+
+Result run(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return {p.exitCode(), p.readAllStandardOutput(),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QString copyOf(const tess::test::TempDir& dir, const QString& dataName, const QString& as) {
+    const QString target = dir.write(as);
+    QFile::remove(target);
+    QFile::copy(QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + dataName, target);
+    return target;
+}
+
+QList<QJsonObject> jsonObjects(const QByteArray& out) {
+    QList<QJsonObject> objects;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.isEmpty()) {
+            objects << QJsonDocument::fromJson(line).object();
+        }
+    }
+    return objects;
+}
+
+QStringList inputsOf(const QByteArray& out) {
+    QStringList inputs;
+    for (const QJsonObject& o : jsonObjects(out)) {
+        inputs << o["input"].toString();
+    }
+    return inputs;
+}
+
+}  // namespace
+
+TEST(FilesFrom, ReadsNulAndNewlineListsWithOddNamesInTheirOrder) {
+    tess::test::TempDir dir;
+    const QString spaced = copyOf(dir, "sheetjs-merge_cells.xlsx", "in/with space.xlsx");
+    const QString broken = copyOf(dir, "sheetjs-freeze.xlsb", "in/two\nlines.xlsb");
+    const QString plain = copyOf(dir, "poi-15375.xls", "in/plain.xls");
+    const QString folder = dir.file("in2");
+    const QString inFolder = copyOf(dir, "calamine-issue_553.xlsx", "in2/sub/c.xlsx");
+
+    const QByteArray nulList = (plain + u'\0' + broken + u'\0' + folder + u'\0' + spaced).toUtf8();
+    const Result r =
+        run(kCli, {"--files-from", "-", "-0", "--json", "-j", "3", "-o", dir.file("out")}, nulList);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(inputsOf(r.out), (QStringList{plain, broken, inFolder, spaced}));
+    for (const QJsonObject& o : jsonObjects(r.out)) {
+        EXPECT_EQ(o["status"], "reduced") << o["input"].toString().toStdString();
+        EXPECT_TRUE(QFile::exists(o["output"].toString()));
+    }
+
+    // The same as lines from a file; a name with a newline cannot be said
+    // there, so it is left out. A table, with its total, as usual.
+    const QString list = dir.write("list.txt", (spaced + u'\n' + plain + u'\n').toUtf8());
+    const Result lines = run(kCli, {"--files-from", list, "-o", dir.file("out2")});
+    EXPECT_EQ(lines.exitCode, 0) << lines.err.toStdString();
+    const QString table = QString::fromLocal8Bit(lines.out);
+    EXPECT_LT(table.indexOf(spaced), table.indexOf(plain)) << table.toStdString();
+    EXPECT_TRUE(table.contains("Total (2 of 2 reduced)")) << table.toStdString();
+}
+
+TEST(FilesFrom, FailuresAndProblemsOfTheListFailTheRun) {
+    tess::test::TempDir dir;
+    const QString good = copyOf(dir, "sheetjs-merge_cells.xlsx", "a.xlsx");
+    const QString missing = dir.file("missing.xlsx");
+    const Result r =
+        run(kCli, {"--files-from", "-", "--json"}, (good + u'\n' + missing + u'\n').toUtf8());
+    EXPECT_EQ(r.exitCode, 1);
+    const auto objects = jsonObjects(r.out);
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(objects[0]["status"], "reduced");
+    EXPECT_EQ(objects[1]["status"], "failed");
+
+    // A list from find -print0 read as lines: what it holds is not reduced
+    // in pieces; the user is told about -0.
+    const Result nul = run(kCli, {"--files-from", "-"}, (good + u'\0').toUtf8());
+    EXPECT_EQ(nul.exitCode, 1);
+    EXPECT_TRUE(nul.err.contains("-0")) << nul.err.toStdString();
+
+    const Result none = run(kCli, {"--files-from", dir.file("no-list")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains("Cannot read the list")) << none.err.toStdString();
+    EXPECT_EQ(run(kCli, {"--files-from", "-"}, {}).exitCode, 1);  // an empty list
+}
+
+// The single-machine example of README.md, and the share of a list that each
+// machine of a batch takes with split: together the shares cover the list.
+TEST(FilesFrom, TheReadmeBatchExamplesRunAsWritten) {
+    tess::test::TempDir dir;
+    copyOf(dir, "sheetjs-merge_cells.xlsx", "share/dept a/a.xlsx");
+    copyOf(dir, "poi-15375.xls", "share/b.xls");
+    copyOf(dir, "calamine-issue_553.xlsx", "share/c.xlsx");
+    const QString script = QStringLiteral(
+        "cd \"$1\" && export PATH=\"$2:$PATH\" && "
+        "find share -name '*.xl*' -print0 | "
+        "tessaline-cli --files-from - -0 --json -o reduced > all.jsonl && "
+        "find share -name '*.xl*' -print0 > all.list && "
+        "for k in 1 2; do split -t '\\0' -n r/$k/2 all.list | "
+        "tessaline-cli -j 2 --files-from - -0 --json -o share-$k; done "
+        "> shares.jsonl");
+    const Result r =
+        run(QStringLiteral("bash"), {"-c", script, "bash", dir.path(), TESS_PROGRAM_DIR});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile all(dir.file("all.jsonl"));
+    ASSERT_TRUE(all.open(QIODevice::ReadOnly));
+    const QStringList expected{QStringLiteral("share/b.xls"), QStringLiteral("share/c.xlsx"),
+                               QStringLiteral("share/dept a/a.xlsx")};
+    QStringList fromAll = inputsOf(all.readAll());
+    fromAll.sort();
+    EXPECT_EQ(fromAll, expected);
+    QFile shares(dir.file("shares.jsonl"));
+    ASSERT_TRUE(shares.open(QIODevice::ReadOnly));
+    QStringList fromShares = inputsOf(shares.readAll());
+    fromShares.sort();
+    EXPECT_EQ(fromShares, expected);
+    EXPECT_TRUE(QFile::exists(dir.file("reduced/a-reduced.xlsx")));
+}

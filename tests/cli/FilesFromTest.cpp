@@ -1,0 +1,175 @@
+// Workbooks taken from a list as it is read: the options, the list reader,
+// the planning against what came before, and the runner's order and window.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "cli/BatchRunner.h"
+#include "cli/CliOptions.h"
+#include "cli/NameList.h"
+#include "cli/StreamPlan.h"
+#include "kernel/Failure.h"
+#include "tests/support/TempDir.h"
+
+namespace tess::cli {
+namespace {
+
+QStringList readAll(const QString& list, bool nul) {
+    NameList names(list, nul);
+    QStringList all;
+    while (const auto name = names.next()) {
+        all << *name;
+    }
+    return all;
+}
+
+// A source of numbered workbooks that counts how many were taken.
+class CountingSource : public WorkbookSource {
+  public:
+    explicit CountingSource(std::size_t count) : count_(count) {}
+    std::optional<PlannedWorkbook> next() override {
+        if (taken >= count_) {
+            return std::nullopt;
+        }
+        PlannedWorkbook item;
+        item.input = QString::number(taken++);
+        return item;
+    }
+    std::atomic<std::size_t> taken{0};
+
+  private:
+    std::size_t count_;
+};
+
+}  // namespace
+
+TEST(CliOptions, TakesAListOfPathsInsteadOfArgumentsAndAnswersVersion) {
+    const auto o = parseOptions({"--files-from", "-", "-0", "--json"}, 2);
+    EXPECT_EQ(o.filesFrom, "-");
+    EXPECT_TRUE(o.nulSeparated && o.json && o.paths.isEmpty());
+    EXPECT_TRUE(parseOptions({"--version"}, 1).version);
+    for (const QStringList& bad :
+         {QStringList{"-0", "a.xlsx"}, QStringList{"--files-from", "l", "a.xlsx"},
+          QStringList{"--files-from"}, QStringList{"--files-from", ""},
+          QStringList{"--files-from", "a", "--files-from", "b"}}) {
+        EXPECT_THROW(parseOptions(bad, 1), UsageError) << bad.join(' ').toStdString();
+    }
+}
+
+TEST(NameList, ReadsNamesEndingInNewlinesOrNulBytesWhateverTheyHold) {
+    test::TempDir dir;
+    const QString lines = dir.write("lines", "a book.xlsx\n\n/x/y.xls\nno end.xlsb");
+    EXPECT_EQ(readAll(lines, false), (QStringList{"a book.xlsx", "/x/y.xls", "no end.xlsb"}));
+    const QString nul = dir.write("nul", QByteArray("two\nlines.xlsx\0\0 spaced .xls\0", 29));
+    EXPECT_EQ(readAll(nul, true), (QStringList{"two\nlines.xlsx", " spaced .xls"}));
+    EXPECT_TRUE(readAll(dir.write("empty"), true).isEmpty());
+
+    // Names across the reader's chunks come out whole.
+    QByteArray many;
+    QStringList expected;
+    for (int i = 0; i < 5000; ++i) {
+        expected << QStringLiteral("folder %1/workbook number %1.xlsx").arg(i);
+        many += expected.back().toUtf8() + '\0';
+    }
+    EXPECT_EQ(readAll(dir.write("many", many), true), expected);
+}
+
+TEST(NameList, RefusesWhatNoListOfNamesHolds) {
+    test::TempDir dir;
+    // A NUL list read as lines: said, with the way out.
+    const QString nul = dir.write("nul", QByteArray("a.xlsx\0b.xlsx\0", 14));
+    NameList asLines(nul, false);
+    try {
+        asLines.next();
+        FAIL() << "read a NUL byte as part of a name";
+    } catch (const Failure& e) {
+        EXPECT_TRUE(e.description().contains("-0")) << e.description().toStdString();
+    }
+    // A workbook given by mistake is not read whole into one name.
+    NameList binary(dir.write("book", QByteArray(200 * 1024, 'x')), true);
+    EXPECT_THROW(binary.next(), Failure);
+    EXPECT_THROW(NameList(dir.file("missing"), false), Failure);
+}
+
+TEST(OutputPlanner, RefusesWhatWouldOverwriteAsTheWholePlanDoes) {
+    test::TempDir dir;
+    const QString a1 = dir.write("x/a.xlsx");
+    const QString a2 = dir.write("y/a.xlsx");
+    const QString b = dir.write("x/b.xlsx");
+    const QString br = dir.write("x/b-reduced.xlsx");
+
+    OutputPlanner together(dir.file("out"));
+    EXPECT_TRUE(together.plan(a1).error.isEmpty());
+    EXPECT_TRUE(together.plan(a2).error.contains("already writes it"));
+    EXPECT_TRUE(together.plan(a1).error.contains("already writes it"));  // listed twice
+
+    OutputPlanner beside({});
+    EXPECT_TRUE(beside.plan(a1).error.isEmpty());
+    EXPECT_TRUE(beside.plan(a2).error.isEmpty());
+    // The copy a1 is writing comes later in the list: not read (named by
+    // another spelling, and not made yet when a1 was planned).
+    EXPECT_TRUE(beside.plan(dir.file("x/./a-reduced.xlsx")).error.contains("writes it as its"));
+    // Named before the workbook whose copy it is: that copy is refused.
+    EXPECT_TRUE(beside.plan(br).error.isEmpty());
+    EXPECT_TRUE(beside.plan(b).error.contains("one of the inputs"));
+    EXPECT_TRUE(beside.plan("/dev/stdin").error.contains("-o"));
+}
+
+TEST(BatchRunner, StreamReportsInOrderAndTakesNoMoreThanTheWindowAhead) {
+    constexpr std::size_t kWindow = 8;
+    CountingSource source(200);
+    StreamSettings settings;
+    settings.jobs = 3;
+    settings.window = kWindow;
+    std::size_t takenWhileFirstWaited = 0;
+    settings.work = [&](const PlannedWorkbook& p) {
+        if (p.input == "0") {
+            // The others run on until the window is full, and no further.
+            while (source.taken < kWindow) {
+                std::this_thread::yield();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            takenWhileFirstWaited = source.taken;
+        } else if (p.input.toInt() % 7 == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return Outcome{p.input, {}, 0, 0, p.input.toInt() % 5 != 0, {}};
+    };
+    std::atomic<bool> cancel{false};
+    QStringList reported;
+    std::size_t lastTotal = 0;
+    runStream(
+        source, settings, cancel, [&](const Outcome& o) { reported << o.input; },
+        [&](std::size_t, std::size_t total) { lastTotal = total; });
+
+    EXPECT_EQ(takenWhileFirstWaited, kWindow);
+    ASSERT_EQ(reported.size(), 200);
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(reported[i], QString::number(i));
+    }
+    EXPECT_EQ(lastTotal, 200u);
+}
+
+TEST(BatchRunner, StreamStopsItsWorkersWhenTheReportFails) {
+    CountingSource source(1000);
+    StreamSettings settings;
+    settings.jobs = 2;
+    settings.window = 4;
+    settings.work = [](const PlannedWorkbook& p) { return Outcome{p.input, {}, 0, 0, true, {}}; };
+    std::atomic<bool> cancel{false};
+    EXPECT_THROW(runStream(
+                     source, settings, cancel,
+                     [](const Outcome& o) {
+                         if (o.input == "3") {
+                             throw Failure(QStringLiteral("standard output is gone"));
+                         }
+                     },
+                     [](std::size_t, std::size_t) {}),
+                 Failure);
+    EXPECT_LT(source.taken, 20u);
+}
+
+}  // namespace tess::cli
