@@ -9,6 +9,7 @@
 #include "kernel/EventLoop.h"
 #include "kernel/FileSystem.h"
 #include "kernel/ProgramEnd.h"
+#include "reduce/TempWorkbookRegistry.h"
 #include "results/ui/ReductionBinding.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
     tess::QtDialogs dialogs;
     tess::setDialogs(&dialogs);
     tess::installTerminationSignals();
+    // Registered first, so it runs last: the windows' own clean-up removes
+    // the temporary workbooks, then the run's record of them goes too.
+    tess::onProgramEnd(tess::closeRunRecord);
     tess::installAutomationWaitHook();
     // The start-up check looks for the spreadsheet application, so the engine
     // must answer to its name before the main window loads.
