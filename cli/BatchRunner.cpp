@@ -31,7 +31,8 @@ std::vector<Outcome> runBatch(const std::vector<PlannedWorkbook>& plan, int jobs
                                   0,
                                   0,
                                   false,
-                                  QStringLiteral("Cancelled before it began")};
+                                  QStringLiteral("Cancelled before it began"),
+                                  {}};
             } else {
                 outcome = reduceWorkbook(plan[i]);
             }

@@ -72,7 +72,7 @@ QString savingLine(const Explanation& e) {
 }  // namespace
 
 Explanation explainWorkbook(const QString& input, int threads) {
-    Explanation e{input, engine::explainWorkbook(input.toStdString()), {}, {}, {}};
+    Explanation e{input, engine::explainWorkbook(input.toStdString()), {}, {}, {}, {}};
     const QString extension = fileExtension(input);
     Removed trimmed{createTempWorkbook(extension)};
     const Outcome outcome = reduceWorkbook({input, trimmed.path, {}});
@@ -81,6 +81,7 @@ Explanation explainWorkbook(const QString& input, int threads) {
         return e;
     }
     e.bytesTrimmed = outcome.bytesAfter;
+    e.keptSheets = outcome.keptSheets;
     if (e.figures.container != "zip package") {
         return e;
     }
@@ -129,6 +130,9 @@ QString explanationText(const Explanation& e, int largest) {
         text += u'\n';
     }
     text += savingLine(e);
+    for (const KeptSheet& sheet : e.keptSheets) {
+        text += QStringLiteral("  ") + keptSheetLine(sheet, true) + u'\n';
+    }
     for (const auto& damage : f.damage) {
         text += QStringLiteral("  Damaged: ") + shown(damage) + u'\n';
     }
@@ -176,6 +180,7 @@ QString explanationJson(const Explanation& e) {
         {"bytes_trimmed", optional(e.bytesTrimmed)},
         {"bytes_recompressed", optional(e.bytesRecompressed)},
         {"trim_error", e.trimError.isEmpty() ? QJsonValue() : QJsonValue(e.trimError)},
+        {"sheets_kept", keptSheetsJson(e.keptSheets)},
         {"damage", damage},
     };
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
