@@ -15,9 +15,29 @@ bool isSpace(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
 }
 
+// Names are a few bytes: a plain loop beats a library call.
 std::string_view localName(std::string_view qname) {
-    const auto colon = qname.find(':');
-    return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+    for (std::size_t i = 0; i < qname.size(); ++i) {
+        if (qname[i] == ':') {
+            return qname.substr(i + 1);
+        }
+    }
+    return qname;
+}
+
+// Bytes that end an element or attribute name in the common form of a tag;
+// '>' among them bounds every loop of quickTag.
+constexpr auto kNameStop = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char ch : {' ', '\t', '\n', '\r', '>', '/', '=', '<', '"', '\''}) {
+        table[ch] = true;
+    }
+    return table;
+}();
+
+std::size_t lastGreaterThan(const char* data, std::size_t from, std::size_t to) {
+    const void* found = ::memrchr(data + from, '>', to - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1 : 0;
 }
 
 std::size_t nameEnd(std::string_view tag, std::size_t from) {
@@ -34,7 +54,9 @@ TagScanner::TagScanner(Source source) : source_(std::move(source)) {
 }
 
 TagScanner::TagScanner(std::string_view text)
-    : memory_(text), inMemory_(true), end_(text.size()), eof_(true) {}
+    : memory_(text), inMemory_(true), end_(text.size()), eof_(true) {
+    lastGt_ = lastGreaterThan(text.data(), 0, text.size());
+}
 
 bool TagScanner::fill(std::size_t keepFrom) {
     if (eof_) {
@@ -46,6 +68,7 @@ bool TagScanner::fill(std::size_t keepFrom) {
         base_ += keepFrom;
         pos_ -= keepFrom;
         end_ -= keepFrom;
+        lastGt_ = lastGt_ > keepFrom ? lastGt_ - keepFrom : 0;
     }
     if (end_ == buffer_.size()) {
         if (buffer_.size() >= kMaxTagSize) {
@@ -60,8 +83,109 @@ bool TagScanner::fill(std::size_t keepFrom) {
         eof_ = true;
         return false;
     }
+    if (const std::size_t gt = lastGreaterThan(buffer_.data(), end_, end_ + got)) {
+        lastGt_ = gt;
+    }
     end_ += got;
     return true;
+}
+
+std::string_view TagScanner::held(std::uint64_t from, std::uint64_t to) const {
+    if (from < base_ || to < from || to > base_ + end_) {
+        return {};
+    }
+    const char* data = inMemory_ ? memory_.data() : buffer_.data();
+    return {data + (from - base_), static_cast<std::size_t>(to - from)};
+}
+
+// The common tag in one pass: a name, attributes quoted without '>' in
+// their values, and its end, or an end tag. Fills the token and the
+// attributes and returns the position past the tag; 0 for anything else
+// (comments, declarations, unusual spacing, malformed markup, a tag not
+// whole in the buffer), which findTagEnd and parseAttributes then read.
+std::size_t TagScanner::quickTag(const char* data, Token& token) {
+    if (lastGt_ <= pos_ + 1) {
+        return 0;
+    }
+    auto stops = [](const char* at) { return kNameStop[static_cast<unsigned char>(*at)]; };
+    const char* begin = data + pos_;
+    const char* p = begin + 1;
+    const bool isEnd = *p == '/';
+    if (isEnd) {
+        ++p;
+    } else if (*p == '!' || *p == '?') {
+        return 0;
+    }
+    const char* name = p;
+    while (!stops(p)) {
+        ++p;
+    }
+    if (p == name) {
+        return 0;
+    }
+    const std::string_view qname(name, static_cast<std::size_t>(p - name));
+    if (isEnd) {
+        while (isSpace(*p)) {
+            ++p;
+        }
+        if (*p != '>') {
+            return 0;
+        }
+        token.kind = Token::End;
+    } else {
+        attributes_.clear();
+        for (;;) {
+            while (isSpace(*p)) {
+                ++p;
+            }
+            if (*p == '>' || (*p == '/' && p[1] == '>')) {
+                break;
+            }
+            const char* attribute = p;
+            while (!stops(p)) {
+                ++p;
+            }
+            const char* attributeEnd = p;
+            while (isSpace(*p)) {
+                ++p;
+            }
+            if (attributeEnd == attribute || *p != '=') {
+                return 0;
+            }
+            ++p;
+            while (isSpace(*p)) {
+                ++p;
+            }
+            const char quote = *p;
+            if (quote != '"' && quote != '\'') {
+                return 0;
+            }
+            const char* value = ++p;
+            while (*p != quote && *p != '>') {
+                ++p;
+            }
+            if (*p != quote) {
+                return 0;
+            }
+            attributes_.push_back(
+                {std::string_view(attribute, static_cast<std::size_t>(attributeEnd - attribute)),
+                 std::string_view(value, static_cast<std::size_t>(p - value))});
+            ++p;
+        }
+        token.kind = *p == '/' ? Token::Empty : Token::Start;
+        p += *p == '/' ? 1 : 0;
+        nameEnd_ = static_cast<std::size_t>(qname.data() + qname.size() - begin);
+        attributesParsed_ = true;
+    }
+    const std::size_t stop = static_cast<std::size_t>(p + 1 - data);
+    token.raw = std::string_view(begin, stop - pos_);
+    token.name = qname;
+    token.local = localName(qname);
+    if (!isEnd) {
+        tag_ = token.raw;
+    }
+    pos_ = stop;
+    return stop;
 }
 
 // The position just past the '>' that closes the tag opened at `from`, or 0
@@ -160,6 +284,9 @@ bool TagScanner::next(Token& token) {
             token.raw = std::string_view(data + pos_, stop - pos_);
             token.name = token.local = {};
             pos_ = stop;
+            return true;
+        }
+        if (quickTag(data, token) != 0) {
             return true;
         }
         const std::size_t stop = findTagEnd(pos_);

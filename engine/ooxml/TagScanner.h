@@ -51,8 +51,23 @@ class TagScanner {
 
     std::uint64_t offset() const { return base_ + pos_; }
 
+    // The bytes read ahead and not yet handed out as tokens.
+    std::string_view pending() const {
+        return {(inMemory_ ? memory_.data() : buffer_.data()) + pos_, end_ - pos_};
+    }
+    // Passes the first n bytes of pending() as read.
+    void skip(std::size_t n) {
+        pos_ += n;
+        attributesParsed_ = false;
+        tag_ = {};
+    }
+    // The stream's bytes [from, to) while the buffer still holds them (they
+    // are let go as it refills); an empty view otherwise.
+    std::string_view held(std::uint64_t from, std::uint64_t to) const;
+
   private:
     bool fill(std::size_t keepFrom);
+    std::size_t quickTag(const char* data, Token& token);
     std::size_t findTagEnd(std::size_t from);
     void parseAttributes();
 
@@ -62,6 +77,9 @@ class TagScanner {
     bool inMemory_ = false;
     std::size_t pos_ = 0, end_ = 0;
     std::uint64_t base_ = 0;  // stream offset of buffer_[0]
+    // One past the last '>' held, 0 for none: the loops of quickTag stop at
+    // any '>' and so need no other bound while one lies ahead.
+    std::size_t lastGt_ = 0;
     bool eof_ = false;
     std::string_view tag_;
     std::size_t nameEnd_ = 0;

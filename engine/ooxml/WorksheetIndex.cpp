@@ -7,6 +7,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/ExtentBuilder.h"
 #include "engine/core/Limits.h"
+#include "engine/ooxml/RowTemplate.h"
 #include "engine/ooxml/TagScanner.h"
 #include "engine/opc/Package.h"
 
@@ -34,12 +35,32 @@ std::int64_t parseNumber(std::string_view text, std::int64_t max, const char* wh
     return static_cast<std::int64_t>(n);
 }
 
+// A cell reference as applications write it (capital letters, then the row
+// without leading zeros), read without a library call; anything else goes
+// to parseCell, which reads every form.
+std::optional<CellRef> readCellRef(std::string_view text) {
+    std::size_t i = 0;
+    std::int64_t column = 0, row = 0;
+    while (i < text.size() && i < 3 && text[i] >= 'A' && text[i] <= 'Z') {
+        column = column * 26 + (text[i++] - 'A' + 1);
+    }
+    const std::size_t digits = i;
+    while (i < text.size() && i < digits + 7 && text[i] >= '0' && text[i] <= '9') {
+        row = row * 10 + (text[i++] - '0');
+    }
+    if (i != text.size() || digits == 0 || i == digits || text[digits] == '0' ||
+        column > kMaxColumns || row > kMaxRows) {
+        return parseCell(text);
+    }
+    return CellRef{row, column};
+}
+
 // The row and cell level of sheetData, fed one token at a time.
 class SheetDataScan {
   public:
     explicit SheetDataScan(WorksheetIndex& index) : index_(index), rows_(index.extent) {}
 
-    void rowStart(TagScanner& scanner) {
+    void rowStart(TagScanner& scanner, const Token& token) {
         // One pass over the attributes: this runs for every row of the sheet.
         std::string_view r, style;
         bool hasR = false, customFormat = false, shaped = false;
@@ -61,16 +82,31 @@ class SheetDataScan {
             throw EngineError(ErrorKind::DamagedPart,
                               "a row beyond row " + std::to_string(kMaxRows));
         }
-        rows_.rowStart(row, (customFormat && !style.empty()) || shaped);
+        const bool formatted = (customFormat && !style.empty()) || shaped;
+        rows_.rowStart(row, formatted);
         index_.lastRowElement = row;
+        template_.start(token.offset, row, formatted);
+        if (hasR) {
+            template_.number(offsetOf(token, r), r);
+        }
+        if (token.kind == Token::Empty) {
+            rowEnd(scanner, token);
+        }
     }
 
-    void cellStart(TagScanner& scanner) {
+    void cellStart(TagScanner& scanner, const Token& token) {
         bool hasR = false;
-        const auto r = scanner.attribute("r", &hasR);
+        std::string_view r;
+        for (const Attribute& a : scanner.attributes()) {
+            if (a.name.size() == 1 && a.name[0] == 'r') {
+                r = a.value;
+                hasR = true;
+                break;
+            }
+        }
         std::int64_t column = rows_.nextColumn();
         if (hasR) {
-            const auto cell = parseCell(r);
+            const auto cell = readCellRef(r);
             if (!cell) {
                 throw EngineError(ErrorKind::DamagedPart,
                                   "an invalid cell reference \"" + std::string(r) +
@@ -82,14 +118,27 @@ class SheetDataScan {
                                                               std::to_string(rows_.lastRow()));
             }
             column = cell->column;
+            std::size_t letters = 0;
+            while (letters < r.size() && (r[letters] < '0' || r[letters] > '9')) {
+                ++letters;
+            }
+            template_.number(offsetOf(token, r) + letters, r.substr(letters));
         }
         rows_.cell(column);
+        template_.cell(column);
     }
 
-    void rowEnd() { rows_.rowEnd(); }
+    // The end of the row element opened last (its end tag or empty tag).
+    void rowEnd(const TagScanner& scanner, const Token& end) {
+        rows_.rowEnd();
+        template_.finish(scanner.held(template_.startOffset(), end.offset + end.raw.size()));
+    }
 
     // A value, formula or inline string inside the current cell.
-    void noteContent() { rows_.markContent(); }
+    void noteContent() {
+        rows_.markContent();
+        template_.content();
+    }
 
     // Every cell of an array formula's range shows the formula, even where
     // the file stores nothing for it, so the whole range is content.
@@ -97,22 +146,46 @@ class SheetDataScan {
         if (scanner.attribute("t") != "array") {
             return;
         }
+        template_.spoil();
         const auto range = parseRange(scanner.attribute("ref"));
         if (range && (range->row2 > rows_.lastRow() || range->column2 > rows_.lastColumn())) {
             rows_.formulaRange(*range);
         }
     }
 
+    // At the place of a row element: when the next row repeats the last
+    // one read but for its number, takes it as read that way and passes it.
+    bool repeatRow(TagScanner& scanner) {
+        const std::int64_t row = rows_.lastRow() + 1;
+        const std::size_t length = row <= kMaxRows ? template_.match(scanner.pending(), row) : 0;
+        if (length == 0) {
+            return false;
+        }
+        rows_.rowStart(row, template_.formatted());
+        for (const RowTemplate::Cell& cell : template_.cells()) {
+            rows_.cell(cell.column, cell.content);
+        }
+        rows_.rowEnd();
+        index_.lastRowElement = row;
+        scanner.skip(length);
+        return true;
+    }
+
     // Widens the content bounds by the array ranges once every row is read.
     void finish() { rows_.finish(); }
 
   private:
+    static std::uint64_t offsetOf(const Token& token, std::string_view value) {
+        return token.offset + static_cast<std::uint64_t>(value.data() - token.raw.data());
+    }
+
     WorksheetIndex& index_;
     ExtentBuilder rows_;
+    RowTemplate template_;
 };
 
-void appendFrame(const opc::Package& package, std::string& to, std::string_view bytes) {
-    package.heldOutsideCells().take(bytes.size());
+void appendFrame(MemoryBudget& held, std::string& to, std::string_view bytes) {
+    held.take(bytes.size());
     to.append(bytes);
 }
 
@@ -159,14 +232,25 @@ void readProtection(WorksheetIndex& index) {
 
 WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& partName) {
     opc::Package::Stream stream(package, partName);
-    TagScanner scanner([&](char* buffer, std::size_t n) { return stream.read(buffer, n); });
+    return scanWorksheet([&](char* buffer, std::size_t n) { return stream.read(buffer, n); },
+                         package.heldOutsideCells());
+}
+
+WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& held) {
+    TagScanner scanner(source);
     WorksheetIndex index;
     SheetDataScan data(index);
     enum { Head, Data, Tail } phase = Head;
     int depth = 0;  // elements open around the current token
     bool sawRoot = false;
     Token token;
-    while (scanner.next(token)) {
+    for (;;) {
+        if (phase == Data && depth == 2 && data.repeatRow(scanner)) {
+            continue;
+        }
+        if (!scanner.next(token)) {
+            break;
+        }
         const bool opens = token.kind == Token::Start;
         const bool element = opens || token.kind == Token::Empty;
         if (phase == Head) {
@@ -187,7 +271,7 @@ WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& par
                 }
                 continue;
             }
-            appendFrame(package, index.head, token.raw);
+            appendFrame(held, index.head, token.raw);
         } else if (phase == Data) {
             if (token.kind == Token::End && depth == 2) {
                 index.sheetDataEnd = token.raw;
@@ -196,14 +280,11 @@ WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& par
                 continue;
             }
             if (element && depth == 2 && token.local == "row") {
-                data.rowStart(scanner);
-                if (!opens) {
-                    data.rowEnd();
-                }
+                data.rowStart(scanner, token);
             } else if (token.kind == Token::End && depth == 3 && token.local == "row") {
-                data.rowEnd();
+                data.rowEnd(scanner, token);
             } else if (element && depth == 3 && token.local == "c") {
-                data.cellStart(scanner);
+                data.cellStart(scanner, token);
             } else if (element && depth == 4 &&
                        (token.local == "v" || token.local == "f" || token.local == "is")) {
                 data.noteContent();
@@ -212,7 +293,7 @@ WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& par
                 }
             }
         } else {
-            appendFrame(package, index.tail, token.raw);
+            appendFrame(held, index.tail, token.raw);
         }
         if (opens) {
             ++depth;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MemoryBudget.h"
 #include "engine/core/SheetExtent.h"
+#include "engine/ooxml/TagScanner.h"
 #include "engine/opc/Package.h"
 
 namespace engine::ooxml {
@@ -29,5 +31,8 @@ struct WorksheetIndex {
 
 // Streams the worksheet part once. Throws EngineError with the reason.
 WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& partName);
+// The same over the part's bytes from `source`; what is kept outside the
+// cell data is counted in `held`.
+WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& held);
 
 }  // namespace engine::ooxml

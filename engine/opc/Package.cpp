@@ -167,10 +167,21 @@ Package::Stream::Stream(const Package& package, const std::string& name)
             "the part \"" + name + "\" inflates to more than 4 GiB (refused as a zip bomb)");
     }
     size_ = st.size;
-    file_ = zip_fopen_index(package.archive_, index, 0);
+    // Only plain deflated parts go to this build's own inflater; stored and
+    // encrypted ones, and other methods, stay with libzip as they are.
+    const bool own =
+        package.inflater_ != InflaterKind::Libzip && (st.valid & ZIP_STAT_CRC) &&
+        (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
+        (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE);
+    file_ = zip_fopen_index(package.archive_, index, own ? ZIP_FL_COMPRESSED : 0);
     if (!file_) {
         throw EngineError(ErrorKind::DamagedPart, "the part \"" + name + "\" cannot be read (" +
                                                       zip_strerror(package.archive_) + ")");
+    }
+    if (own) {
+        own_ = makePartInflater(
+            package.inflater_,
+            [this](char* buffer, std::size_t n) { return readStored(buffer, n); }, st.crc, name);
     }
 }
 
@@ -180,12 +191,18 @@ Package::Stream::~Stream() {
     }
 }
 
-std::size_t Package::Stream::read(char* buffer, std::size_t n) {
+// The bytes as stored: inflated by libzip, or deflated ones for own_.
+std::size_t Package::Stream::readStored(char* buffer, std::size_t n) {
     const zip_int64_t got = zip_fread(file_, buffer, n);
     if (got < 0) {
         throw EngineError(ErrorKind::DamagedPart, "the part \"" + name_ + "\" is damaged (" +
                                                       zip_file_strerror(file_) + ")");
     }
+    return static_cast<std::size_t>(got);
+}
+
+std::size_t Package::Stream::read(char* buffer, std::size_t n) {
+    const std::size_t got = own_ ? own_->read(buffer, n) : readStored(buffer, n);
     const auto count = static_cast<std::uint64_t>(got);
     done_ += count;
     if (done_ > size_) {
@@ -200,16 +217,16 @@ std::size_t Package::Stream::read(char* buffer, std::size_t n) {
                                                         " GiB in all (refused as a zip bomb)");
     }
     if (got == 0) {
-        // libzip has checked the CRC once the whole part was read.
+        // The inflater has checked the CRC once the whole part was read.
         if (done_ != size_) {
             throw EngineError(ErrorKind::DamagedPart,
                               "the part \"" + name_ + "\" is shorter than its declared size");
         }
         package_.readWhole_[index_] = true;
     } else if (!prolog_.done()) {
-        prolog_.feed(buffer, static_cast<std::size_t>(got), name_);
+        prolog_.feed(buffer, got, name_);
     }
-    return static_cast<std::size_t>(got);
+    return got;
 }
 
 void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced,

@@ -17,6 +17,7 @@
 
 #include "engine/core/MemoryBudget.h"
 #include "engine/core/OutputFile.h"
+#include "engine/opc/Inflater.h"
 #include "engine/opc/TempFile.h"
 #include "engine/opc/XmlProlog.h"
 
@@ -60,8 +61,13 @@ class Package {
         std::size_t read(char* buffer, std::size_t n);
 
       private:
+        std::size_t readStored(char* buffer, std::size_t n);
+
         const Package& package_;
         zip_file* file_ = nullptr;
+        // Set when this build's own inflater reads the deflated bytes that
+        // file_ then hands out; otherwise libzip inflates with zlib.
+        std::unique_ptr<PartInflater> own_;
         std::string name_;
         std::size_t index_ = 0;
         std::uint64_t size_ = 0, done_ = 0;
@@ -79,6 +85,7 @@ class Package {
     void listParts(const std::string& path);
     std::int64_t indexOf(const std::string& name) const;
     zip* archive_ = nullptr;
+    InflaterKind inflater_ = inflaterKind();
     std::vector<std::string> names_;
     std::map<std::string, std::int64_t> lowerIndex_;
     // Parts read to their end, so their CRC and size were checked.

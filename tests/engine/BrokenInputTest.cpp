@@ -11,6 +11,7 @@
 
 #include "engine/OpenDocument.h"
 #include "engine/core/EngineError.h"
+#include "engine/opc/Inflater.h"
 #include "tests/engine/TestWorkbook.h"
 #include "tests/support/TempDir.h"
 
@@ -301,11 +302,22 @@ std::vector<std::string> folderListing(const fs::path& folder) {
     return names;
 }
 
-class BrokenInput : public testing::TestWithParam<Broken> {};
+using engine::opc::InflaterKind;
+
+// Each case through each inflater of the build, so that the checks on what
+// a part inflates to hold for the fallback as well.
+class BrokenInput : public testing::TestWithParam<std::tuple<Broken, InflaterKind>> {
+  protected:
+    void SetUp() override { engine::opc::chooseInflater(std::get<1>(GetParam())); }
+    void TearDown() override {
+        engine::opc::chooseInflater(engine::opc::availableInflaters().front());
+    }
+};
 
 TEST_P(BrokenInput, IsRefusedAtOpenWithItsKindAndNothingIsWritten) {
+    const Broken& broken = std::get<0>(GetParam());
     tess::test::TempDir dir;
-    const std::string path = GetParam().make(dir);
+    const std::string path = broken.make(dir);
     const fs::path folder = fs::path(path).parent_path();
     const bool regular = fs::is_regular_file(path);
     const std::string before = regular ? readFile(path) : std::string();
@@ -317,11 +329,10 @@ TEST_P(BrokenInput, IsRefusedAtOpenWithItsKindAndNothingIsWritten) {
         ADD_FAILURE() << "the engine opened " << path;
     } catch (const engine::EngineError& e) {
         reason = e.what();
-        EXPECT_EQ(e.kind(), GetParam().kind)
-            << engine::kindName(e.kind()) << " instead of " << engine::kindName(GetParam().kind)
-            << ": " << e.what();
+        EXPECT_EQ(e.kind(), broken.kind) << engine::kindName(e.kind()) << " instead of "
+                                         << engine::kindName(broken.kind) << ": " << e.what();
         const std::string place = e.where().empty() ? std::string(e.what()) : e.where();
-        EXPECT_NE(place.find(GetParam().where), std::string::npos) << e.what();
+        EXPECT_NE(place.find(broken.where), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()).find(path), std::string::npos)
             << "the engine's reason names the file; the sentence around it does that";
     }
@@ -338,7 +349,12 @@ TEST_P(BrokenInput, IsRefusedAtOpenWithItsKindAndNothingIsWritten) {
     EXPECT_EQ(folderListing(folder), listing) << "something was written beside the input";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BrokenInput, testing::ValuesIn(brokenInputs()),
-                         [](const testing::TestParamInfo<Broken>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, BrokenInput,
+                         testing::Combine(testing::ValuesIn(brokenInputs()),
+                                          testing::ValuesIn(engine::opc::availableInflaters())),
+                         [](const testing::TestParamInfo<std::tuple<Broken, InflaterKind>>& p) {
+                             return std::get<0>(p.param).name + "_" +
+                                    engine::opc::inflaterName(std::get<1>(p.param));
+                         });
 
 }  // namespace
