@@ -15,6 +15,7 @@
 #include "kernel/FileSystem.h"
 #include "kernel/ProgramEnd.h"
 #include "kernel/Version.h"
+#include "reduce/TempWorkbookRegistry.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
     tess::QtDialogs dialogs;
     tess::setDialogs(&dialogs);
     tess::installTerminationSignals();
+    // Registered first, so it runs last: the windows' own clean-up removes
+    // the temporary workbooks, then the run's record of them goes too.
+    tess::onProgramEnd(tess::closeRunRecord);
     tess::installAutomationWaitHook();
 
     int code = 0;

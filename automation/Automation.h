@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace automation {
 
@@ -18,6 +19,23 @@ namespace automation {
 class Error : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// A deletion the worksheet itself refuses for as long as it stays as it is:
+// it is protected against deleting rows (columns), or a table (list) on it
+// needs the row or column. what() is "<the deletion>: <reason>".
+class DeletionRefused : public Error {
+  public:
+    enum class Cause { Protected, Table };
+    DeletionRefused(Cause cause, const std::string& deletion, std::string reason)
+        : Error(deletion + ": " + reason), cause_(cause), reason_(std::move(reason)) {}
+    Cause cause() const { return cause_; }
+    // Why, without the deletion: "the worksheet is protected against deleting rows".
+    const std::string& reason() const { return reason_; }
+
+  private:
+    Cause cause_;
+    std::string reason_;
 };
 
 using Index = std::int64_t;  // rows, columns, counts and 1-based positions

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include "cli/KeptSheets.h"
 #include "cli/Recompression.h"
 #include "cli/Report.h"
 #include "kernel/GuardedHandler.h"
@@ -95,7 +96,12 @@ class SheetRecorder : public TrimProgress {
             s.lastContentColumnRow = last->row();
         }
         engine::addSheet(figures_, std::move(s));
+        kept_.sheetBegins(sheet);
     }
+    void sheetRefused(const automation::DeletionRefused& refusal) override {
+        kept_.sheetRefused(refusal);
+    }
+    const std::vector<KeptSheet>& kept() const { return kept_.sheets(); }
 
   private:
     // The search trimming makes: backwards from the first cell, so it wraps
@@ -109,6 +115,7 @@ class SheetRecorder : public TrimProgress {
     }
 
     engine::WorkbookFigures& figures_;
+    KeptSheetsRecorder kept_;
     bool opened_ = false;
 };
 
@@ -121,7 +128,7 @@ QString withoutPath(const QString& error, const QString& input) {
 }  // namespace
 
 Explanation explainWorkbook(const QString& input, int threads) {
-    Explanation e{input, engine::explainContainer(input.toStdString()), {}, {}, {}};
+    Explanation e{input, engine::explainContainer(input.toStdString()), {}, {}, {}, {}};
     const QString extension = fileExtension(input);
     Removed trimmed{createTempWorkbook(extension)};
     SheetRecorder sheets(e.figures);
@@ -142,6 +149,7 @@ Explanation explainWorkbook(const QString& input, int threads) {
         return e;
     }
     e.bytesTrimmed = ReadFileSize(trimmed.path);
+    e.keptSheets = sheets.kept();
     if (e.figures.container != "zip package") {
         return e;
     }
@@ -187,6 +195,9 @@ QString explanationText(const Explanation& e, int largest) {
         text += u'\n';
     }
     text += savingLine(e);
+    for (const KeptSheet& sheet : e.keptSheets) {
+        text += QStringLiteral("  ") + keptSheetLine(sheet, true) + u'\n';
+    }
     for (const auto& damage : f.damage) {
         text += QStringLiteral("  Damaged: ") + shown(damage) + u'\n';
     }
@@ -234,6 +245,7 @@ QString explanationJson(const Explanation& e) {
         {"bytes_trimmed", optional(e.bytesTrimmed)},
         {"bytes_recompressed", optional(e.bytesRecompressed)},
         {"trim_error", e.trimError.isEmpty() ? QJsonValue() : QJsonValue(e.trimError)},
+        {"sheets_kept", keptSheetsJson(e.keptSheets)},
         {"damage", damage},
     };
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "cli/KeptSheets.h"
 #include "engine/Explain.h"
 
 namespace tess::cli {
@@ -15,6 +16,7 @@ struct Explanation {
     engine::WorkbookFigures figures;
     std::optional<std::int64_t> bytesTrimmed, bytesRecompressed;  // when the trim ran
     QString trimError;                                            // why it did not
+    std::vector<KeptSheet> keptSheets;  // what the trim had to leave as it was
 };
 
 // Reads the workbook's container, then opens it once to read its worksheets

@@ -28,8 +28,7 @@ QString saveFailure(const PlannedWorkbook& planned, const QString& description) 
 // The plain save goes straight to the output: the engine's save is checked to
 // the end and goes through its own temporary file beside the output, and a
 // killed run's leftover there is recorded.
-void saveDirectly(const PlannedWorkbook& planned, bool& saving) {
-    TrimProgress quiet;
+void saveDirectly(const PlannedWorkbook& planned, bool& saving, TrimProgress& progress) {
     openTrimSave(
         planned.input.toStdString(),
         [&] {
@@ -37,7 +36,7 @@ void saveDirectly(const PlannedWorkbook& planned, bool& saving) {
             saving = true;
             return QFile::encodeName(planned.output).toStdString();
         },
-        quiet);
+        progress);
 }
 
 // The temporary copy goes, whatever happens.
@@ -53,16 +52,15 @@ struct RemoveFile {
 // Recompressing needs the saved package whole before the output is written:
 // it is saved into the temporary folder, recompressed there and then copied
 // to the output with the same checks as "Save Results".
-void saveRecompressed(const PlannedWorkbook& planned) {
+void saveRecompressed(const PlannedWorkbook& planned, TrimProgress& progress) {
     RemoveFile temp;
-    TrimProgress quiet;
     openTrimSave(
         planned.input.toStdString(),
         [&] {
             temp.path = createTempWorkbook(fileExtension(planned.input));
             return QFile::encodeName(temp.path).toStdString();
         },
-        quiet);
+        progress);
     recompressSaved(temp.path, planned.output, planned.recompressThreads);
     copyReplacing(temp.path, planned.output, planned.input);
 }
@@ -70,20 +68,22 @@ void saveRecompressed(const PlannedWorkbook& planned) {
 }  // namespace
 
 Outcome reduceWorkbook(const PlannedWorkbook& planned) {
-    Outcome outcome{planned.input, planned.output, ReadFileSize(planned.input), 0,
-                    false,         planned.error};
+    Outcome outcome{
+        planned.input, planned.output, ReadFileSize(planned.input), 0, false, planned.error, {}};
     if (!planned.error.isEmpty()) {
         return outcome;
     }
     bool saving = false;
+    KeptSheetsRecorder kept;
     try {
         if (planned.recompress) {
-            saveRecompressed(planned);
+            saveRecompressed(planned, kept);
         } else {
-            saveDirectly(planned, saving);
+            saveDirectly(planned, saving, kept);
         }
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;
+        outcome.keptSheets = kept.sheets();
     } catch (const std::exception& e) {
         outcome.error = saving ? saveFailure(planned, QString::fromUtf8(e.what()))
                                : describe(std::current_exception());

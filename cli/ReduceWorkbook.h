@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "cli/KeptSheets.h"
 #include "cli/WorkbookPlan.h"
 
 namespace tess::cli {
@@ -16,6 +17,8 @@ struct Outcome {
     std::int64_t bytesAfter = 0;
     bool reduced = false;
     QString error;
+    // The worksheets trimming had to leave as they were (when reduced).
+    std::vector<KeptSheet> keptSheets;
 };
 
 // Safe to call from several threads at once: each call has its own instance

@@ -1,8 +1,10 @@
 #include "cli/Report.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 
@@ -14,29 +16,53 @@ namespace {
 
 using Cells = std::array<QString, 4>;
 
-QString layout(const std::vector<Cells>& rows) {
+// A table row and the lines under it, which the columns do not widen for.
+struct Row {
+    Cells cells;
+    QStringList notes = {};
+};
+
+QString layout(const std::vector<Row>& rows) {
     std::array<qsizetype, 4> width{};
-    for (const Cells& row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            width[c] = std::max(width[c], row[c].size());
+    for (const Row& row : rows) {
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            width[c] = std::max(width[c], row.cells[c].size());
         }
     }
     QString text;
-    for (const Cells& row : rows) {
+    for (const Row& row : rows) {
         // The path left-aligned, the numbers right-aligned so they line up.
-        QString line = row[0].leftJustified(width[0]);
-        for (std::size_t c = 1; c < row.size(); ++c) {
-            line += QStringLiteral("  ") + row[c].rightJustified(width[c]);
+        QString line = row.cells[0].leftJustified(width[0]);
+        for (std::size_t c = 1; c < row.cells.size(); ++c) {
+            line += QStringLiteral("  ") + row.cells[c].rightJustified(width[c]);
         }
         while (line.endsWith(u' ')) {
             line.chop(1);
         }
         text += line + u'\n';
+        for (const QString& note : row.notes) {
+            text += QStringLiteral("  ") + note + u'\n';
+        }
     }
     return text;
 }
 
+QString leftAsTheyWere(qsizetype sheets) {
+    return sheets == 1 ? QStringLiteral("1 sheet left as it was")
+                       : QStringLiteral("%1 sheets left as they were").arg(sheets);
+}
+
 }  // namespace
+
+QJsonArray keptSheetsJson(const std::vector<KeptSheet>& sheets) {
+    QJsonArray array;
+    for (const KeptSheet& k : sheets) {
+        array.append(QJsonObject{{QStringLiteral("name"), k.name},
+                                 {QStringLiteral("cause"), k.cause},
+                                 {QStringLiteral("reason"), k.reason}});
+    }
+    return array;
+}
 
 QString savingText(std::int64_t before, std::int64_t after) {
     if (before <= 0) {
@@ -47,28 +73,44 @@ QString savingText(std::int64_t before, std::int64_t after) {
     return QLocale().toString(percent, 'f', 1) + u'%';
 }
 
+QString keptSheetLine(const KeptSheet& sheet, bool would) {
+    return QStringLiteral("Sheet \"%1\" %2 left as it was: %3")
+        .arg(printableText(sheet.name), would ? QStringLiteral("would be") : QStringLiteral("was"),
+             printableText(sheet.reason));
+}
+
 QString tableText(const std::vector<Outcome>& outcomes) {
-    std::vector<Cells> rows{{QStringLiteral("Workbook"), QStringLiteral("Size Before"),
-                             QStringLiteral("Size After"), QStringLiteral("Saving")}};
+    std::vector<Row> rows{{{QStringLiteral("Workbook"), QStringLiteral("Size Before"),
+                            QStringLiteral("Size After"), QStringLiteral("Saving")}}};
     std::int64_t before = 0;
     std::int64_t after = 0;
     qsizetype reduced = 0;
+    qsizetype kept = 0;
     for (const Outcome& o : outcomes) {
         if (!o.reduced) {
             // Listed too, so the table accounts for every workbook; the
             // description goes to standard error.
-            rows.push_back(
-                {printableText(o.input), FormatSize(o.bytesBefore), QStringLiteral("failed"), {}});
+            rows.push_back({{printableText(o.input), FormatSize(o.bytesBefore),
+                             QStringLiteral("failed"), QString()}});
             continue;
         }
-        rows.push_back({printableText(o.input), FormatSize(o.bytesBefore), FormatSize(o.bytesAfter),
-                        savingText(o.bytesBefore, o.bytesAfter)});
+        Row row{{printableText(o.input), FormatSize(o.bytesBefore), FormatSize(o.bytesAfter),
+                 savingText(o.bytesBefore, o.bytesAfter)}};
+        for (const KeptSheet& sheet : o.keptSheets) {
+            row.notes << keptSheetLine(sheet, false);
+        }
+        rows.push_back(row);
         before += o.bytesBefore;
         after += o.bytesAfter;
+        kept += static_cast<qsizetype>(o.keptSheets.size());
         ++reduced;
     }
-    rows.push_back({QStringLiteral("Total (%1 of %2 reduced)").arg(reduced).arg(outcomes.size()),
-                    FormatSize(before), FormatSize(after), savingText(before, after)});
+    QString total = QStringLiteral("Total (%1 of %2 reduced").arg(reduced).arg(outcomes.size());
+    if (kept > 0) {
+        total += QStringLiteral(", ") + leftAsTheyWere(kept);
+    }
+    rows.push_back(
+        {{total + u')', FormatSize(before), FormatSize(after), savingText(before, after)}});
     return layout(rows);
 }
 
@@ -83,6 +125,7 @@ QString jsonLines(const std::vector<Outcome>& outcomes) {
             {QStringLiteral("status"),
              o.reduced ? QStringLiteral("reduced") : QStringLiteral("failed")},
             {QStringLiteral("error"), o.reduced ? QJsonValue() : QJsonValue(o.error)},
+            {QStringLiteral("sheets_kept"), keptSheetsJson(o.keptSheets)},
         };
         text += QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
     }

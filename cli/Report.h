@@ -1,6 +1,7 @@
 // What tessaline-cli prints about its outcomes.
 #pragma once
 
+#include <QJsonArray>
 #include <QString>
 #include <vector>
 
@@ -16,11 +17,19 @@ QString savingText(std::int64_t before, std::int64_t after);
 // the table and the error lines show them escaped (see printableText).
 
 // One row per workbook (path, size before, size after, saving; "failed" for
-// one that was not reduced) in aligned columns, then a total row over the
-// reduced ones.
+// one that was not reduced) in aligned columns, each followed by a line per
+// worksheet left as it was (protected, or a table in the way), then a total
+// row over the reduced ones that says how many sheets were left so.
 QString tableText(const std::vector<Outcome>& outcomes);
 
-// One compact JSON object per workbook, one a line.
+// "Sheet "NAME" was left as it was: REASON" ("would be" for what a trim
+// would do), the sheet's name and reason escaped.
+QString keptSheetLine(const KeptSheet& sheet, bool would);
+// The "sheets_kept" array of the JSON reports.
+QJsonArray keptSheetsJson(const std::vector<KeptSheet>& sheets);
+
+// One compact JSON object per workbook, one a line; "sheets_kept" lists the
+// worksheets left as they were, each with its name, cause and reason.
 QString jsonLines(const std::vector<Outcome>& outcomes);
 
 // "tessaline-cli: <description>" for each failure, one a line.

@@ -30,6 +30,14 @@ const QString kExtensionPrompt =
 const QString kOpenSamplesQuestion = QStringLiteral(
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?");
+// Without a file manager the question's "Yes" would otherwise do nothing
+// visible at all.
+const QString kSamplesNotOpened =
+    QStringLiteral(
+        "The folder of the sample files could not be opened: no program to show "
+        "folders was found.") +
+    QStringLiteral("\r\r") + QStringLiteral("The sample files are in:") + u'\r' +
+    QStringLiteral("%1");
 
 // A dropped path is walked as a folder when it is a folder that is not
 // hidden; a hidden folder is listed like a file. A path that does not exist
@@ -211,7 +219,11 @@ void FileListHandlers::PushButton7_Click() {
             {kOpenSamplesQuestion, kAppTitle, Buttons::YesNo, Icon::None, Answer::Yes});
     });
     if (answer == Answer::Yes) {
-        h.step(108, [&] { dialogs().openInShell(samples + u'/'); });
+        h.step(108, [&] {
+            if (!dialogs().openInShell(samples + u'/')) {
+                showMessage(kSamplesNotOpened.arg(samples + u'/'), Buttons::Ok, Icon::Information);
+            }
+        });
     }
 }
 

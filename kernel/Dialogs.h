@@ -48,8 +48,10 @@ class Dialogs {
     // Folder browse, modal over owner. Returns the folder without a trailing
     // "/" (the root stays "/"), or "" on Cancel.
     virtual QString browseFolder(QObject* owner, const QString& instruction) = 0;
-    // Opens a folder or a web address in the desktop shell, without waiting.
-    virtual void openInShell(const QString& pathOrUrl) = 0;
+    // Opens a folder or a web address in the desktop shell, without waiting
+    // for it to be shown. False when nothing on this system could open it
+    // (no file manager, no browser).
+    virtual bool openInShell(const QString& pathOrUrl) = 0;
 };
 
 // The installed implementation. Never null once the program (or a test) has

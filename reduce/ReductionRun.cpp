@@ -13,6 +13,7 @@
 #include "reduce/FileSize.h"
 #include "reduce/ResultsSink.h"
 #include "reduce/TempWorkbook.h"
+#include "reduce/WorkbookSteps.h"
 #include "trim/OpenWorkbook.h"
 #include "trim/TrimWorksheets.h"
 
@@ -46,6 +47,17 @@ T& require(const std::shared_ptr<T>& object, const QString& source, const char* 
                           .arg(QLatin1String(what), source));
     }
     return *object;
+}
+
+// The temporary file means nothing to the user; their workbook does.
+void saveCopy(automation::Workbook& book, const QString& source, const QString& tempPath) {
+    try {
+        book.saveAs(tempPath.toStdString());
+    } catch (const automation::Error& e) {
+        throw Failure(QStringLiteral("Cannot keep the reduced copy of %1 in the temporary "
+                                     "folder %2: %3")
+                          .arg(source, QDir::tempPath(), QString::fromUtf8(e.what())));
+    }
 }
 
 }  // namespace
@@ -94,6 +106,7 @@ void ReductionRun::run() {
 void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype count) {
     // Everything here belongs to this file alone: a step that fails must
     // never leave the next steps working on the previous file's instance.
+    WorkbookSteps s(h);
     QString source;
     qsizetype row = 0;
     QString extension;
@@ -101,20 +114,20 @@ void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype coun
     std::shared_ptr<automation::Application> app;
     std::shared_ptr<automation::Workbook> book;
     const auto hourglass = [&](int line) {
-        h.step(line, [&] { form_.pointer.set(PointerShape::Hourglass); });
+        s.step(line, [&] { form_.pointer.set(PointerShape::Hourglass); });
     };
 
-    h.step(112, [&] { source = files_.text(index); });
-    h.step(114, [&] { row = results_.addRow(source); });
-    h.step(116, [&] { results_.setSizeBefore(row, FormatSize(ReadFileSize(source))); });
-    h.step(120, [&] { extension = fileExtension(source); });
+    s.step(112, [&] { source = files_.text(index); });
+    s.always(114, [&] { row = results_.addRow(source); });
+    s.step(116, [&] { results_.setSizeBefore(row, FormatSize(ReadFileSize(source))); });
+    s.step(120, [&] { extension = fileExtension(source); });
     // Drawn names are created on the spot, exclusively, so nobody can plant a
     // file or link under the name between drawing and saving.
     bool claimed = false;
-    bool taken = true;
+    bool taken = !s.failed();
     while (taken) {
-        h.step(134, [&] { tempPath = drawTempWorkbookName(QDir::tempPath(), extension); });
-        taken = h.value(
+        s.step(134, [&] { tempPath = drawTempWorkbookName(QDir::tempPath(), extension); });
+        taken = s.value(
             136,
             [&] {
                 claimed = claimTempWorkbook(tempPath);
@@ -122,40 +135,37 @@ void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype coun
             },
             false);
     }
-    h.step(138, [&] { results_.appendFile(tempPath); });
-    h.step(140, [&] {
+    // Row k and entry k describe the same workbook, even one that failed.
+    s.always(138, [&] { results_.appendFile(tempPath); });
+    s.step(140, [&] {
         form_.progressBar1.setValue(static_cast<double>(index) / static_cast<double>(count) *
                                     100.0);
         form_.progressBar1.setText(QStringLiteral("Reducing : ") + source);
     });
     hourglass(142);
-    h.step(144, [&] { app = OpenWorkbook(source.toStdString()); });
+    s.step(144, [&] { app = OpenWorkbook(source.toStdString()); });
     hourglass(146);
-    h.step(148, [&] { book = lastWorkbook(require(app, source, "spreadsheet instance")); });
+    s.step(148, [&] { book = lastWorkbook(require(app, source, "spreadsheet instance")); });
     hourglass(150);
-    h.step(152, [&] { TrimWorksheets(require(book, source, "workbook"), progress_); });
+    s.step(152, [&] { TrimWorksheets(require(book, source, "workbook"), progress_); });
     hourglass(154);
-    const bool saved = h.step(156, [&] {
-        try {
-            require(book, source, "workbook").saveAs(tempPath.toStdString());
-        } catch (const automation::Error& e) {
-            // The temporary file means nothing to the user; their workbook does.
-            throw Failure(QStringLiteral("Cannot keep the reduced copy of %1 in the temporary "
-                                         "folder %2: %3")
-                              .arg(source, QDir::tempPath(), QString::fromUtf8(e.what())));
-        }
-    });
+    const bool saved =
+        s.step(156, [&] { saveCopy(require(book, source, "workbook"), source, tempPath); });
     if (!saved && claimed) {
         // An empty placeholder must not pass for a reduced workbook later.
         QFile::remove(tempPath);
     }
     hourglass(158);
     const auto pauseFromNow = [&] { return automation::Clock::now() + pause_; };
-    h.step(160, [&] { require(app, source, "spreadsheet instance").wait(pauseFromNow()); });
-    h.step(162, [&] { require(app, source, "spreadsheet instance").quit(); });
-    h.step(164, [&] { require(app, source, "spreadsheet instance").wait(pauseFromNow()); });
+    s.step(160, [&] { require(app, source, "spreadsheet instance").wait(pauseFromNow()); });
+    const bool quit = s.step(162, [&] { require(app, source, "spreadsheet instance").quit(); });
+    if (!quit && app) {
+        WorkbookSteps::quietly([&] { app->quit(); });
+    }
+    s.step(164, [&] { require(app, source, "spreadsheet instance").wait(pauseFromNow()); });
     hourglass(166);
-    h.step(168, [&] { results_.setSizeAfter(row, FormatSize(ReadFileSize(tempPath))); });
+    // Measured whatever failed after the save: the size shows whether a copy exists.
+    s.always(168, [&] { results_.setSizeAfter(row, FormatSize(ReadFileSize(tempPath))); });
     hourglass(170);
 }
 

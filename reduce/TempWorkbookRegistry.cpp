@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <memory>
 #include <mutex>
 
 namespace tess {
@@ -81,33 +82,9 @@ void removeEntry(const Entry& entry, const QSet<QString>& live, QStringList& rem
     }
 }
 
-// This process's record, created on first use and removed at a normal end.
+// This process's record, created on first use and removed at its end.
 class RunRecord {
   public:
-    static RunRecord& instance() {
-        static RunRecord record;
-        return record;
-    }
-
-    void add(char kind, const QString& path) {
-        std::lock_guard lock(mutex_);
-        if (fd_ < 0) {
-            return;  // no record: a killed run leaves this file, nothing worse
-        }
-        const QByteArray line = QByteArray(1, kind) + ' ' + QFile::encodeName(path) + '\n';
-        // O_APPEND writes one line at a time; a short write leaves a line
-        // the reader skips.
-        [[maybe_unused]] const ssize_t written = ::write(fd_, line.constData(), line.size());
-    }
-
-    ~RunRecord() {
-        if (fd_ >= 0) {
-            ::unlink(path_.constData());
-            ::close(fd_);
-        }
-    }
-
-  private:
     RunRecord() {
         const QString folder = QDir::tempPath();
         removeLeftoversOfEndedRuns(folder);
@@ -140,19 +117,80 @@ class RunRecord {
         }
     }
 
-    std::mutex mutex_;
+    RunRecord(const RunRecord&) = delete;
+    RunRecord& operator=(const RunRecord&) = delete;
+
+    void add(char kind, const QString& path) {
+        if (fd_ < 0) {
+            return;  // no record: a killed run leaves this file, nothing worse
+        }
+        const QByteArray line = QByteArray(1, kind) + ' ' + QFile::encodeName(path) + '\n';
+        // O_APPEND writes one line at a time; a short write leaves a line
+        // the reader skips.
+        [[maybe_unused]] const ssize_t written = ::write(fd_, line.constData(), line.size());
+    }
+
+    // What this run recorded and left, then the record: nothing is left for
+    // the next run to find.
+    void removeRecordedFiles() {
+        if (fd_ < 0) {
+            return;
+        }
+        QStringList removed;
+        for (const Entry& entry : readRecord(fd_)) {
+            removeEntry(entry, {}, removed);
+        }
+    }
+
+    ~RunRecord() {
+        if (fd_ >= 0) {
+            ::unlink(path_.constData());
+            ::close(fd_);
+        }
+    }
+
+  private:
     QByteArray path_;
     int fd_ = -1;
 };
 
+// The record lives from the first file recorded to the program's end (or
+// the process's normal exit); another record begins should files be
+// recorded after that end.
+struct RecordHolder {
+    std::mutex mutex;
+    std::unique_ptr<RunRecord> record;
+};
+
+RecordHolder& holder() {
+    static RecordHolder h;
+    return h;
+}
+
+void addToRecord(char kind, const QString& path) {
+    std::lock_guard lock(holder().mutex);
+    if (!holder().record) {
+        holder().record = std::make_unique<RunRecord>();
+    }
+    holder().record->add(kind, path);
+}
+
 }  // namespace
 
+void closeRunRecord() {
+    std::lock_guard lock(holder().mutex);
+    if (holder().record) {
+        holder().record->removeRecordedFiles();
+        holder().record.reset();
+    }
+}
+
 void recordTempWorkbook(const QString& path) {
-    RunRecord::instance().add(kWorkbook, path);
+    addToRecord(kWorkbook, path);
 }
 
 void recordSaveTarget(const QString& target) {
-    RunRecord::instance().add(kSaveTarget, target);
+    addToRecord(kSaveTarget, target);
 }
 
 QStringList removeLeftoversOfEndedRuns(const QString& folder) {

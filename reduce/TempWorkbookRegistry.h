@@ -22,6 +22,12 @@ void recordTempWorkbook(const QString& path);
 // files: only those go, never target itself.
 void recordSaveTarget(const QString& target);
 
+// The program's end: removes what this run recorded that is still there (its
+// temporary workbooks, save temporaries) and then its record, so a run closed
+// in the middle of its work leaves nothing behind. Call it once the files
+// still in use are done with; recording again afterwards starts a new record.
+void closeRunRecord();
+
 // Removes what the ended runs recorded in folder left behind, and their
 // records. Returns the files removed. Safe to call at any time: live runs,
 // this one included, are left alone.

@@ -32,6 +32,15 @@ QSet<QString> canonicalPaths(const QStringList& paths) {
     return result;
 }
 
+// "Done." after failed copies would read as success: then it says how many
+// of the workbooks are in the output folder.
+QString savedMessage(qsizetype saved, qsizetype count) {
+    if (saved == count) {
+        return QStringLiteral("Done.");
+    }
+    return QStringLiteral("%1 of %2 reduced workbooks saved.").arg(saved).arg(count);
+}
+
 }  // namespace
 
 ResultsForm::ResultsForm(MainFormState& form1, const FileListModel& inputs, QObject* parent)
@@ -84,6 +93,7 @@ void ResultsForm::PushButton6_Click() {
     }
     const QSet<QString> inputs = canonicalPaths(inputs_.paths());
     const qsizetype count = h.loopBound<qsizetype>(110, [&] { return inputs_.count(); });
+    qsizetype saved = 0;
     for (qsizetype i = 1; i <= count; ++i) {
         QString fileName;
         QString newName;
@@ -91,7 +101,7 @@ void ResultsForm::PushButton6_Click() {
         h.step(114, [&] { fileName = QFileInfo(inputs_.text(i)).fileName(); });
         h.step(128, [&] { newName = reducedName(fileName); });
         h.step(129, [&] { target = joinPath(outputFolder_, newName); });
-        h.step(130, [&] {
+        const bool copied = h.step(130, [&] {
             if (i > files_.size()) {
                 throw Failure(QStringLiteral("Index out of bounds: no reduced workbook for %1")
                                   .arg(inputs_.text(i)));
@@ -102,8 +112,9 @@ void ResultsForm::PushButton6_Click() {
             }
             copyReplacing(files_.at(i - 1), target, inputs_.text(i));
         });
+        saved += copied ? 1 : 0;
     }
-    h.step(134, [] { showMessage(QStringLiteral("Done.")); });
+    h.step(134, [&] { showMessage(savedMessage(saved, count)); });
 }
 
 void ResultsForm::PushButton8_Click() {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a release build (build-deb/), checks it with
-# lintian when lintian is installed, and installs it into a scratch root with
-# dpkg -x to run `tessaline-cli --help` from there. On demand; prints the
-# package's path at the end.
+# lintian, and installs it into a scratch root with dpkg -x to run
+# `tessaline-cli --help` from there. On demand; prints the package's path at
+# the end.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+scripts/install-deps.sh  # lintian among them
 build=build-deb
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS=OFF \
     -DTESS_BUILD_BENCH=OFF >/dev/null
@@ -12,11 +13,13 @@ cmake --build "$build"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/tessaline_*.deb | head -n 1)
 
-if command -v lintian >/dev/null; then
-    # Errors fail the check; warnings are shown.
-    lintian --fail-on error "$deb"
-else
-    echo "lintian is not installed: the lintian check is skipped" >&2
+# Errors fail the check, and so does any remark on the copyright file or the
+# licence; other warnings are shown.
+report=$(lintian --fail-on error "$deb") || { printf '%s\n' "$report"; exit 1; }
+[[ -z "$report" ]] || printf '%s\n' "$report"
+if grep -E 'copyright|licen[cs]e' <<<"$report"; then
+    echo "lintian finds fault with the copyright file or the licence" >&2
+    exit 1
 fi
 
 root=$(mktemp -d)

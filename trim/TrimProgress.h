@@ -45,6 +45,9 @@ class TrimProgress {
     }
     // A deletion was refused (a protected sheet, a table); trimming goes on.
     virtual void deletionRefused(const std::string& reason) { (void)reason; }
+    // Of those, one the worksheet itself refuses (its protection, a table on
+    // it): its rows or columns stay as they were. Called after deletionRefused.
+    virtual void sheetRefused(const automation::DeletionRefused& refusal) { (void)refusal; }
     // The trimmed workbook is saved (when saved through reduceWorkbook).
     virtual void workbookSaved() {}
 };

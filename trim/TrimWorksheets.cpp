@@ -60,6 +60,9 @@ void deleteBeyond(Worksheet& sheet, Index last, Index end, bool rows, TrimProgre
             } else {
                 sheet.cells(1, last + 1)->entireColumn()->remove();
             }
+        } catch (const automation::DeletionRefused& e) {
+            ignored([&] { progress.deletionRefused(e.what()); });
+            ignored([&] { progress.sheetRefused(e); });
         } catch (const std::exception& e) {
             ignored([&] { progress.deletionRefused(e.what()); });
         } catch (...) {

@@ -21,7 +21,8 @@ int drawOneToHundred() {
 
 void MaybeOpenWebsite(const std::function<int()>& draw) {
     if (draw() == 7) {
-        dialogs().openInShell(kWebSite);
+        // A start-up nicety: without a browser there is nothing to say.
+        (void)dialogs().openInShell(kWebSite);
     }
 }
 

@@ -93,6 +93,16 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), websiteDraw_(drawOneT
     connect(&state_, &MainFormState::showRequested, this, &QWidget::show);
     connect(&state_, &MainFormState::hideRequested, this, &QWidget::hide);
     connect(controls_.pushButton17, &QPushButton::clicked, this, [] { PushButton17_Click(); });
+    connect(&state_, &MainFormState::runInProgressChanged, this, &MainWindow::showRunInProgress);
+}
+
+void MainWindow::showRunInProgress(bool running) {
+    // While a run reads the list, these buttons do nothing: they say so by
+    // looking disabled. Help stays available.
+    for (QPushButton* b : {controls_.pushButton1, controls_.pushButton2, controls_.pushButton4,
+                           controls_.pushButton6, controls_.pushButton7}) {
+        b->setEnabled(!running);
+    }
 }
 
 MainWindow::~MainWindow() = default;

@@ -51,6 +51,7 @@ class MainWindow : public QWidget {
                             int width, int height);
     void setTabOrder();
     void showPointer(PointerShape shape);
+    void showRunInProgress(bool running);
     void addListColumn();
 
     MainFormState state_;

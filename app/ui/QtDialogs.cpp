@@ -2,11 +2,20 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 
@@ -16,15 +25,29 @@ namespace tess {
 namespace {
 
 constexpr quint32 kAllowMultiSelect = 0x200;
+// Room in a title bar for its icon and its three buttons, in pixels.
+constexpr int kTitleBarRoom = 150;
+constexpr int kOpenerVerdictMs = 3000;
 
 // Qt's own dialog lets several files be chosen only when they all exist, but
 // a name typed by hand is to be taken unchanged whether or not such a file
 // exists (the program lists it and reports it when it is reduced). Typed
 // names that are not folders are therefore accepted as they are; folders
 // still open in the dialog. Platform (native) dialogs apply their own rules.
+//
+// Qt also disables its Open button for a name that names no file, while
+// Enter takes it: the button is kept enabled for any typed name, so clicking
+// it does what Enter does.
 class OpenFilesDialog : public QFileDialog {
   public:
     using QFileDialog::QFileDialog;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == openButton_ && event->type() == QEvent::EnabledChange) {
+            keepOpenForTypedName();
+        }
+        return QFileDialog::eventFilter(watched, event);
+    }
 
     void accept() override {
         const QStringList files = selectedFiles();
@@ -38,7 +61,74 @@ class OpenFilesDialog : public QFileDialog {
         }
         QFileDialog::accept();
     }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QFileDialog::showEvent(event);
+        if (openButton_ || fileMode() != ExistingFiles) {
+            return;
+        }
+        nameEdit_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        openButton_ = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (!nameEdit_ || !openButton_) {
+            return;  // a platform dialog: its own rules
+        }
+        // Qt weighs the name on every change (this runs after it) and again
+        // whenever the folder's listing changes (the filter sees that).
+        connect(nameEdit_, &QLineEdit::textChanged, this, [this] { keepOpenForTypedName(); });
+        openButton_->installEventFilter(this);
+        keepOpenForTypedName();
+    }
+
+  private:
+    bool nameTyped() const { return nameEdit_ && !nameEdit_->text().trimmed().isEmpty(); }
+    void keepOpenForTypedName() {
+        if (openButton_ && !openButton_->isEnabled() && nameTyped()) {
+            openButton_->setEnabled(true);
+        }
+    }
+
+    QPointer<QLineEdit> nameEdit_;
+    QPointer<QPushButton> openButton_;
 };
+
+// Short texts make narrow boxes, and the window manager then cuts the title
+// to "T…e": the box is kept wide enough for its title beside the title bar's
+// icon and buttons.
+void keepTitleVisible(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) {
+        return;
+    }
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int width = metrics.horizontalAdvance(box.windowTitle()) * 3 / 2 + kTitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+// Runs the desktop's opener and waits briefly for its verdict: without a
+// file manager it gives up at once with a failure status, where a started
+// file manager either returns at once or keeps it waiting.
+bool openWithDesktop(const QString& path) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    auto* process = new QProcess;
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(opener, {path});
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (!process->waitForFinished(kOpenerVerdictMs)) {
+        return true;  // the opener waits on the program it started
+    }
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+}
 
 QMessageBox::StandardButtons standardButtons(Buttons b) {
     switch (b) {
@@ -175,6 +265,7 @@ Answer QtDialogs::message(const MessageRequest& request) {
                     QApplication::activeWindow());
     // Paths and descriptions are shown as written, never read as markup.
     box.setTextFormat(Qt::PlainText);
+    keepTitleVisible(box);
     if (request.defaultButton) {
         box.setDefaultButton(standardButton(*request.defaultButton));
     }
@@ -213,10 +304,10 @@ QString QtDialogs::browseFolder(QObject* owner, const QString& instruction) {
     return withoutTrailingSlashes(folder);
 }
 
-void QtDialogs::openInShell(const QString& pathOrUrl) {
+bool QtDialogs::openInShell(const QString& pathOrUrl) {
     const QUrl url(pathOrUrl);
     const bool isAddress = url.isValid() && url.scheme().size() > 1;
-    QDesktopServices::openUrl(isAddress ? url : QUrl::fromLocalFile(pathOrUrl));
+    return isAddress ? QDesktopServices::openUrl(url) : openWithDesktop(pathOrUrl);
 }
 
 }  // namespace tess

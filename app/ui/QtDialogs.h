@@ -14,7 +14,7 @@ class QtDialogs : public Dialogs {
     std::optional<QString> input(const InputRequest& request) override;
     QString openFiles(const FileOpenRequest& request) override;
     QString browseFolder(QObject* owner, const QString& instruction) override;
-    void openInShell(const QString& pathOrUrl) override;
+    bool openInShell(const QString& pathOrUrl) override;
 };
 
 // "Description|pattern|..." pairs as Qt name filters. Patterns match without

@@ -16,6 +16,12 @@ QPushButton:pressed {
 QPushButton:focus {
     border: 2px solid #166e7a;
 }
+/* After :hover and :focus, so a disabled button never looks ready. */
+QPushButton:disabled {
+    color: #8fa6a9;
+    background-color: #eef2f2;
+    border: 1px solid #c3d3d5;
+}
 QTreeView {
     background-color: #ffffff;
     alternate-background-color: #f5f9f9;

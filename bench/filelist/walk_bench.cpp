@@ -35,7 +35,7 @@ class Answers : public tess::Dialogs {
     std::optional<QString> input(const tess::InputRequest&) override { return extension; }
     QString openFiles(const tess::FileOpenRequest&) override { return {}; }
     QString browseFolder(QObject*, const QString&) override { return folder; }
-    void openInShell(const QString&) override {}
+    bool openInShell(const QString&) override { return true; }
 };
 
 // Ten top folders, the rest spread below them, files named like a mix of

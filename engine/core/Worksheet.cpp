@@ -21,9 +21,10 @@ void Worksheet::checkTablesAllowRow(std::int64_t row, std::int64_t original) con
         const bool header = original < ref.row1 + table.headerRows;
         const bool totals = original > ref.row2 - table.totalsRows;
         if (header || totals || rowsLeft - 1 < table.headerRows + table.totalsRows + 1) {
-            throw automation::Error(
-                "Cannot delete row " + std::to_string(row) + " of worksheet \"" + name_ +
-                "\": it holds the header, totals or last data row of table \"" + table.name + "\"");
+            throw automation::DeletionRefused(
+                automation::DeletionRefused::Cause::Table,
+                "Cannot delete row " + std::to_string(row) + " of worksheet \"" + name_ + "\"",
+                "it holds the header, totals or last data row of table \"" + table.name + "\"");
         }
     }
 }
@@ -31,9 +32,10 @@ void Worksheet::checkTablesAllowRow(std::int64_t row, std::int64_t original) con
 void Worksheet::checkTablesAllowColumn(std::int64_t column, std::int64_t original) const {
     for (const TableExtent& table : extent_.tables) {
         if (original >= table.ref.column1 && original <= table.ref.column2) {
-            throw automation::Error("Cannot delete column " + columnName(column) +
-                                    " of worksheet \"" + name_ + "\": it is a column of table \"" +
-                                    table.name + "\"");
+            throw automation::DeletionRefused(
+                automation::DeletionRefused::Cause::Table,
+                "Cannot delete column " + columnName(column) + " of worksheet \"" + name_ + "\"",
+                "it is a column of table \"" + table.name + "\"");
         }
     }
 }
@@ -88,8 +90,10 @@ void Worksheet::deleteRow(std::int64_t row) {
                                 std::to_string(extent_.lastContentRow) + ") can be deleted");
     }
     if (extent_.rowDeletionProtected) {
-        throw automation::Error("Cannot delete row " + std::to_string(row) + " of worksheet \"" +
-                                name_ + "\": the worksheet is protected against deleting rows");
+        throw automation::DeletionRefused(
+            automation::DeletionRefused::Cause::Protected,
+            "Cannot delete row " + std::to_string(row) + " of worksheet \"" + name_ + "\"",
+            "the worksheet is protected against deleting rows");
     }
     const std::int64_t original = rows_.toOriginal(row);
     checkTablesAllowRow(row, original);
@@ -110,8 +114,10 @@ void Worksheet::deleteColumn(std::int64_t column) {
             columnName(extent_.lastContentColumn) + ") can be deleted");
     }
     if (extent_.columnDeletionProtected) {
-        throw automation::Error("Cannot delete column " + columnName(column) + " of worksheet \"" +
-                                name_ + "\": the worksheet is protected against deleting columns");
+        throw automation::DeletionRefused(
+            automation::DeletionRefused::Cause::Protected,
+            "Cannot delete column " + columnName(column) + " of worksheet \"" + name_ + "\"",
+            "the worksheet is protected against deleting columns");
     }
     const std::int64_t original = columns_.toOriginal(column);
     checkTablesAllowColumn(column, original);

@@ -3,15 +3,94 @@
 //   tessaline-screenshot OUTPUT_FOLDER [PROGRAM_FOLDER]
 // The program folder decides which cursor, skin and splash picture are used.
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <functional>
 
 #include "app/ui/MainWindow.h"
+#include "app/ui/QtDialogs.h"
 #include "app/ui/SplashWindow.h"
+#include "filelist/FileListHandlers.h"
 #include "kernel/FileSystem.h"
 #include "results/ResultsForm.h"
 #include "results/ui/ResultsWindow.h"
 #include "tests/support/ScriptedDialogs.h"
+
+namespace {
+
+// The screen around a window, so what the window manager draws (the title
+// bar) is in the picture too.
+void saveScreenAround(QWidget* w, const QString& file) {
+    const QRect r = w->frameGeometry().adjusted(-6, -6, 6, 6);
+    QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+}
+
+// Acts on the next modal box once it is up and framed; gives up after a while.
+void whenModal(std::function<void(QWidget*)> act, int tries = 20) {
+    QTimer::singleShot(300, [act, tries] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w) {
+            act(w);
+        } else if (tries > 0) {
+            whenModal(act, tries - 1);
+        }
+    });
+}
+
+void pressButton(QWidget* box, QDialogButtonBox::StandardButton which) {
+    auto* buttons = box->findChild<QDialogButtonBox*>();
+    if (buttons && buttons->button(which)) {
+        buttons->button(which)->click();
+    } else {
+        box->close();
+    }
+}
+
+// The real dialogs on a desktop without a file manager.
+struct NoFileManager : tess::QtDialogs {
+    bool openInShell(const QString&) override { return false; }
+};
+
+// Real boxes and the open dialog, framed by the window manager when one runs.
+void shootDialogs(tess::MainWindow& form1, const QDir& out) {
+    NoFileManager real;
+    tess::Dialogs* scripted = tess::setDialogs(&real);
+    whenModal([&](QWidget* box) {
+        saveScreenAround(box, out.filePath(QStringLiteral("message-done.png")));
+        pressButton(box, QDialogButtonBox::Ok);
+    });
+    tess::showMessage(QStringLiteral("Done."));
+
+    tess::FileListHandlers handlers(form1.fileList(), form1.state(), &form1);
+    whenModal([&](QWidget* question) {
+        pressButton(question, QDialogButtonBox::Yes);
+        whenModal([&](QWidget* box) {
+            saveScreenAround(box, out.filePath(QStringLiteral("samples-not-opened.png")));
+            pressButton(box, QDialogButtonBox::Ok);
+        });
+    });
+    handlers.PushButton7_Click();
+
+    whenModal([&](QWidget* dialog) {
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->setText(QStringLiteral("typed by hand, not there yet.xlsx"));
+        }
+        whenModal([&](QWidget* typed) {
+            saveScreenAround(typed, out.filePath(QStringLiteral("open-dialog-typed.png")));
+            pressButton(typed, QDialogButtonBox::Cancel);
+        });
+    });
+    handlers.PushButton1_Click();
+    tess::setDialogs(scripted);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -40,6 +119,13 @@ int main(int argc, char** argv) {
     form1.show();
     QApplication::processEvents();
     form1.grab().save(out.filePath(QStringLiteral("main-window.png")));
+    form1.state().setRunInProgress(true);
+    QApplication::processEvents();
+    form1.grab().save(out.filePath(QStringLiteral("main-window-running.png")));
+    form1.state().setRunInProgress(false);
+    if (qEnvironmentVariableIsSet("TESS_SHOOT_DIALOGS")) {
+        shootDialogs(form1, out);
+    }
     tess::ResultsForm logic(form1.state(), form1.fileList());
     tess::ResultsWindow form2(logic);
     form2.load();

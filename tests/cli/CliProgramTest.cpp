@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -68,6 +69,61 @@ TEST(CliProgram, ReducesAFolderInParallelAndReportsEveryWorkbook) {
     EXPECT_EQ(byInput[dir.file("in/broken.xlsx")]["status"], "failed");
     EXPECT_TRUE(byInput[dir.file("in/sub/a.xlsx")]["error"].toString().contains("already writes"));
     EXPECT_EQ(digest(a), before);
+}
+
+// A workbook of two sheets formatted far below their content, the second
+// protected (openpyxl locks deleting rows and columns with the sheet).
+QString protectedWorkbook(const tess::test::TempDir& dir) {
+    const QString path = dir.file("locked.xlsx");
+    const char* script = R"(
+import sys, openpyxl
+from openpyxl.styles import Font
+wb = openpyxl.Workbook()
+wb.active.title = "Open"
+wb.create_sheet("Locked")
+for ws in wb.worksheets:
+    ws["A1"] = 1
+    for r in range(2, 300):
+        ws.cell(row=r, column=1).font = Font(bold=True)
+wb["Locked"].protection.sheet = True
+wb.save(sys.argv[1])
+)";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    python.waitForFinished(60000);
+    return path;
+}
+
+TEST(CliProgram, NamesTheSheetsItLeftAsTheyWereBecauseTheyAreProtected) {
+    tess::test::TempDir dir;
+    const QString book = protectedWorkbook(dir);
+    ASSERT_TRUE(QFile::exists(book));
+
+    const Result text = runCli({book});
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_TRUE(
+        text.out.contains("  Sheet \"Locked\" was left as it was: the worksheet is "
+                          "protected against deleting rows\n"))
+        << text.out.toStdString();
+    EXPECT_FALSE(text.out.contains("\"Open\""));
+    EXPECT_TRUE(text.out.contains("Total (1 of 1 reduced, 1 sheet left as it was)"));
+
+    const Result json = runCli({"--json", book});
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray kept = o["sheets_kept"].toArray();
+    ASSERT_EQ(kept.size(), 1) << json.out.toStdString();
+    EXPECT_EQ(kept[0].toObject()["name"], "Locked");
+    EXPECT_EQ(kept[0].toObject()["cause"], "protected");
+
+    const Result explain = runCli({"--explain", book});
+    EXPECT_TRUE(
+        explain.out.contains("  Sheet \"Locked\" would be left as it was: the worksheet is "
+                             "protected against deleting rows\n"))
+        << explain.out.toStdString();
+    const Result explainJson = runCli({"--explain", "--json", book});
+    const QJsonObject e = QJsonDocument::fromJson(explainJson.out.toUtf8()).object();
+    EXPECT_EQ(e["sheets_kept"].toArray().size(), 1) << explainJson.out.toStdString();
 }
 
 TEST(CliProgram, PrintsATableAndExitsZeroWhenAllWereReduced) {

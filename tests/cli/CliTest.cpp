@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "cli/BatchRunner.h"
 #include "cli/CliOptions.h"
+#include "cli/KeptSheets.h"
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
 #include "tests/support/FakeExcel.h"
 #include "tests/support/TempDir.h"
+#include "trim/OpenWorkbook.h"
+#include "trim/TrimWorksheets.h"
 
 namespace tess::cli {
 namespace {
@@ -99,7 +104,8 @@ TEST(Report, ShowsNamesFromFilesEscapedAndShortened) {
                     0,
                     false,
                     QStringLiteral("Cannot open /in/x.xlsx: bad element <") + QString(100000, 'n') +
-                        QStringLiteral("\x1b]0;title\x07>")};
+                        QStringLiteral("\x1b]0;title\x07>"),
+                    {}};
     const QString errors = errorLines({hostile});
     const QString table = tableText({hostile});
     for (const QString& text : {errors, table}) {
@@ -116,8 +122,8 @@ TEST(Report, ShowsNamesFromFilesEscapedAndShortened) {
 TEST(Report, PrintsATableWithTotalsAndOneJsonObjectPerWorkbook) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const std::vector<Outcome> outcomes{
-        {"/w/a.xlsx", "/w/a-reduced.xlsx", 4096, 1024, true, {}},
-        {"/w/bad.xlsx", "/w/bad-reduced.xlsx", 10, 0, false, "Cannot open /w/bad.xlsx"},
+        {"/w/a.xlsx", "/w/a-reduced.xlsx", 4096, 1024, true, {}, {}},
+        {"/w/bad.xlsx", "/w/bad-reduced.xlsx", 10, 0, false, "Cannot open /w/bad.xlsx", {}},
     };
     const QString table = tableText(outcomes);
     EXPECT_TRUE(table.contains(QRegularExpression("/w/a.xlsx +4 KB +1 KB +75.0%\n"))) << str(table);
@@ -135,6 +141,53 @@ TEST(Report, PrintsATableWithTotalsAndOneJsonObjectPerWorkbook) {
     EXPECT_EQ(failed["bytes_before"].toInteger(), 10);
     EXPECT_TRUE(QJsonDocument::fromJson(lines[0].toUtf8()).object()["error"].isNull());
     QLocale::setDefault(QLocale::system());
+}
+
+TEST(Report, NamesTheSheetsLeftAsTheyWereAndCountsThem) {
+    Outcome kept{"/w/a.xlsx", "/w/a-reduced.xlsx", 4096, 4000, true, {}, {}};
+    kept.keptSheets = {
+        {"Data\x1b", "protected", "the worksheet is protected against deleting rows"},
+        {"Sales", "table", "it is a column of table \"T1\""}};
+    const Outcome plain{"/w/b.xlsx", "/w/b-reduced.xlsx", 4096, 1024, true, {}, {}};
+    const QString table = tableText({kept, plain});
+    EXPECT_TRUE(table.contains(QRegularExpression(
+        "/w/a.xlsx .*\n  Sheet \"Data\\\\x1B\" was left as it was: the worksheet is protected "
+        "against deleting rows\n  Sheet \"Sales\" was left as it was: it is a column of table "
+        "\"T1\"\n/w/b.xlsx ")))
+        << str(table);
+    EXPECT_TRUE(table.contains("Total (2 of 2 reduced, 2 sheets left as they were)")) << str(table);
+    EXPECT_TRUE(tableText({plain}).contains("Total (1 of 1 reduced) "));
+
+    const QStringList lines = jsonLines({kept, plain}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QJsonArray sheets =
+        QJsonDocument::fromJson(lines[0].toUtf8()).object()["sheets_kept"].toArray();
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].toObject()["name"].toString(), "Data\x1b");
+    EXPECT_EQ(sheets[0].toObject()["cause"].toString(), "protected");
+    EXPECT_EQ(sheets[1].toObject()["cause"].toString(), "table");
+    EXPECT_TRUE(
+        QJsonDocument::fromJson(lines[1].toUtf8()).object()["sheets_kept"].toArray().isEmpty());
+}
+
+TEST(KeptSheets, OneEntryPerSheetWithEachReasonOnce) {
+    test::FakeExcel excel;
+    test::FakeSheet open, locked;
+    open.fill(1, 1, 1, 1);
+    open.format(1, 1, 5, 5);
+    locked = open;
+    locked.name = "Locked";
+    locked.protectedSheet = true;
+    excel.books["/book.xlsx"].sheets = {std::make_shared<test::FakeSheet>(open),
+                                        std::make_shared<test::FakeSheet>(locked)};
+    auto app = OpenWorkbook("/book.xlsx");
+    KeptSheetsRecorder recorder;
+    TrimWorksheets(*lastWorkbook(*app), recorder);
+    ASSERT_EQ(recorder.sheets().size(), 1u);  // 8 refusals on one sheet, one reason
+    EXPECT_EQ(recorder.sheets()[0].name, "Locked");
+    EXPECT_EQ(recorder.sheets()[0].cause, "protected");
+    EXPECT_EQ(recorder.sheets()[0].reason, "The cell or chart is protected");
+    app->quit();
 }
 
 TEST(BatchRunner, ReducesOnSeveralThreadsAndKeepsInputOrder) {

@@ -250,6 +250,22 @@ TEST_F(FileListHandlersTest, MissingSamplesFolderStillAsks) {
     EXPECT_EQ(dialogs.shellOpened, QStringList{t.file(QStringLiteral("nowhere/Samples/"))});
 }
 
+TEST_F(FileListHandlersTest, SaysWhereTheSamplesAreWhenNothingCanShowTheFolder) {
+    tess::setProgramFolder(t.path());
+    t.write(QStringLiteral("Samples/Bloated.xlsx"));
+    dialogs.messageAnswers = {Answer::Yes};
+    dialogs.shellOpens = false;
+    handlers.PushButton7_Click();
+    tess::setProgramFolder(QString());
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    const auto& box = dialogs.messages[1];
+    EXPECT_TRUE(box.text.startsWith("The folder of the sample files could not be opened"));
+    EXPECT_TRUE(box.text.endsWith("\r" + t.path() + "/Samples/")) << box.text.toStdString();
+    EXPECT_EQ(box.title, QStringLiteral("Tessaline"));
+    EXPECT_EQ(entries().size(), 1);
+}
+
 TEST_F(FileListHandlersTest, DroppedPathsInOrderFoldersWalkedHiddenFolderAsOneEntry) {
     layOutTree(t);
     const QString r = t.path();

@@ -135,7 +135,7 @@ TEST_F(ReductionRunTest, WaitsASecondBeforeAndAfterEndingEachInstance) {
     }
 }
 
-TEST_F(ReductionRunTest, AWorkbookThatCannotBeOpenedIsReportedStepByStepAndTheOthersReduced) {
+TEST_F(ReductionRunTest, AWorkbookThatCannotBeOpenedIsReportedOnceAndTheOthersReduced) {
     addWorkbook("good1.xlsx");
     const QString bad = dir.write("bad.xlsx", QByteArray(2048, 'b'));
     files.append(bad);
@@ -143,9 +143,9 @@ TEST_F(ReductionRunTest, AWorkbookThatCannotBeOpenedIsReportedStepByStepAndTheOt
 
     run.PushButton2_Click();
 
-    // Without the instance the open should have given, every step that needs
-    // it or its workbook fails on its own.
-    EXPECT_EQ(reportedLines(), (std::vector<int>{144, 148, 152, 156, 160, 162, 164}));
+    // Its later steps would only fail again for want of the instance.
+    EXPECT_EQ(reportedLines(), (std::vector<int>{144}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith("Cannot open " + bad +
                                                     ": not a workbook\r\n"
                                                     "in Corvexa11/7/2013.Form1.PushButton2_Click "
@@ -158,6 +158,23 @@ TEST_F(ReductionRunTest, AWorkbookThatCannotBeOpenedIsReportedStepByStepAndTheOt
     EXPECT_FALSE(QFile::exists(sink.files[1]));  // no empty stand-in left to save
     EXPECT_EQ(excel.instancesCreated, 3);
     EXPECT_EQ(excel.instancesQuit, 3);  // the failed one too
+    EXPECT_EQ(sink.shown, 1);
+}
+
+TEST_F(ReductionRunTest, AWorkbookThatFailsWhileTrimmingIsReportedOnceAndItsInstanceEnded) {
+    const QString broken = addWorkbook("broken.xlsx");
+    excel.books[broken.toStdString()].failFirstSheet = true;
+    addWorkbook("good.xlsx");
+
+    run.PushButton2_Click();
+
+    EXPECT_EQ(reportedLines(), (std::vector<int>{152}));
+    EXPECT_EQ(
+        std::count(excel.log.begin(), excel.log.end(), "saveAs:" + sink.files[0].toStdString()), 0);
+    EXPECT_FALSE(QFile::exists(sink.files[0]));
+    EXPECT_EQ(sink.rows[0].after, "");
+    EXPECT_FALSE(sink.rows[1].after.isEmpty());
+    EXPECT_EQ(excel.instancesQuit, 2);  // the opened instance is closed all the same
 }
 
 TEST_F(ReductionRunTest, AnEmptyListOnlySaysSoAndResetsThePointerAndBar) {

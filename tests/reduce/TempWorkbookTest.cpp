@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -135,6 +136,32 @@ TEST(TempWorkbookRegistry, TheNextRunRemovesAKilledRunsWorkbooks) {
     ASSERT_TRUE(QFile::exists(claimed));
     EXPECT_EQ(removeLeftoversOfEndedRuns(temp.path()), QStringList{claimed});
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Closing the window in the middle of a run ends the program on the spot:
+// its end must take the run's files and record with it.
+TEST(TempWorkbookRegistry, TheProgramsEndRemovesItsRecordAndWhatItRecorded) {
+    closeRunRecord();  // a record begun in the real temporary folder by an earlier test
+    test::TempDir temp, out;
+    const QByteArray before = qgetenv("TMPDIR");
+    ::setenv("TMPDIR", QFile::encodeName(temp.path()).constData(), 1);
+    const QString claimed = temp.file("tavrin55555555.xlsx");
+    ASSERT_TRUE(claimTempWorkbook(claimed));
+    const QString target = out.write("a-reduced.xlsx", "an earlier output: stays");
+    recordSaveTarget(target);
+    const QString partial = out.write("a-reduced.xlsx.Qq1Ww2", "half written");
+    EXPECT_EQ(QDir(temp.path()).entryList({"tessaline-run-*"}, QDir::Files).size(), 1);
+
+    closeRunRecord();
+    if (before.isNull()) {
+        ::unsetenv("TMPDIR");
+    } else {
+        ::setenv("TMPDIR", before.constData(), 1);
+    }
+
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(QFile::exists(partial));
+    EXPECT_TRUE(QFile::exists(target));
 }
 
 }  // namespace

@@ -71,13 +71,13 @@ TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
 
     controls.pushButton2->click();
 
-    // The workbook that is no workbook: its reports, with the steps that
+    // The workbook that is no workbook: one report, for the open that
     // failed, and no "Size After"; the others are reduced.
     QList<int> lines;
     for (const auto& m : dialogs.messages) {
         lines << m.text.section(QStringLiteral(" at line "), 1).left(3).toInt();
     }
-    EXPECT_EQ(lines, (QList<int>{144, 148, 152, 156, 160, 162, 164}));
+    EXPECT_EQ(lines, (QList<int>{144}));
     ResultsWindow* form2 = binding->resultsWindow();
     ASSERT_NE(form2, nullptr);
     const ResultsModel& rows = form2->logic().rows();
@@ -92,8 +92,9 @@ TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
     dialogs.messages.clear();
     form2->text1()->setText(dir.mkdir("out"));
     form2->pushButton6()->click();
-    EXPECT_EQ(dialogs.messages.size(), 2u);  // the broken row, then "Done."
+    ASSERT_EQ(dialogs.messages.size(), 2u);  // the broken row, then how many were saved
     EXPECT_TRUE(dialogs.messages[0].text.contains("at line 130"));
+    EXPECT_EQ(dialogs.messages[1].text, "2 of 3 reduced workbooks saved.");
     const QString reduced = dir.file("out/bloated-reduced.xlsx");
     ASSERT_TRUE(QFile::exists(reduced));
     EXPECT_TRUE(QFile::exists(dir.file("out/columns-reduced.xlsx")));

@@ -85,9 +85,22 @@ TEST_F(ResultsFormTest, SaveResultsReportsAMissingWorkbookAndCopiesTheRest) {
             .arg(files.text(1), output("a-reduced.xlsx"))))
         << dialogs.messages[0].text.toStdString();
     EXPECT_FALSE(dialogs.messages[0].text.contains("tavrin"));
-    EXPECT_EQ(dialogs.messages[1].text, "Done.");
+    EXPECT_EQ(dialogs.messages[1].text, "1 of 2 reduced workbooks saved.");
+    EXPECT_EQ(dialogs.messages[1].title, "Tessaline");
     EXPECT_FALSE(QFile::exists(output("a-reduced.xlsx")));
     EXPECT_EQ(contents(output("b-reduced.xlsx")), "B");
+}
+
+TEST_F(ResultsFormTest, SaveResultsNeverSaysDoneWhenNoCopyWasSaved) {
+    addResult("a.xlsx", "A");
+    addResult("b.xlsx", "B");
+    for (const QString& temp : form.mColFiles()) {
+        QFile::remove(temp);
+    }
+    form.Text1_Change(outputs.path());
+    form.PushButton6_Click();
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages.back().text, "0 of 2 reduced workbooks saved.");
 }
 
 TEST(CopyReplacing, AFailedCommitIsReportedAndLeavesNoTarget) {

@@ -78,7 +78,8 @@ class FakeRange : public Range {
     }
     void remove() override {
         if (sheet_->protectedSheet) {
-            throw Error("The cell or chart is protected");
+            throw automation::DeletionRefused(automation::DeletionRefused::Cause::Protected,
+                                              "Cannot delete", "The cell or chart is protected");
         }
         if (kind_ == Kind::Row) {
             sheet_->deleteRow(row_);

@@ -52,8 +52,9 @@ QString ScriptedDialogs::browseFolder(QObject* owner, const QString& instruction
     return take(browseAnswers, QString());
 }
 
-void ScriptedDialogs::openInShell(const QString& pathOrUrl) {
+bool ScriptedDialogs::openInShell(const QString& pathOrUrl) {
     shellOpened << pathOrUrl;
+    return shellOpens;
 }
 
 }  // namespace tess::test

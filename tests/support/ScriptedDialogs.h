@@ -33,6 +33,8 @@ class ScriptedDialogs : public Dialogs {
     QStringList browseInstructions;
     std::vector<QObject*> browseOwners;
     QStringList shellOpened;
+    // What openInShell answers: whether the desktop could open it.
+    bool shellOpens = true;
 
     // The texts of the messages shown, for short assertions.
     QStringList messageTexts() const;
@@ -41,7 +43,7 @@ class ScriptedDialogs : public Dialogs {
     std::optional<QString> input(const InputRequest& request) override;
     QString openFiles(const FileOpenRequest& request) override;
     QString browseFolder(QObject* owner, const QString& instruction) override;
-    void openInShell(const QString& pathOrUrl) override;
+    bool openInShell(const QString& pathOrUrl) override;
 
   private:
     Dialogs* previous_;

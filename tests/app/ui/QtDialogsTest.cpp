@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -52,6 +53,39 @@ TEST(QtDialogs, ATypedNameIsTakenWhetherOrNotTheFileExists) {
     request.filter = QStringLiteral("Excel Files (*.xl*)|*.xl*|");
     request.flags = 0x280201;
     EXPECT_EQ(dialogs.openFiles(request), missing);
+}
+
+// The Open button takes a typed name as Enter does, even one naming no file.
+TEST(QtDialogs, TheOpenButtonTakesATypedNameOfAMissingFile) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("not there yet.xlsx"));
+    QTimer::singleShot(10000, [] {
+        if (QWidget* open = QApplication::activeModalWidget()) {
+            open->close();
+        }
+    });
+    bool enabled = false;
+    QTimer::singleShot(200, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(name && buttons) << "not Qt's own dialog";
+        name->setText(missing);
+        // Qt weighs the name again when the folder's listing arrives.
+        QTimer::singleShot(300, [=, &enabled] {
+            QPushButton* open = buttons->button(QDialogButtonBox::Open);
+            enabled = open->isEnabled();
+            open->click();
+        });
+    });
+    tess::QtDialogs dialogs;
+    tess::FileOpenRequest request;
+    request.title = QStringLiteral("Add");
+    request.filter = QStringLiteral("Excel Files (*.xl*)|*.xl*|");
+    request.flags = 0x280201;
+    EXPECT_EQ(dialogs.openFiles(request), missing);
+    EXPECT_TRUE(enabled);
 }
 
 TEST(QtDialogs, FoldersLoseTrailingSlashesButTheRootStays) {
@@ -117,6 +151,22 @@ TEST(QtDialogs, MessageBoxShowsPlainTextAndMapsItsAnswers) {
     EXPECT_EQ(dialogs.message({QStringLiteral("Go on?"), QString(), tess::Buttons::OkCancel,
                                tess::Icon::None, std::nullopt}),
               tess::Answer::Cancel);
+}
+
+TEST(QtDialogs, AShortMessageLeavesRoomForItsTitle) {
+    tess::QtDialogs dialogs;
+    int width = 0;
+    int title = 0;
+    whenModal([&](QWidget* w) {
+        title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                    .horizontalAdvance(w->windowTitle());
+        width = w->width();
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message(
+        {QStringLiteral("Done."), QString(), tess::Buttons::Ok, tess::Icon::None, std::nullopt});
+    EXPECT_GT(title, 0);
+    EXPECT_GE(width, title + 150);
 }
 
 TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {

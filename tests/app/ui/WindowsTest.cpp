@@ -61,11 +61,11 @@ struct RecordingDialogs : ScriptedDialogs {
         }
         return ScriptedDialogs::message(request);
     }
-    void openInShell(const QString& pathOrUrl) override {
+    bool openInShell(const QString& pathOrUrl) override {
         if (onShell) {
             onShell();
         }
-        ScriptedDialogs::openInShell(pathOrUrl);
+        return ScriptedDialogs::openInShell(pathOrUrl);
     }
 };
 
@@ -287,6 +287,27 @@ TEST(MainWindow, ShownAndHiddenThroughItsState) {
     EXPECT_TRUE(w.isVisible());
     w.state().hide();
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST(MainWindow, ButtonsThatWaitForTheRunLookDisabledMeanwhile) {
+    ProgramFolder program;
+    program.ship(QStringLiteral("x/o.cjs"));
+    ScriptedDialogs dialogs;
+    tess::MainWindow w;
+    quickLoad(w);
+    const auto& c = w.controls();
+    const QImage ready = c.pushButton6->grab().toImage();
+    w.state().setRunInProgress(true);
+    for (QPushButton* b :
+         {c.pushButton1, c.pushButton2, c.pushButton4, c.pushButton6, c.pushButton7}) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(c.pushButton17->isEnabled());  // Help still answers
+    // The skin gives them a look of their own, not the enabled one.
+    EXPECT_NE(c.pushButton6->grab().toImage(), ready);
+    w.state().setRunInProgress(false);
+    EXPECT_TRUE(c.pushButton6->isEnabled());
+    EXPECT_EQ(c.pushButton6->grab().toImage(), ready);
 }
 
 TEST(Splash, WindowFitsA400By300Picture) {
