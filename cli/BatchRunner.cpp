@@ -13,8 +13,13 @@ namespace tess::cli {
 namespace {
 
 Outcome cancelled(const PlannedWorkbook& planned) {
-    return Outcome{
-        planned.input, planned.output, 0, 0, false, QStringLiteral("Cancelled before it began"), {}};
+    return Outcome{planned.input,
+                   planned.output,
+                   0,
+                   0,
+                   false,
+                   QStringLiteral("Cancelled before it began"),
+                   {}};
 }
 
 // The state the workers and the reporting thread share.

@@ -47,12 +47,12 @@ QString layout(const std::vector<Row>& rows) {
     return text;
 }
 
+}  // namespace
+
 QString leftAsTheyWere(qsizetype sheets) {
     return sheets == 1 ? QStringLiteral("1 sheet left as it was")
                        : QStringLiteral("%1 sheets left as they were").arg(sheets);
 }
-
-}  // namespace
 
 QJsonArray keptSheetsJson(const std::vector<KeptSheet>& sheets) {
     QJsonArray array;

@@ -25,6 +25,8 @@ QString tableText(const std::vector<Outcome>& outcomes);
 // "Sheet "NAME" was left as it was: REASON" ("would be" for what a trim
 // would do), the sheet's name and reason escaped.
 QString keptSheetLine(const KeptSheet& sheet, bool would);
+// The totals line's count of worksheets a trim had to leave alone.
+QString leftAsTheyWere(qsizetype sheets);
 // The "sheets_kept" array of the JSON reports.
 QJsonArray keptSheetsJson(const std::vector<KeptSheet>& sheets);
 

@@ -36,13 +36,21 @@ QString StreamedTable::row(const Outcome& o) {
     before_ += o.bytesBefore;
     after_ += o.bytesAfter;
     ++reduced_;
-    return line(printableText(o.input), FormatSize(o.bytesBefore), FormatSize(o.bytesAfter),
-                savingText(o.bytesBefore, o.bytesAfter));
+    QString text = line(printableText(o.input), FormatSize(o.bytesBefore), FormatSize(o.bytesAfter),
+                        savingText(o.bytesBefore, o.bytesAfter));
+    for (const KeptSheet& sheet : o.keptSheets) {
+        text += QStringLiteral("  ") + keptSheetLine(sheet, false) + u'\n';
+    }
+    kept_ += o.keptSheets.size();
+    return text;
 }
 
 QString StreamedTable::total() const {
-    return line(QStringLiteral("Total (%1 of %2 reduced)").arg(reduced_).arg(all_),
-                FormatSize(before_), FormatSize(after_), savingText(before_, after_));
+    QString total = QStringLiteral("Total (%1 of %2 reduced").arg(reduced_).arg(all_);
+    if (kept_ > 0) {
+        total += QStringLiteral(", ") + leftAsTheyWere(static_cast<qsizetype>(kept_));
+    }
+    return line(total + u')', FormatSize(before_), FormatSize(after_), savingText(before_, after_));
 }
 
 }  // namespace tess::cli

@@ -19,7 +19,7 @@ class StreamedTable {
 
   private:
     std::int64_t before_ = 0, after_ = 0;
-    std::size_t reduced_ = 0, all_ = 0;
+    std::size_t reduced_ = 0, all_ = 0, kept_ = 0;
 };
 
 }  // namespace tess::cli
