@@ -9,9 +9,9 @@
 #include "cli/Recompression.h"
 #include "cli/ReduceWorkbook.h"
 #include "cli/Report.h"
+#include "files/FileSize.h"
+#include "files/TempWorkbook.h"
 #include "kernel/PrintableText.h"
-#include "reduce/FileSize.h"
-#include "reduce/TempWorkbook.h"
 
 namespace tess::cli {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "engine/core/DiskFile.h"
 #include "engine/core/EngineError.h"
+#include "files/TempWorkbook.h"
 #include "kernel/Failure.h"
-#include "reduce/TempWorkbook.h"
 
 namespace tess::cli {
 namespace {

@@ -4,12 +4,12 @@
 #include <exception>
 
 #include "cli/Recompression.h"
+#include "files/FileSize.h"
+#include "files/SaveResults.h"
+#include "files/TempWorkbook.h"
+#include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
-#include "reduce/FileSize.h"
-#include "reduce/TempWorkbook.h"
-#include "reduce/TempWorkbookRegistry.h"
-#include "results/SaveResults.h"
 #include "trim/OpenTrimSave.h"
 
 namespace tess::cli {

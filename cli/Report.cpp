@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "files/FileSize.h"
 #include "kernel/PrintableText.h"
-#include "reduce/FileSize.h"
 
 namespace tess::cli {
 namespace {

@@ -7,13 +7,13 @@
 #include <csignal>
 
 #include "filelist/FileListModel.h"
+#include "files/SaveResults.h"
 #include "kernel/Failure.h"
 #include "kernel/MainFormState.h"
 #include "kernel/ProgramEnd.h"
 #include "kernel/Settings.h"
 #include "results/OutputFolder.h"
 #include "results/ResultsForm.h"
-#include "results/SaveResults.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 

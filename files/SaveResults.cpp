@@ -1,4 +1,4 @@
-#include "results/SaveResults.h"
+#include "files/SaveResults.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
-#include "reduce/TempWorkbookRegistry.h"
 
 namespace tess {
 namespace {

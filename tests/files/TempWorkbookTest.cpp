@@ -10,9 +10,9 @@
 #include <QRegularExpression>
 #include <csignal>
 
+#include "files/TempWorkbook.h"
+#include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
-#include "reduce/TempWorkbook.h"
-#include "reduce/TempWorkbookRegistry.h"
 #include "tests/support/TempDir.h"
 
 namespace tess {

@@ -1,4 +1,4 @@
-#include "reduce/TempWorkbookRegistry.h"
+#include "files/TempWorkbookRegistry.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -9,8 +9,8 @@
 #include <QFile>
 #include <cerrno>
 
+#include "files/SaveResults.h"
 #include "kernel/Failure.h"
-#include "results/SaveResults.h"
 #include "tests/support/TempDir.h"
 
 namespace tess {
