@@ -4,6 +4,7 @@
 
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtDialogs.h"
+#include "checkedsave/CheckedSave.h"
 #include "engine/Engine.h"
 #include "filelist/ui/FileListBinding.h"
 #include "kernel/EventLoop.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     tess::QtDialogs dialogs;
     tess::setDialogs(&dialogs);
     tess::installTerminationSignals();
+    checkedsave::ignoreFileSizeSignal();
     tess::installAutomationWaitHook();
     // The start-up check looks for the spreadsheet application, so the engine
     // must answer to its name before the main window loads.

@@ -12,13 +12,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace automation {
+#include "automation/Error.h"
 
-// A failed automation call. what() is the description shown to the user.
-class Error : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+namespace automation {
 
 using Index = std::int64_t;  // rows, columns, counts and 1-based positions
 using Clock = std::chrono::system_clock;

@@ -26,12 +26,10 @@ std::vector<Outcome> runBatch(const std::vector<PlannedWorkbook>& plan, int jobs
             }
             Outcome outcome;
             if (cancel.load()) {
-                outcome = Outcome{plan[i].input,
-                                  plan[i].output,
-                                  0,
-                                  0,
-                                  false,
-                                  QStringLiteral("Cancelled before it began")};
+                outcome.input = plan[i].input;
+                outcome.output = plan[i].output;
+                outcome.error = QStringLiteral("Cancelled before it began");
+                outcome.kind = QStringLiteral("cancelled");
             } else {
                 outcome = reduceWorkbook(plan[i]);
             }

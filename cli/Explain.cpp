@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include "automation/Error.h"
 #include "cli/Recompression.h"
 #include "cli/ReduceWorkbook.h"
 #include "cli/Report.h"
@@ -86,10 +87,11 @@ Explanation explainWorkbook(const QString& input, int threads) {
     }
     Removed packed{createTempWorkbook(extension)};
     try {
-        QFile::remove(packed.path);
-        QFile::copy(trimmed.path, packed.path);
-        recompressSaved(packed.path, input, threads);
+        saveRecompressed(trimmed.path, packed.path, input, threads);
         e.bytesRecompressed = ReadFileSize(packed.path);
+    } catch (const automation::Error& error) {
+        e.trimError = QStringLiteral("Cannot recompress %1: %2")
+                          .arg(input, QString::fromUtf8(error.reason()));
     } catch (const std::exception& error) {
         e.trimError = QString::fromUtf8(error.what());
     }

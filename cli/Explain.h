@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/Explain.h"
+#include "engine/Engine.h"
 
 namespace tess::cli {
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "cli/WorkbookPlan.h"
 
@@ -16,6 +17,11 @@ struct Outcome {
     std::int64_t bytesAfter = 0;
     bool reduced = false;
     QString error;
+    // Why it failed, for machines: a kind ("damaged_part") and, when known,
+    // the part and byte offset in the input where the fault lies.
+    QString kind{};
+    QString part{};
+    std::optional<std::uint64_t> offset{};
 };
 
 // Safe to call from several threads at once: each call has its own instance

@@ -84,6 +84,15 @@ QString jsonLines(const std::vector<Outcome>& outcomes) {
              o.reduced ? QStringLiteral("reduced") : QStringLiteral("failed")},
             {QStringLiteral("error"), o.reduced ? QJsonValue() : QJsonValue(o.error)},
         };
+        if (!o.reduced) {
+            object.insert(QStringLiteral("kind"), o.kind);
+            if (!o.part.isEmpty()) {
+                object.insert(QStringLiteral("part"), o.part);
+            }
+            if (o.offset) {
+                object.insert(QStringLiteral("offset"), static_cast<qint64>(*o.offset));
+            }
+        }
         text += QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
     }
     return text;
