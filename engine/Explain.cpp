@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <set>
 
 #include "engine/OpenDocument.h"
 #include "engine/cfb/CompoundFile.h"
 #include "engine/core/AsciiCase.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
+#include "engine/core/Utf16.h"
 #include "engine/opc/Package.h"
 #include "engine/opc/XmlReader.h"
 #include "engine/opc/ZipLayout.h"
 #include "engine/xls/StreamLayout.h"
+#include "engine/xls/WorkbookStream.h"
 #include "engine/xlsb/RecordReader.h"
 
 namespace engine {
@@ -137,42 +137,47 @@ void explainPackage(const std::string& path, WorkbookFigures& figures) {
     }
 }
 
-// Every stream with its storage path, walking the directory tree once.
+// Every stream with its storage path. The tree is walked with a list of its
+// own, never by recursion: a file may chain any number of siblings.
 void listStreams(const cfb::CompoundFile& file, WorkbookFigures& figures) {
     const auto& entries = file.entries();
-    std::set<std::uint32_t> seen;
-    std::function<void(std::uint32_t, const std::string&)> walk = [&](std::uint32_t id,
-                                                                      const std::string& folder) {
-        if (id >= entries.size() || !seen.insert(id).second) {
-            return;
+    if (entries.empty()) {
+        return;
+    }
+    std::vector<bool> seen(entries.size(), false);
+    struct Pending {
+        std::uint32_t id;
+        std::string folder;
+    };
+    std::vector<Pending> pending{{entries[0].child, ""}};
+    while (!pending.empty()) {
+        Pending next = std::move(pending.back());
+        pending.pop_back();
+        if (next.id >= entries.size() || seen[next.id]) {
+            continue;
         }
-        const cfb::Entry& e = entries[id];
-        walk(e.left, folder);
-        walk(e.right, folder);
-        const std::string name = folder + cfb::toUtf8(e.name);
+        seen[next.id] = true;
+        const cfb::Entry& e = entries[next.id];
+        const std::string name = next.folder + utf16ToUtf8(e.name);
         if (e.type == cfb::EntryType::Stream) {
             figures.parts.push_back({name, "stream", e.size, e.size, {}, {}});
         } else if (e.type == cfb::EntryType::Storage) {
-            walk(e.child, name + "/");
+            pending.push_back({e.child, name + "/"});
         }
-    };
-    if (!entries.empty()) {
-        walk(entries[0].child, "");
+        pending.push_back({e.right, next.folder});
+        pending.push_back({e.left, next.folder});
     }
 }
 
 // Each sheet's substream size, by sheet name, from the workbook stream.
 std::vector<std::pair<std::string, std::uint64_t>> sheetRecordBytes(const cfb::CompoundFile& file) {
-    std::optional<std::size_t> stream = file.child(0, u"Workbook");
-    if (!stream) {
-        stream = file.child(0, u"Book");
-    }
     std::vector<std::pair<std::string, std::uint64_t>> sizes;
+    const auto stream = xls::findWorkbookStream(file);
     if (!stream) {
         return sizes;
     }
-    const std::string bytes = file.readStream(*stream);
-    for (const xls::SheetEntry& sheet : xls::readLayout(bytes, "Workbook").sheets) {
+    const std::string bytes = file.readStream(stream->entry);
+    for (const xls::SheetEntry& sheet : xls::readLayout(bytes, stream->where).sheets) {
         sizes.emplace_back(sheet.name, sheet.end - sheet.begin);
     }
     return sizes;

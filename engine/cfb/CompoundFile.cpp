@@ -6,6 +6,7 @@
 #include "engine/cfb/Names.h"
 #include "engine/cfb/StreamPieces.h"
 #include "engine/cfb/Writer.h"
+#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 
@@ -60,7 +61,7 @@ namespace {
 void checkReadable(const Contents& c, std::size_t entry) {
     if (!c.isStream(entry)) {
         throw EngineError(ErrorKind::NotAllowed, "the directory entry is not a readable stream",
-                          entry < c.entries.size() ? toUtf8(c.entries[entry].name) : "");
+                          entry < c.entries.size() ? utf16ToUtf8(c.entries[entry].name) : "");
     }
 }
 

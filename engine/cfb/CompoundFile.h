@@ -67,7 +67,4 @@ class CompoundFile {
     std::shared_ptr<const Contents> contents_;
 };
 
-// UTF-8 for messages; unpaired surrogates become U+FFFD.
-std::string toUtf8(std::u16string_view text);
-
 }  // namespace engine::cfb

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "engine/cfb/Format.h"
+#include "engine/core/ByteReader.h"
+#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 
@@ -15,26 +17,27 @@ bool knownType(std::uint8_t type) {
     return type == 0 || type == 1 || type == 2 || type == 5;
 }
 
-Entry readEntry(std::string_view e, int version) {
+Entry readEntry(const ByteReader& e, int version) {
     Entry entry;
-    const std::size_t nameLength = std::min<std::size_t>(get16(e, 64), kNameBytes);
+    const std::size_t nameLength = std::min<std::size_t>(e.u16At(64), kNameBytes);
     for (std::size_t i = 0; i + 3 < nameLength; i += 2) {  // the terminator is not kept
-        entry.name += static_cast<char16_t>(get16(e, i));
+        entry.name += static_cast<char16_t>(e.u16At(i));
     }
-    const auto type = static_cast<std::uint8_t>(e[66]);
+    const std::uint8_t type = e.u8At(66);
     entry.type = knownType(type) ? static_cast<EntryType>(type) : EntryType::Empty;
-    entry.color = static_cast<std::uint8_t>(e[67]);
-    entry.left = get32(e, 68);
-    entry.right = get32(e, 72);
-    entry.child = get32(e, 76);
-    std::memcpy(entry.clsid.data(), e.data() + 80, entry.clsid.size());
-    entry.stateBits = get32(e, 96);
-    entry.created = get64(e, 100);
-    entry.modified = get64(e, 108);
-    entry.startSector = get32(e, 116);
+    entry.color = e.u8At(67);
+    entry.left = e.u32At(68);
+    entry.right = e.u32At(72);
+    entry.child = e.u32At(76);
+    const std::string_view clsid = e.bytesAt(80, entry.clsid.size());
+    std::memcpy(entry.clsid.data(), clsid.data(), clsid.size());
+    entry.stateBits = e.u32At(96);
+    entry.created = e.u64At(100);
+    entry.modified = e.u64At(108);
+    entry.startSector = e.u32At(116);
     // Old writers left garbage in the high half of a version 3 size, which cannot be above
     // 2 GB anyway.
-    entry.size = version == 3 ? get32(e, 120) : get64(e, 120);
+    entry.size = version == 3 ? e.u32At(120) : e.u64At(120);
     return entry;
 }
 
@@ -53,23 +56,26 @@ std::vector<bool> walkTree(const std::vector<Entry>& entries, std::string_view b
         if (link.id == kNoEntry) {
             continue;
         }
-        const std::string from = toUtf8(entries[link.from].name);  // only for messages
-        const std::uint64_t at = entryOffset(link.from);
+        // Where the link was read, named only when it is damaged.
+        const auto fail = [&](const char* reason) {
+            damaged(reason, utf16ToUtf8(entries[link.from].name), entryOffset(link.from));
+        };
         if (link.id >= entries.size()) {
-            damaged("the directory points past its end", from, at);
+            fail("the directory points past its end");
         }
         if (reached[link.id]) {
-            damaged("the directory tree loops", from, at);
+            fail("the directory tree loops");
         }
         const Entry& e = entries[link.id];
-        const auto rawType = static_cast<std::uint8_t>(bytes[link.id * kEntrySize + 66]);
+        const ByteReader raw(bytes.substr(link.id * kEntrySize, kEntrySize),
+                             ErrorKind::DamagedPackage, "the directory", entryOffset(link.id));
+        const std::uint8_t rawType = raw.u8At(66);
         if (e.type != EntryType::Storage && e.type != EntryType::Stream) {
-            damaged(knownType(rawType) ? "the directory tree links to a free entry"
-                                       : "a directory entry has an unknown type",
-                    from, at);
+            fail(knownType(rawType) ? "the directory tree links to a free entry"
+                                    : "a directory entry has an unknown type");
         }
-        if (get16(bytes, link.id * kEntrySize + 64) > kNameBytes) {
-            damaged("a directory entry's name is too long", toUtf8(e.name),
+        if (raw.u16At(64) > kNameBytes) {
+            damaged("a directory entry's name is too long", utf16ToUtf8(e.name),
                     entryOffset(link.id) + 64);
         }
         reached[link.id] = true;
@@ -93,7 +99,9 @@ Directory readDirectory(std::string_view bytes, int version,
     }
     d.entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        d.entries.push_back(readEntry(bytes.substr(i * kEntrySize, kEntrySize), version));
+        const ByteReader entry(bytes.substr(i * kEntrySize, kEntrySize), ErrorKind::DamagedPackage,
+                               "the directory", entryOffset(i));
+        d.entries.push_back(readEntry(entry, version));
     }
     if (d.entries[0].type != EntryType::Root) {
         damaged("the directory does not start with the root entry", "the directory",

@@ -1,4 +1,5 @@
-// The fixed numbers of the compound-file layout and little-endian access to it.
+// The fixed numbers of the compound-file layout and little-endian writes into it. Reads go
+// through engine/core/ByteReader, which checks each one.
 #pragma once
 
 #include <cstddef>
@@ -27,20 +28,6 @@ inline constexpr unsigned kMiniSectorShift = 6;
 // Streams shorter than this live in the mini stream; the format fixes it.
 inline constexpr std::uint64_t kMiniStreamCutoff = 4096;
 inline constexpr std::string_view kSignature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
-
-// Callers check `at + N <= data.size()` first.
-inline std::uint16_t get16(std::string_view data, std::size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t get32(std::string_view data, std::size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-inline std::uint64_t get64(std::string_view data, std::size_t at) {
-    return std::uint64_t{get32(data, at)} | (std::uint64_t{get32(data, at + 4)} << 32);
-}
 
 inline void put16(char* out, std::uint16_t v) {
     out[0] = static_cast<char>(v & 0xFF);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/ByteReader.h"
+
 namespace engine::cfb {
 
 Header readHeader(std::string_view file) {
@@ -11,38 +13,39 @@ Header readHeader(std::string_view file) {
     if (file.substr(0, kSignature.size()) != kSignature) {
         damaged("the file does not start with the compound file signature", "the header", 0);
     }
+    const ByteReader header(file.substr(0, kHeaderSize), ErrorKind::DamagedPackage, "the header");
     Header h;
     std::memcpy(h.clsid.data(), file.data() + 8, h.clsid.size());
-    h.minorVersion = get16(file, 24);
-    h.majorVersion = get16(file, 26);
+    h.minorVersion = header.u16At(24);
+    h.majorVersion = header.u16At(26);
     if (h.majorVersion != 3 && h.majorVersion != 4) {
         damaged("the compound file version is " + std::to_string(h.majorVersion) + ", not 3 or 4",
                 "the header", 26);
     }
-    if (get16(file, 28) != 0xFFFE) {
+    if (header.u16At(28) != 0xFFFE) {
         damaged("the compound file's byte order mark is wrong", "the header", 28);
     }
-    h.sectorShift = get16(file, 30);
+    h.sectorShift = header.u16At(30);
     const unsigned expectedShift = h.majorVersion == 3 ? 9 : 12;
     if (h.sectorShift != expectedShift) {
         damaged("the sector size does not match the compound file version", "the header", 30);
     }
-    if (get16(file, 32) != kMiniSectorShift) {
+    if (header.u16At(32) != kMiniSectorShift) {
         damaged("the mini sector size is not 64 bytes", "the header", 32);
     }
-    h.directorySectors = get32(file, 40);
-    h.fatSectors = get32(file, 44);
-    h.firstDirectorySector = get32(file, 48);
-    h.transactionSignature = get32(file, 52);
-    if (get32(file, 56) != kMiniStreamCutoff) {
+    h.directorySectors = header.u32At(40);
+    h.fatSectors = header.u32At(44);
+    h.firstDirectorySector = header.u32At(48);
+    h.transactionSignature = header.u32At(52);
+    if (header.u32At(56) != kMiniStreamCutoff) {
         damaged("the mini stream cutoff is not 4096 bytes", "the header", 56);
     }
-    h.firstMiniFatSector = get32(file, 60);
-    h.miniFatSectors = get32(file, 64);
-    h.firstDifatSector = get32(file, 68);
-    h.difatSectors = get32(file, 72);
+    h.firstMiniFatSector = header.u32At(60);
+    h.miniFatSectors = header.u32At(64);
+    h.firstDifatSector = header.u32At(68);
+    h.difatSectors = header.u32At(72);
     for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) {
-        h.difat[i] = get32(file, 76 + 4 * i);
+        h.difat[i] = header.u32At(76 + 4 * i);
     }
     return h;
 }

@@ -1,4 +1,4 @@
-// Entry names: the format's case-insensitive comparison and conversion for messages.
+// Entry names: the format's case-insensitive comparison.
 #pragma once
 
 #include <string_view>

@@ -7,6 +7,8 @@
 #include "engine/cfb/Format.h"
 #include "engine/cfb/SectorChains.h"
 #include "engine/cfb/StreamPieces.h"
+#include "engine/core/ByteReader.h"
+#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 
@@ -34,11 +36,17 @@ std::string_view wholeSector(const Contents& c, std::uint32_t sector, const std:
     return std::string_view(c.bytes).substr(offset, c.sectorSize());
 }
 
+// The sector's words, read with the sector's place in the file for errors.
+ByteReader sectorWords(const Contents& c, std::uint32_t sector, const std::string& what) {
+    return ByteReader(wholeSector(c, sector, what), ErrorKind::DamagedPackage, what,
+                      c.sectorOffset(sector));
+}
+
 void appendTable(const Contents& c, std::uint32_t sector, const std::string& what,
                  std::vector<std::uint32_t>& table) {
-    const std::string_view data = wholeSector(c, sector, what);
-    for (std::size_t at = 0; at < data.size(); at += 4) {
-        table.push_back(get32(data, at));
+    ByteReader words = sectorWords(c, sector, what);
+    while (words.remaining() > 0) {
+        table.push_back(words.u32());
     }
 }
 
@@ -62,13 +70,13 @@ std::vector<std::uint32_t> fatSectors(const Contents& c, SectorChains& claims,
             damaged("the allocation table's index ends early", what, from);
         }
         claims.claim(next, what, from);
-        const std::string_view data = wholeSector(c, next, what);
-        const std::size_t last = data.size() - 4;
+        const ByteReader words = sectorWords(c, next, what);
+        const std::size_t last = words.size() - 4;
         for (std::size_t at = 0; at < last && sectors.size() < h.fatSectors; at += 4) {
-            sectors.push_back(get32(data, at));
+            sectors.push_back(words.u32At(at));
         }
         from = c.sectorOffset(next) + last;
-        next = get32(data, last);
+        next = words.u32At(last);
     }
     return sectors;
 }
@@ -90,7 +98,7 @@ void readStreamChains(Contents& c, SectorChains& regular, SectorChains& mini,
         if (!c.isStream(id) || e.size == 0) {
             continue;
         }
-        const std::string name = toUtf8(e.name);
+        const std::string name = utf16ToUtf8(e.name);
         const bool small = c.inMiniStream(id);
         const std::uint64_t needed = unitsFor(e.size, small ? kMiniSectorSize : c.sectorSize());
         auto chain =

@@ -8,6 +8,7 @@
 
 #include "engine/cfb/Contents.h"
 #include "engine/cfb/Format.h"
+#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 
@@ -31,7 +32,8 @@ void forEachPiece(const Contents& c, std::size_t id, F&& f) {
             return;
         }
         if (start > c.bytes.size() || c.bytes.size() - start < length) {
-            damaged("the stream runs past the end of the file", toUtf8(entry.name), c.bytes.size());
+            damaged("the stream runs past the end of the file", utf16ToUtf8(entry.name),
+                    c.bytes.size());
         }
         f(std::string_view(c.bytes).substr(start, length));
         length = 0;

@@ -7,6 +7,7 @@
 #include "engine/cfb/Directory.h"
 #include "engine/cfb/Format.h"
 #include "engine/cfb/StreamPieces.h"
+#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 
@@ -72,7 +73,7 @@ void checkReplacements(const Contents& c, const std::map<std::size_t, std::strin
     for (const auto& [id, bytes] : replaced) {
         if (!c.isStream(id)) {
             throw EngineError(ErrorKind::NotAllowed, "only a stream can be replaced",
-                              id < c.entries.size() ? toUtf8(c.entries[id].name) : "");
+                              id < c.entries.size() ? utf16ToUtf8(c.entries[id].name) : "");
         }
     }
 }
@@ -94,7 +95,7 @@ Layout plan(const Contents& c, const std::map<std::size_t, std::string>& replace
         if (c.header.majorVersion == 3 && p.size > 0x80000000u) {
             throw EngineError(ErrorKind::LimitExceeded,
                               "the stream is too large for this compound file version",
-                              toUtf8(c.entries[id].name));
+                              utf16ToUtf8(c.entries[id].name));
         }
         p.mini = p.size > 0 && p.size < kMiniStreamCutoff;
         if (p.mini) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/core/ByteReader.h"
 #include "engine/core/NameFormula.h"
 #include "engine/xls/Bytes.h"
 #include "engine/xls/RecordReader.h"
@@ -39,20 +40,21 @@ class NameClipper {
     }
 
     void supBook(std::string_view data) {
-        if (data.size() >= 4 && get16(data, 2) == kSelf && !self_) {
+        if (data.size() >= 4 && ByteReader(data).u16At(2) == kSelf && !self_) {
             self_ = books_;
         }
         ++books_;
     }
 
     void externSheet(std::string_view data) {
-        if (data.size() < 2 || data.size() < 2 + 6 * std::size_t{get16(data, 0)}) {
+        const ByteReader fields(data);
+        if (data.size() < 2 || data.size() < 2 + 6 * std::size_t{fields.u16At(0)}) {
             return;
         }
-        for (std::size_t i = 0; i < get16(data, 0); ++i) {
+        for (std::size_t i = 0; i < fields.u16At(0); ++i) {
             const std::size_t at = 2 + 6 * i;
             sheets_.push_back(
-                SheetRange{get16(data, at), get16(data, at + 2), get16(data, at + 4)});
+                SheetRange{fields.u16At(at), fields.u16At(at + 2), fields.u16At(at + 4)});
         }
     }
 
@@ -61,9 +63,10 @@ class NameClipper {
         if (data.size() < kNameHeader + 2) {
             return std::nullopt;
         }
-        const std::uint16_t flags = get16(data, 0);
+        const ByteReader fields(data);
+        const std::uint16_t flags = fields.u16At(0);
         const std::size_t chars = static_cast<unsigned char>(data[3]);
-        const std::size_t formulaSize = get16(data, 4);
+        const std::size_t formulaSize = fields.u16At(4);
         if ((flags & kBuiltIn) == 0 || (flags & kFunctionOrMacro) != 0 || chars != 1) {
             return std::nullopt;
         }
@@ -72,8 +75,7 @@ class NameClipper {
         if (data.size() < formula || data.size() - formula < formulaSize) {
             return std::nullopt;
         }
-        const unsigned code =
-            wide ? get16(data, kNameHeader + 1) : static_cast<unsigned char>(data[kNameHeader + 1]);
+        const unsigned code = wide ? fields.u16At(kNameHeader + 1) : fields.u8At(kNameHeader + 1);
         if (code != kPrintArea && code != kFilterDatabase && code != kCriteria &&
             code != kExtract) {
             return std::nullopt;
@@ -116,7 +118,8 @@ class NameClipper {
 // EXTSST holds the stream position of every bucket of shared strings.
 void moveStringIndex(std::string& out, std::size_t at, std::size_t size, const GlobalsEdit& edit) {
     for (std::size_t entry = 2; entry + 8 <= size; entry += 8) {
-        put32(out, at + entry, static_cast<std::uint32_t>(edit.moved(get32(out, at + entry))));
+        put32(out, at + entry,
+              static_cast<std::uint32_t>(edit.moved(ByteReader(out).u32At(at + entry))));
     }
 }
 
@@ -146,7 +149,7 @@ GlobalsEdit writeGlobals(std::string& out, std::string_view globals, BiffVersion
     std::int64_t grown = 0;
     std::optional<std::pair<std::size_t, std::size_t>> stringIndex;  // EXTSST data, size
     while (reader.next(r)) {
-        const bool continued = reader.peekType() == rt::Continue;
+        const bool continued = r.continued();
         std::optional<std::string> data;
         if (r.type == rt::SupBook) {
             clipper.supBook(r.data);

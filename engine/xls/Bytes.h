@@ -1,5 +1,6 @@
-// Little-endian fields of BIFF records. Callers check that the field lies
-// inside its record before reading or writing it.
+// Little-endian fields of BIFF records. Reads go through the checked reader
+// (a field past its record throws EngineError); writes go into data the
+// caller sized.
 #pragma once
 
 #include <cstddef>
@@ -7,16 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/ByteReader.h"
+
 namespace engine::xls {
 
 inline std::uint16_t get16(std::string_view data, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(data[at]) |
-                                      static_cast<unsigned char>(data[at + 1]) << 8);
+    return ByteReader(data).u16At(at);
 }
 
 inline std::uint32_t get32(std::string_view data, std::size_t at) {
-    return static_cast<std::uint32_t>(get16(data, at)) |
-           static_cast<std::uint32_t>(get16(data, at + 2)) << 16;
+    return ByteReader(data).u32At(at);
 }
 
 inline void put16(std::string& data, std::size_t at, std::uint32_t value) {

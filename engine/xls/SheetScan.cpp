@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/ByteReader.h"
 #include "engine/core/EngineError.h"
-#include "engine/xls/Bytes.h"
+#include "engine/core/ExtentBuilder.h"
+#include "engine/xls/CellRecords.h"
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/RecordTypes.h"
 
@@ -30,23 +32,19 @@ class Scanner {
         : where_(where),
           minColumn_(rows.minColumn),
           maxColumn_(rows.maxColumn),
+          contentEnd_(rows.contentEnd),
           flags_(rows.flags),
           touched_(rows.touched) {}
 
     void record(const Record& r) {
+        if (isSingleCell(r.type)) {
+            const Cell cell = cellAt(r);
+            if (holdsContent(r.type)) {
+                contentAt(cell.row, cell.column);
+            }
+            return;
+        }
         switch (r.type) {
-            case rt::Number:
-            case rt::Rk:
-            case rt::LabelSst:
-            case rt::Label:
-            case rt::RString:
-            case rt::BoolErr:
-            case rt::Formula:
-                content(cellAt(r));
-                break;
-            case rt::Blank:
-                cellAt(r);
-                break;
             case rt::MulRk:
                 multiple(r, 6, true);
                 break;
@@ -67,11 +65,11 @@ class Scanner {
                 dialog_ = r.data.size() >= 2 && (r.data[0] & 0x10) != 0;
                 break;
             case rt::Protect:
-                protected_ = r.data.size() >= 2 && get16(r.data, 0) != 0;
+                protected_ = r.data.size() >= 2 && ByteReader(r.data).u16At(0) != 0;
                 break;
             case rt::FeatHeader:
-                if (r.data.size() >= 23 && get16(r.data, 12) == kProtectionFeature) {
-                    allowed_ = get32(r.data, 19);
+                if (r.data.size() >= 23 && ByteReader(r.data).u16At(12) == kProtectionFeature) {
+                    allowed_ = ByteReader(r.data).u32At(19);
                 }
                 break;
             default:
@@ -84,35 +82,28 @@ class Scanner {
         SheetExtent& extent = scan.extent;
         extent.maxRows = kSheetRows;
         extent.maxColumns = kSheetColumns;
-        extent.lastContentRow = lastRow_;
-        extent.lastContentRowColumn = lastRowColumn_;
-        extent.lastContentColumn = lastColumn_;
-        extent.lastContentColumnRow = lastColumnRow_;
         extent.rowDeletionProtected = protected_ && (allowed_ & kAllowDeleteRows) == 0;
         extent.columnDeletionProtected = protected_ && (allowed_ & kAllowDeleteColumns) == 0;
         extent.formattedColumns = std::move(columns_);
+        // Cells may come in any order in a sheet's records; gathered per row,
+        // they reach the extent in row and column order as it needs them.
+        ExtentBuilder builder(extent);
         std::sort(touched_.begin(), touched_.end());
         for (const std::uint32_t u : touched_) {
-            const auto r = static_cast<std::int32_t>(u);
-            const bool cells = minColumn_[u] != kNoColumn;
-            const std::int32_t min = cells ? minColumn_[u] + 1 : 0;
-            const std::int32_t max = cells ? maxColumn_[u] + 1 : 0;
-            const bool formatted = (flags_[u] & kFormatted) != 0;
+            builder.rowStart(std::int64_t{u} + 1, (flags_[u] & kFormatted) != 0);
+            if (minColumn_[u] != kNoColumn) {
+                rowCells(builder, minColumn_[u], maxColumn_[u], contentEnd_[u]);
+            }
             minColumn_[u] = kNoColumn;
             maxColumn_[u] = 0;
+            contentEnd_[u] = 0;
             flags_[u] = 0;
-            if (!cells && !formatted) {
-                continue;
-            }
-            auto& runs = extent.runs;
-            if (!runs.empty() && runs.back().last == r && runs.back().minColumn == min &&
-                runs.back().maxColumn == max && runs.back().formatted == formatted) {
-                runs.back().last = r + 1;
-            } else {
-                runs.push_back(RowRun{r + 1, r + 1, min, max, formatted});
-            }
         }
         touched_.clear();
+        for (const RangeRef& range : formulaRanges_) {
+            builder.formulaRange(range);
+        }
+        builder.finish();
         scan.dialog = dialog_;
         return scan;
     }
@@ -149,30 +140,30 @@ class Scanner {
 
     Cell cellAt(const Record& r) {
         requireSize(r, 6, "cell", where_);
-        const Cell cell{get16(r.data, 0), get16(r.data, 2)};
+        const ByteReader data(r.data);
+        const Cell cell{data.u16At(0), data.u16At(2)};
         checkColumn(r, cell.column);
         used(cell.row, cell.column, cell.column);
         return cell;
     }
 
-    void content(Cell cell) { contentUpTo(cell.row, cell.column); }
+    // A row's first and last cell and its last content cell (0-based; the
+    // content one past it, 0 for none), in column order.
+    static void rowCells(ExtentBuilder& builder, std::uint32_t min, std::uint32_t max,
+                         std::uint32_t contentEnd) {
+        const std::uint32_t content = contentEnd - 1;  // wraps to above max when none
+        builder.cell(std::int64_t{min} + 1, contentEnd != 0 && content == min);
+        if (contentEnd != 0 && content > min && content < max) {
+            builder.cell(std::int64_t{content} + 1, true);
+        }
+        if (max > min) {
+            builder.cell(std::int64_t{max} + 1, contentEnd != 0 && content == max);
+        }
+    }
 
-    // Content reaching the 0-based row and column: only a range's last row
-    // and last column can move the bounds.
-    void contentUpTo(std::uint32_t lastRow, std::uint32_t lastColumn) {
-        const std::int64_t row = lastRow + 1, column = lastColumn + 1;
-        if (row > lastRow_) {
-            lastRow_ = row;
-            lastRowColumn_ = column;
-        } else if (row == lastRow_) {
-            lastRowColumn_ = std::max(lastRowColumn_, column);
-        }
-        if (column > lastColumn_) {
-            lastColumn_ = column;
-            lastColumnRow_ = row;
-        } else if (column == lastColumn_) {
-            lastColumnRow_ = std::max(lastColumnRow_, row);
-        }
+    void contentAt(std::uint32_t row, std::uint32_t column) {
+        contentEnd_[row] =
+            static_cast<std::uint16_t>(std::max<std::uint32_t>(contentEnd_[row], column + 1));
     }
 
     // MULRK (6 bytes a cell) and MULBLANK (2 bytes a cell): row, first
@@ -182,46 +173,49 @@ class Scanner {
         if (size < 6 + cellSize || (size - 6) % cellSize != 0) {
             damaged(r, "a record of several cells does not hold whole cells");
         }
-        const std::uint32_t row = get16(r.data, 0), first = get16(r.data, 2);
-        const std::uint32_t last = get16(r.data, size - 2);
+        const ByteReader data(r.data);
+        const std::uint32_t row = data.u16At(0), first = data.u16At(2);
+        const std::uint32_t last = data.u16At(size - 2);
         if (last < first || last - first + 1 != (size - 6) / cellSize) {
             damaged(r, "a record of several cells names more or fewer cells than it holds");
         }
         checkColumn(r, last);
         used(row, first, last);
         if (isContent) {
-            contentUpTo(row, last);
+            contentAt(row, last);
         }
     }
 
     // Every cell of an array or shared formula's range is content.
     void formulaRange(const Record& r) {
         requireSize(r, 6, "formula range", where_);
-        const std::uint32_t row2 = std::max(get16(r.data, 0), get16(r.data, 2));
-        const std::uint32_t column2 =
-            std::max(static_cast<unsigned char>(r.data[4]), static_cast<unsigned char>(r.data[5]));
-        contentUpTo(row2, column2);
+        const ByteReader data(r.data);
+        const std::int64_t row2 = std::max(data.u16At(0), data.u16At(2));
+        const std::int64_t column2 = std::max(data.u8At(4), data.u8At(5));
+        formulaRanges_.push_back(RangeRef{0, 0, row2 + 1, column2 + 1});
     }
 
     void row(const Record& r) {
         requireSize(r, 16, "ROW", where_);
-        const std::uint16_t flags = get16(r.data, 12);
+        const ByteReader data(r.data);
+        const std::uint16_t flags = data.u16At(12);
         if ((flags & (kRowHidden | kRowCustomHeight | kRowFormatted)) != 0) {
-            touch(get16(r.data, 0));
-            flags_[get16(r.data, 0)] |= kFormatted;
+            touch(data.u16At(0));
+            flags_[data.u16At(0)] |= kFormatted;
         }
     }
 
     void columnInfo(const Record& r) {
         requireSize(r, 10, "COLINFO", where_);
-        const std::uint32_t first = get16(r.data, 0);
-        std::uint32_t last = get16(r.data, 2);
+        const ByteReader data(r.data);
+        const std::uint32_t first = data.u16At(0);
+        std::uint32_t last = data.u16At(2);
         // Excel itself writes 256 as the last column of a run reaching IV.
         if (first >= kSheetColumns || last > kSheetColumns || last < first) {
             damaged(r, "a column format names columns beyond IV");
         }
         last = std::min<std::uint32_t>(last, kSheetColumns - 1);
-        if (get16(r.data, 6) != kDefaultCellXf) {
+        if (data.u16At(6) != kDefaultCellXf) {
             columns_.push_back(ColumnSpan{first + 1, last + 1});
         }
     }
@@ -229,10 +223,11 @@ class Scanner {
     const std::string& where_;
     std::vector<std::uint16_t>& minColumn_;
     std::vector<std::uint16_t>& maxColumn_;
+    std::vector<std::uint16_t>& contentEnd_;
     std::vector<std::uint8_t>& flags_;
     std::vector<std::uint32_t>& touched_;
     std::vector<ColumnSpan> columns_;
-    std::int64_t lastRow_ = 0, lastRowColumn_ = 0, lastColumn_ = 0, lastColumnRow_ = 0;
+    std::vector<RangeRef> formulaRanges_;
     bool dialog_ = false, protected_ = false;
     std::uint32_t allowed_ = 0;
 };
@@ -240,6 +235,7 @@ class Scanner {
 SheetScanner::SheetScanner() {
     rows_.minColumn.assign(kSheetRows, kNoColumn);
     rows_.maxColumn.assign(kSheetRows, 0);
+    rows_.contentEnd.assign(kSheetRows, 0);
     rows_.flags.assign(kSheetRows, 0);
 }
 

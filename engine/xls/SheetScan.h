@@ -32,7 +32,9 @@ class SheetScanner {
 
   private:
     struct Rows {
-        std::vector<std::uint16_t> minColumn, maxColumn;
+        // Per row: the first and last column with a cell, the last with
+        // content (one past it; 0 when none).
+        std::vector<std::uint16_t> minColumn, maxColumn, contentEnd;
         std::vector<std::uint8_t> flags;
         std::vector<std::uint32_t> touched;
     };

@@ -4,7 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/ByteReader.h"
+#include "engine/core/EngineError.h"
 #include "engine/xls/Bytes.h"
+#include "engine/xls/CellRecords.h"
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/RecordTypes.h"
 
@@ -14,20 +17,14 @@ namespace {
 constexpr std::size_t kRows = 65536;
 constexpr std::uint16_t kFrozen = 0x0008;  // WINDOW2: the panes are frozen
 
-bool isSingleCell(std::uint16_t type) {
-    switch (type) {
-        case rt::Blank:
-        case rt::Number:
-        case rt::Rk:
-        case rt::LabelSst:
-        case rt::Label:
-        case rt::RString:
-        case rt::BoolErr:
-        case rt::Formula:
-            return true;
-        default:
-            return false;
-    }
+// Rows go in blocks of 32, by row number, as the application writes them:
+// each block's DBCELL then fits its record, and the INDEX listing one DBCELL
+// per block fits its own for every sheet of 65,536 rows.
+constexpr std::uint32_t kRowsPerBlock = 32;
+
+// The longest record data each version reads.
+std::size_t maxRecordData(BiffVersion version) {
+    return version == BiffVersion::Biff8 ? 8224 : 2080;
 }
 
 // INDEX: reserved, first row, row after the last, position of DEFCOLWIDTH,
@@ -55,69 +52,93 @@ class Writer {
                 ++depth;
             }
             if (depth == 1 && r.type != rt::Bof && r.type != rt::Eof) {
-                record(r, reader);
+                record(r);
             } else {
+                writeTable();
                 copy(r);
             }
             if (r.type == rt::Eof) {
                 --depth;
             }
         }
-        for (const BlockRow& row : block_) {  // rows after the last DBCELL
-            slot_[row.row] = -1;
-        }
+        writeTable();
         patchValidationCount();
         insertIndex();
     }
 
   private:
-    struct BlockRow {
+    // A kept row of the cell table, gathered until the table ends: its ROW
+    // records and the records of its cells, each as they will be written.
+    struct TableRow {
         std::uint32_t row;
-        std::size_t position, end;
-        std::optional<std::size_t> firstCell;
+        std::string rows, cells;
+    };
+    // Where the records being written go: the output, or a row of the table.
+    struct Sink {
+        std::optional<std::size_t> row;
+        bool cells = false;
     };
 
-    void copy(const Record& r) { out_.append(r.raw(in_)); }
-
-    void emit(std::uint16_t type, std::string_view data) {
-        append16(out_, type);
-        append16(out_, static_cast<std::uint32_t>(data.size()));
-        out_.append(data);
+    std::string& sink() {
+        if (!sink_.row) {
+            return out_;
+        }
+        TableRow& row = table_[*sink_.row];
+        return sink_.cells ? row.cells : row.rows;
     }
 
-    // What to do with a record's CONTINUE records follows what was done with
-    // the record.
-    void record(const Record& r, const RecordReader& reader) {
-        if (r.type == rt::Continue) {
-            if (!dropped_) {
-                copy(r);
-            }
-            return;
+    void copy(const Record& r) { sink().append(in_.substr(r.offset, 4 + r.data.size())); }
+
+    void emit(std::uint16_t type, std::string_view data) {
+        if (data.size() > 0xFFFF) {
+            throw EngineError(ErrorKind::LimitExceeded,
+                              "a record of the sheet grew too long to be written");
         }
-        const bool continued = reader.peekType() == rt::Continue;
+        std::string& to = sink();
+        append16(to, type);
+        append16(to, static_cast<std::uint32_t>(data.size()));
+        to.append(data);
+    }
+
+    static bool inTable(std::uint16_t type) {
+        return type == rt::Row || type == rt::DbCell || isSingleCell(type) ||
+               isMultipleCells(type) || isFormulaPart(type);
+    }
+
+    // A record's CONTINUE records go where the record went, or with it.
+    void record(const Record& r) {
+        if (!inTable(r.type) || (isFormulaPart(r.type) && !sink_.row)) {
+            writeTable();
+        }
         dropped_ = false;
         if (r.type != rt::Cf && r.type != rt::Cf12) {
             dropConditions_ = false;
         }
+        dispatch(r);
+        if (!dropped_) {
+            sink().append(r.continuation);
+        }
+    }
+
+    void dispatch(const Record& r) {
         if (isSingleCell(r.type)) {
             singleCell(r);
-        } else if (r.type == rt::MulRk || r.type == rt::MulBlank) {
+        } else if (isMultipleCells(r.type)) {
             multipleCells(r);
         } else if (r.type == rt::Row) {
             row(r);
-        } else if (r.type == rt::String || r.type == rt::Array || r.type == rt::ShrFmla ||
-                   r.type == rt::Table) {
+        } else if (isFormulaPart(r.type)) {
             formulaPart(r);
         } else if (r.type == rt::Index) {
             index_ = Index{out_.size(), std::string(r.data)};
         } else if (r.type == rt::DbCell) {
-            dbCell();
+            dropped_ = true;  // written again for the blocks as regrouped
         } else if (r.type == rt::Dimensions) {
             dimensions(r);
         } else if (r.type == rt::DefColWidth) {
             defColWidth_ = out_.size();
             copy(r);
-        } else if (continued) {
+        } else if (r.continued()) {
             copy(r);  // a range record this long is not split safely: kept whole
         } else {
             ranged(r);
@@ -169,7 +190,7 @@ class Writer {
                 break;
             case rt::Window2:
                 // The panes that follow are frozen or split by this flag.
-                frozen_ = r.data.size() >= 2 && (get16(r.data, 0) & kFrozen) != 0;
+                frozen_ = r.data.size() >= 2 && (ByteReader(r.data).u16At(0) & kFrozen) != 0;
                 keepOrDrop(r, clipWindow(r.data, d_, used_));
                 break;
             case rt::UserSViewBegin:
@@ -210,46 +231,57 @@ class Writer {
         usedAny_ = true;
     }
 
-    void noteCell(std::uint32_t row) {
-        noteRowUse(row);
-        const std::int32_t slot = slot_[row];
-        if (slot >= 0 && !block_[static_cast<std::size_t>(slot)].firstCell) {
-            block_[static_cast<std::size_t>(slot)].firstCell = out_.size();
+    // The table's entry of a kept row, made when the row first shows.
+    std::size_t tableRow(std::uint32_t row) {
+        if (slot_[row] < 0) {
+            slot_[row] = static_cast<std::int32_t>(table_.size());
+            table_.push_back(TableRow{row, {}, {}});
         }
+        return static_cast<std::size_t>(slot_[row]);
+    }
+
+    // Records from here on go to the row's cells.
+    void intoCells(std::uint32_t row) {
+        noteRowUse(row);
+        sink_ = Sink{tableRow(row), true};
     }
 
     void singleCell(const Record& r) {
         formulaDropped_ = false;
-        const auto row = line(d_.rows, get16(r.data, 0));
-        const auto column = row ? line(d_.columns, get16(r.data, 2)) : std::nullopt;
+        requireCell(r, 4);
+        const ByteReader data(r.data);
+        const auto row = line(d_.rows, data.u16At(0));
+        const auto column = row ? line(d_.columns, data.u16At(2)) : std::nullopt;
         if (!row || !column) {
             dropped_ = true;
             formulaDropped_ = r.type == rt::Formula;
             return;
         }
-        noteCell(*row);
-        if (*row == get16(r.data, 0) && *column == get16(r.data, 2)) {
+        intoCells(*row);
+        if (*row == data.u16At(0) && *column == data.u16At(2)) {
             copy(r);
             return;
         }
-        std::string data(r.data);
-        put16(data, 0, *row);
-        put16(data, 2, *column);
-        emit(r.type, data);
+        std::string moved(r.data);
+        put16(moved, 0, *row);
+        put16(moved, 2, *column);
+        emit(r.type, moved);
     }
 
     // MULRK and MULBLANK are cut where deleted columns split them; a piece of
     // one cell becomes an RK or BLANK record.
     void multipleCells(const Record& r) {
         formulaDropped_ = false;
-        const auto row = line(d_.rows, get16(r.data, 0));
+        const bool rk = r.type == rt::MulRk;
+        const std::size_t size = rk ? 6 : 2;
+        requireCell(r, 6 + size);
+        const ByteReader data(r.data);
+        const auto row = line(d_.rows, data.u16At(0));
         if (!row) {
             dropped_ = true;
             return;
         }
-        const bool rk = r.type == rt::MulRk;
-        const std::size_t size = rk ? 6 : 2;
-        const std::uint32_t first = get16(r.data, 2);
+        const std::uint32_t first = data.u16At(2);
         const std::size_t count = (r.data.size() - 6) / size;
         std::size_t i = 0;
         bool any = false;
@@ -263,7 +295,7 @@ class Writer {
                 ++j;
             }
             if (!any) {
-                noteCell(*row);
+                intoCells(*row);
                 any = true;
             }
             piece(r, *row, *line(d_.columns, first + static_cast<std::uint32_t>(i)),
@@ -275,21 +307,28 @@ class Writer {
 
     void piece(const Record& r, std::uint32_t row, std::uint32_t column, std::string_view cells,
                std::size_t count, bool rk) {
+        const ByteReader data(r.data);
         if (count == static_cast<std::size_t>((r.data.size() - 6) / (rk ? 6 : 2)) &&
-            row == get16(r.data, 0) && column == get16(r.data, 2)) {
+            row == data.u16At(0) && column == data.u16At(2)) {
             copy(r);
             return;
         }
-        std::string data;
-        append16(data, row);
-        append16(data, column);
-        data.append(cells);
+        std::string out;
+        append16(out, row);
+        append16(out, column);
+        out.append(cells);
         if (count == 1) {
-            emit(rk ? rt::Rk : rt::Blank, data);
+            emit(rk ? rt::Rk : rt::Blank, out);
             return;
         }
-        append16(data, column + static_cast<std::uint32_t>(count) - 1);
-        emit(rk ? rt::MulRk : rt::MulBlank, data);
+        append16(out, column + static_cast<std::uint32_t>(count) - 1);
+        emit(rk ? rt::MulRk : rt::MulBlank, out);
+    }
+
+    // The scan has refused cell records this short already; the check keeps
+    // the writer safe on its own.
+    void requireCell(const Record& r, std::size_t size) const {
+        requireSize(r, size, "cell", "the worksheet");
     }
 
     void formulaPart(const Record& r) {
@@ -303,24 +342,23 @@ class Writer {
     }
 
     void row(const Record& r) {
-        const auto row = line(d_.rows, get16(r.data, 0));
+        requireSize(r, 6, "ROW", "the worksheet");
+        const ByteReader fields(r.data);
+        const auto row = line(d_.rows, fields.u16At(0));
         if (!row) {
             dropped_ = true;
             return;
         }
         std::string data(r.data);
         put16(data, 0, *row);
-        const std::uint32_t colMic = get16(r.data, 2), colMac = get16(r.data, 4);
+        const std::uint32_t colMic = fields.u16At(2), colMac = fields.u16At(4);
         if (!d_.columns.empty() && colMac > colMic) {
             const auto span = d_.columns.map(colMic + 1, colMac);
             put16(data, 2, span ? static_cast<std::uint32_t>(span->first - 1) : 0);
             put16(data, 4, span ? static_cast<std::uint32_t>(span->second) : 0);
         }
         noteRowUse(*row);
-        if (slot_[*row] < 0) {
-            slot_[*row] = static_cast<std::int32_t>(block_.size());
-            block_.push_back(BlockRow{*row, out_.size(), out_.size() + 4 + data.size(), {}});
-        }
+        sink_ = Sink{tableRow(*row), false};
         if (data == r.data) {
             copy(r);
         } else {
@@ -328,28 +366,60 @@ class Writer {
         }
     }
 
-    // A DBCELL closes a block of rows: where the block's first ROW record is,
-    // and where each row's first cell is. A block left without rows goes.
-    void dbCell() {
-        if (block_.empty()) {
-            dropped_ = true;
-            return;
+    // The rows gathered since the table began. With an INDEX to point at
+    // them they are written in blocks: the ROW records of a block, then its
+    // cells, then a DBCELL saying where the block's first ROW record is and
+    // where each row's first cell is. Without one (as some writers save),
+    // nothing reads blocks and the rows stay in their order.
+    void writeTable() {
+        sink_ = Sink{};
+        for (std::size_t begin = 0; begin < table_.size() && !index_; ++begin) {
+            out_ += table_[begin].rows;
+            out_ += table_[begin].cells;
+        }
+        for (std::size_t begin = 0; begin < table_.size() && index_;) {
+            std::size_t end = begin + 1;
+            while (end < table_.size() &&
+                   table_[end].row / kRowsPerBlock == table_[begin].row / kRowsPerBlock) {
+                ++end;
+            }
+            writeBlock(begin, end);
+            begin = end;
+        }
+        for (const TableRow& row : table_) {
+            slot_[row.row] = -1;
+        }
+        table_.clear();
+    }
+
+    void writeBlock(std::size_t begin, std::size_t end) {
+        std::optional<std::size_t> firstRow, firstRowEnd;
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!table_[i].rows.empty() && !firstRow) {
+                firstRow = out_.size();
+                firstRowEnd = out_.size() + 4 + ByteReader(table_[i].rows).u16At(2);
+            }
+            out_ += table_[i].rows;
+        }
+        std::string offsets;
+        std::size_t previous = firstRowEnd.value_or(0);
+        for (std::size_t i = begin; i < end; ++i) {
+            const TableRow& row = table_[i];
+            if (!row.rows.empty()) {
+                const std::size_t offset = row.cells.empty() ? 0 : out_.size() - previous;
+                append16(offsets,
+                         static_cast<std::uint32_t>(std::min<std::size_t>(offset, 0xFFFF)));
+                previous = row.cells.empty() ? previous : out_.size();
+            }
+            out_ += row.cells;
+        }
+        if (!firstRow) {
+            return;  // cells without ROW records: nothing for a DBCELL to list
         }
         const std::size_t here = out_.size();
         std::string data;
-        append32(data, static_cast<std::uint32_t>(here - block_.front().position));
-        std::size_t previous = block_.front().end;
-        for (const BlockRow& row : block_) {
-            std::uint32_t offset = 0;
-            if (row.firstCell) {
-                offset = static_cast<std::uint32_t>(
-                    std::min<std::size_t>(*row.firstCell - previous, 0xFFFF));
-                previous = *row.firstCell;
-            }
-            append16(data, offset);
-            slot_[row.row] = -1;
-        }
-        block_.clear();
+        append32(data, static_cast<std::uint32_t>(here - *firstRow));
+        data += offsets;
         dbCells_.push_back(here);
         emit(rt::DbCell, data);
     }
@@ -376,7 +446,7 @@ class Writer {
 
     void patchValidationCount() {
         if (validationCount_ && validationsDropped_ > 0) {
-            const std::uint32_t count = get32(out_, *validationCount_);
+            const std::uint32_t count = ByteReader(out_).u32At(*validationCount_);
             put32(out_, *validationCount_,
                   count >= validationsDropped_ ? count - validationsDropped_ : 0);
         }
@@ -397,6 +467,13 @@ class Writer {
             return;
         }
         const std::size_t size = 4 + header + 4 * dbCells_.size();
+        if (size - 4 > maxRecordData(version_)) {
+            throw EngineError(ErrorKind::LimitExceeded,
+                              "a worksheet has more blocks of rows (" +
+                                  std::to_string(dbCells_.size()) +
+                                  ") than the .xls format can index; open the workbook in a "
+                                  "spreadsheet application and save it again first");
+        }
         auto absolute = [&](std::size_t position) {
             return static_cast<std::uint32_t>(position + (position >= index_->at ? size : 0));
         };
@@ -413,7 +490,8 @@ class Writer {
             append16(record, first);
             append16(record, after);
         }
-        append32(record, defColWidth_ ? absolute(*defColWidth_) : get32(index_->data, header - 4));
+        append32(record, defColWidth_ ? absolute(*defColWidth_)
+                                      : ByteReader(index_->data).u32At(header - 4));
         for (std::size_t position : dbCells_) {
             append32(record, absolute(position));
         }
@@ -437,8 +515,9 @@ class Writer {
     std::optional<Index> index_;
     std::optional<std::size_t> defColWidth_;
     std::vector<std::size_t> dbCells_;
-    std::vector<std::int32_t>& slot_;  // row -> its entry in block_
-    std::vector<BlockRow> block_;
+    std::vector<std::int32_t>& slot_;  // row -> its entry in table_
+    std::vector<TableRow> table_;
+    Sink sink_;
     std::uint32_t firstRow_ = 0xFFFFFFFF, lastRow_ = 0;
     bool usedAny_ = false;
 };
@@ -465,7 +544,7 @@ void moveSheet(std::string& stream, std::string_view substream, std::int64_t del
         }
         const std::size_t at = base + r.offset + 4;
         auto shift = [&](std::size_t field) {
-            const std::uint32_t value = get32(stream, field);
+            const std::uint32_t value = ByteReader(stream).u32At(field);
             if (value != 0) {
                 put32(stream, field, static_cast<std::uint32_t>(value + delta));
             }

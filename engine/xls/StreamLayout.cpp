@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/ByteReader.h"
 #include "engine/core/EngineError.h"
-#include "engine/xls/Bytes.h"
+#include "engine/core/Utf16.h"
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/RecordTypes.h"
 
@@ -16,44 +17,15 @@ constexpr int kMaxNesting = 8;
 
 constexpr std::uint16_t kGlobals = 0x0005;
 
-void appendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
-
 // A sheet name: 8-bit characters (Excel 5 and compressed Excel 97 names;
 // read as Latin-1) or UTF-16.
 std::string decodeName(std::string_view chars, bool wide) {
-    std::string out;
-    if (!wide) {
-        for (char ch : chars) {
-            appendUtf8(out, static_cast<unsigned char>(ch));
-        }
-        return out;
+    if (wide) {
+        return utf16leToUtf8(chars);
     }
-    for (std::size_t i = 0; i + 1 < chars.size(); i += 2) {
-        std::uint32_t unit = get16(chars, i);
-        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < chars.size()) {
-            const std::uint32_t low = get16(chars, i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        appendUtf8(out, unit);
+    std::string out;
+    for (char ch : chars) {
+        appendUtf8(out, static_cast<unsigned char>(ch));
     }
     return out;
 }
@@ -62,7 +34,8 @@ SheetEntry readBoundSheet(const Record& record, BiffVersion version, const std::
     requireSize(record, 7, "sheet list (BoundSheet)", where);
     SheetEntry entry;
     entry.positionField = record.offset + 4;
-    entry.begin = get32(record.data, 0);
+    const ByteReader data(record.data);
+    entry.begin = data.u32At(0);
     entry.visibility = static_cast<std::uint8_t>(record.data[4] & 0x03);
     entry.type = static_cast<std::uint8_t>(record.data[5]);
     const std::size_t count = static_cast<unsigned char>(record.data[6]);
@@ -92,8 +65,9 @@ BiffVersion readVersion(const Record& bof, const std::string& where) {
         throw EngineError(ErrorKind::DamagedPart, "the stream does not begin with a BOF record",
                           where, bof.offset);
     }
-    const std::uint16_t version = get16(bof.data, 0);
-    if (get16(bof.data, 2) != kGlobals) {
+    const ByteReader data(bof.data);
+    const std::uint16_t version = data.u16At(0);
+    if (data.u16At(2) != kGlobals) {
         throw EngineError(ErrorKind::DamagedPart,
                           "the stream does not begin with the workbook globals", where, bof.offset);
     }
@@ -184,14 +158,14 @@ StreamLayout readLayout(std::string_view stream, const std::string& where) {
                 where, sheet->begin);
         }
         if (sheet->begin < layout.globalsEnd || sheet->begin >= stream.size() ||
-            stream.size() - sheet->begin < 8 || get16(stream, sheet->begin) != rt::Bof ||
-            get16(stream, sheet->begin + 2) < 4) {
+            stream.size() - sheet->begin < 8 || ByteReader(stream).u16At(sheet->begin) != rt::Bof ||
+            ByteReader(stream).u16At(sheet->begin + 2) < 4) {
             throw EngineError(ErrorKind::DamagedPart,
                               "the sheet list points sheet \"" + sheet->name +
                                   "\" at a position where no sheet begins",
                               where, sheet->positionField);
         }
-        sheet->substreamType = get16(stream, sheet->begin + 6);
+        sheet->substreamType = ByteReader(stream).u16At(sheet->begin + 6);
         sheet->end = substreamEnd(stream, sheet->begin, where);
         previousEnd = sheet->end;
         previous = sheet;

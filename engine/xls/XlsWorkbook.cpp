@@ -6,6 +6,7 @@
 #include "engine/xls/SheetScan.h"
 #include "engine/xls/StreamLayout.h"
 #include "engine/xls/StreamWriter.h"
+#include "engine/xls/WorkbookStream.h"
 
 namespace engine::xls {
 namespace {
@@ -79,31 +80,19 @@ class XlsWorkbook : public WorkbookDocument {
     std::vector<std::unique_ptr<Worksheet>> sheets_;
 };
 
-std::optional<std::size_t> findStream(const cfb::CompoundFile& file, std::u16string_view name) {
-    const auto id = file.child(0, name);
-    if (id && file.entries()[*id].type == cfb::EntryType::Stream) {
-        return id;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::unique_ptr<WorkbookDocument> openWorkbook(cfb::CompoundFile file) {
     if (file.child(0, u"EncryptionInfo")) {
         throw EngineError(ErrorKind::PasswordProtected, kEncrypted);
     }
-    std::string where = "Workbook stream";
-    auto stream = findStream(file, u"Workbook");
-    if (!stream) {
-        where = "Book stream";
-        stream = findStream(file, u"Book");
-    }
+    const auto stream = findWorkbookStream(file);
     if (!stream) {
         throw EngineError(ErrorKind::NotAWorkbook,
                           "a compound file without a workbook stream, so not an Excel workbook");
     }
-    auto book = std::make_unique<XlsWorkbook>(std::move(file), *stream, where, StreamLayout{});
+    auto book = std::make_unique<XlsWorkbook>(std::move(file), stream->entry, stream->where,
+                                              StreamLayout{});
     book->scan();
     return book;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/cfb/Names.h"
+#include "engine/core/Utf16.h"
 #include "tests/engine/cfb/CfbTestSupport.h"
 
 using namespace cfbtest;
@@ -94,10 +95,10 @@ TEST(CompoundFileRead, RefusesToReadWhatIsNotAStream) {
 }
 
 TEST(CompoundFileRead, NamesForMessagesAreUtf8) {
-    EXPECT_EQ(engine::cfb::toUtf8(u"Workbook"), "Workbook");
-    EXPECT_EQ(engine::cfb::toUtf8(u"\u00c9t\u00e9 \u65e5"), "\u00c9t\u00e9 \u65e5");
-    EXPECT_EQ(engine::cfb::toUtf8(u"\U0001F600"), "\U0001F600");
-    EXPECT_EQ(engine::cfb::toUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\uFFFDx");
+    EXPECT_EQ(engine::utf16ToUtf8(u"Workbook"), "Workbook");
+    EXPECT_EQ(engine::utf16ToUtf8(u"\u00c9t\u00e9 \u65e5"), "\u00c9t\u00e9 \u65e5");
+    EXPECT_EQ(engine::utf16ToUtf8(u"\U0001F600"), "\U0001F600");
+    EXPECT_EQ(engine::utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\uFFFDx");
 }
 
 }  // namespace
