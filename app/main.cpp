@@ -8,6 +8,7 @@
 #include "app/ProgramStart.h"
 #include "app/startup/CommandLine.h"
 #include "app/ui/QtDialogs.h"
+#include "checkedsave/CheckedSave.h"
 #include "engine/Engine.h"
 #include "filelist/ui/FileListView.h"
 #include "kernel/EventLoop.h"
@@ -15,7 +16,7 @@
 #include "kernel/FileSystem.h"
 #include "kernel/ProgramEnd.h"
 #include "kernel/Version.h"
-#include "reduce/TempWorkbookRegistry.h"
+#include "files/TempWorkbookRegistry.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     // Registered first, so it runs last: the windows' own clean-up removes
     // the temporary workbooks, then the run's record of them goes too.
     tess::onProgramEnd(tess::closeRunRecord);
+    checkedsave::ignoreFileSizeSignal();
     tess::installAutomationWaitHook();
 
     int code = 0;

@@ -13,13 +13,9 @@
 #include <string>
 #include <utility>
 
-namespace automation {
+#include "automation/Error.h"
 
-// A failed automation call. what() is the description shown to the user.
-class Error : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+namespace automation {
 
 // A deletion the worksheet itself refuses for as long as it stays as it is:
 // it is protected against deleting rows (columns), or a table (list) on it

@@ -13,13 +13,12 @@ namespace tess::cli {
 namespace {
 
 Outcome cancelled(const PlannedWorkbook& planned) {
-    return Outcome{planned.input,
-                   planned.output,
-                   0,
-                   0,
-                   false,
-                   QStringLiteral("Cancelled before it began"),
-                   {}};
+    Outcome outcome;
+    outcome.input = planned.input;
+    outcome.output = planned.output;
+    outcome.error = QStringLiteral("Cancelled before it began");
+    outcome.kind = QStringLiteral("cancelled");
+    return outcome;
 }
 
 // The state the workers and the reporting thread share.

@@ -6,14 +6,15 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include "automation/Error.h"
 #include "cli/KeptSheets.h"
 #include "cli/Recompression.h"
 #include "cli/Report.h"
+#include "files/FileSize.h"
+#include "files/TempWorkbook.h"
+#include "files/TempWorkbookRegistry.h"
 #include "kernel/GuardedHandler.h"
 #include "kernel/PrintableText.h"
-#include "reduce/FileSize.h"
-#include "reduce/TempWorkbook.h"
-#include "reduce/TempWorkbookRegistry.h"
 #include "trim/OpenTrimSave.h"
 
 namespace tess::cli {
@@ -153,9 +154,13 @@ Explanation explainWorkbook(const QString& input, int threads) {
     if (e.figures.container != "zip package") {
         return e;
     }
+    Removed packed{createTempWorkbook(extension)};
     try {
-        recompressSaved(trimmed.path, input, threads);
-        e.bytesRecompressed = ReadFileSize(trimmed.path);
+        saveRecompressed(trimmed.path, packed.path, input, threads);
+        e.bytesRecompressed = ReadFileSize(packed.path);
+    } catch (const automation::Error& error) {
+        e.trimError = QStringLiteral("Cannot recompress %1: %2")
+                          .arg(input, QString::fromUtf8(error.reason()));
     } catch (const std::exception& error) {
         e.trimError = QString::fromUtf8(error.what());
     }

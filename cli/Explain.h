@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "cli/KeptSheets.h"
-#include "engine/Explain.h"
+#include "engine/Engine.h"
 
 namespace tess::cli {
 

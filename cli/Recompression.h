@@ -1,20 +1,22 @@
-// The --recompress step of tessaline-cli: a saved package deflated again,
-// harder, in place of the plain save.
+// The --recompress step of tessaline-cli: the trimmed package deflated again,
+// harder, as it is written to the output.
 #pragma once
 
 #include <QString>
 
-#include "engine/opc/Recompress.h"
+#include "engine/Engine.h"
 
 namespace tess::cli {
 
 // Progress of every recompression under way in this process, for the
 // terminal's progress line.
-engine::opc::RecompressProgress& recompressProgress();
+engine::RecompressProgress& recompressProgress();
 
-// Replaces the saved workbook at `saved` (a temporary file of the run) with
-// its recompressed copy. Workbooks that are not zip packages (.xls) are left
-// as they are. Throws Failure naming `shownAs` (the output) and the reason.
-void recompressSaved(const QString& saved, const QString& shownAs, int threads);
+// Writes the trimmed workbook at `trimmed` (a temporary file of the run) to
+// `output` through the checked save, recompressed when it is a zip package
+// and as it is otherwise (.xls), no more readable than `input`. Throws
+// automation::Error or Failure naming the output.
+void saveRecompressed(const QString& trimmed, const QString& output, const QString& input,
+                      int threads);
 
 }  // namespace tess::cli

@@ -3,13 +3,13 @@
 #include <QFile>
 #include <exception>
 
+#include "automation/Error.h"
 #include "cli/Recompression.h"
+#include "files/FileSize.h"
+#include "files/TempWorkbook.h"
+#include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
-#include "reduce/FileSize.h"
-#include "reduce/TempWorkbook.h"
-#include "reduce/TempWorkbookRegistry.h"
-#include "results/SaveResults.h"
 #include "trim/OpenTrimSave.h"
 
 namespace tess::cli {
@@ -17,23 +17,28 @@ namespace {
 
 // The save names the file it writes; the user wants to hear which of their
 // workbooks it was for.
-QString saveFailure(const PlannedWorkbook& planned, const QString& description) {
-    const QString prefix = QStringLiteral("Cannot save ") + planned.output + QStringLiteral(": ");
-    const QString reason =
-        description.startsWith(prefix) ? description.mid(prefix.size()) : description;
+QString saveFailure(const PlannedWorkbook& planned, const QString& reason) {
     return QStringLiteral("Cannot save the reduced copy of %1 as %2: %3")
         .arg(planned.input, planned.output, reason);
+}
+
+void describeFailure(const automation::Error& e, const PlannedWorkbook& planned, Outcome& outcome) {
+    outcome.kind = QString::fromLatin1(automation::kindCode(e.kind()));
+    outcome.part = QString::fromStdString(e.place().part);
+    outcome.offset = e.place().offset;
+    outcome.error = e.action() == automation::Action::Saving
+                        ? saveFailure(planned, QString::fromUtf8(e.reason()))
+                        : QString::fromUtf8(e.what());
 }
 
 // The plain save goes straight to the output: the engine's save is checked to
 // the end and goes through its own temporary file beside the output, and a
 // killed run's leftover there is recorded.
-void saveDirectly(const PlannedWorkbook& planned, bool& saving, TrimProgress& progress) {
+void saveDirectly(const PlannedWorkbook& planned, TrimProgress& progress) {
     openTrimSave(
         planned.input.toStdString(),
         [&] {
             recordSaveTarget(planned.output);
-            saving = true;
             return QFile::encodeName(planned.output).toStdString();
         },
         progress);
@@ -50,9 +55,9 @@ struct RemoveFile {
 };
 
 // Recompressing needs the saved package whole before the output is written:
-// it is saved into the temporary folder, recompressed there and then copied
-// to the output with the same checks as "Save Results".
-void saveRecompressed(const PlannedWorkbook& planned, TrimProgress& progress) {
+// it is saved into the temporary folder and recompressed from there into the
+// output through the checked save.
+void saveThroughRecompression(const PlannedWorkbook& planned, TrimProgress& progress) {
     RemoveFile temp;
     openTrimSave(
         planned.input.toStdString(),
@@ -61,33 +66,41 @@ void saveRecompressed(const PlannedWorkbook& planned, TrimProgress& progress) {
             return QFile::encodeName(temp.path).toStdString();
         },
         progress);
-    recompressSaved(temp.path, planned.output, planned.recompressThreads);
-    copyReplacing(temp.path, planned.output, planned.input);
+    recordSaveTarget(planned.output);
+    saveRecompressed(temp.path, planned.output, planned.input, planned.recompressThreads);
 }
 
 }  // namespace
 
 Outcome reduceWorkbook(const PlannedWorkbook& planned) {
-    Outcome outcome{
-        planned.input, planned.output, ReadFileSize(planned.input), 0, false, planned.error, {}};
+    Outcome outcome;
+    outcome.input = planned.input;
+    outcome.output = planned.output;
+    outcome.bytesBefore = ReadFileSize(planned.input);
+    outcome.error = planned.error;
     if (!planned.error.isEmpty()) {
+        outcome.kind = QString::fromLatin1(automation::kindCode(automation::ErrorKind::NotAllowed));
         return outcome;
     }
-    bool saving = false;
     KeptSheetsRecorder kept;
     try {
         if (planned.recompress) {
-            saveRecompressed(planned, kept);
+            saveThroughRecompression(planned, kept);
         } else {
-            saveDirectly(planned, saving, kept);
+            saveDirectly(planned, kept);
         }
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;
         outcome.keptSheets = kept.sheets();
-    } catch (const std::exception& e) {
-        outcome.error = saving ? saveFailure(planned, QString::fromUtf8(e.what()))
-                               : describe(std::current_exception());
+    } catch (const automation::Error& e) {
+        describeFailure(e, planned, outcome);
+    } catch (const Failure& e) {
+        // The program's own file handling: temporary workbooks and copies.
+        outcome.kind =
+            QString::fromLatin1(automation::kindCode(automation::ErrorKind::WriteFailed));
+        outcome.error = e.description();
     } catch (...) {
+        outcome.kind = QStringLiteral("unknown");
         outcome.error = describe(std::current_exception());
     }
     return outcome;

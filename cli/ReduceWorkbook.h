@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "cli/KeptSheets.h"
 #include "cli/WorkbookPlan.h"
@@ -19,6 +20,11 @@ struct Outcome {
     QString error;
     // The worksheets trimming had to leave as they were (when reduced).
     std::vector<KeptSheet> keptSheets;
+    // Why it failed, for machines: a kind ("damaged_part") and, when known,
+    // the part and byte offset in the input where the fault lies.
+    QString kind{};
+    QString part{};
+    std::optional<std::uint64_t> offset{};
 };
 
 // Safe to call from several threads at once: each call has its own instance

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 
+#include "files/FileSize.h"
 #include "kernel/PrintableText.h"
-#include "reduce/FileSize.h"
 
 namespace tess::cli {
 namespace {
@@ -127,6 +127,15 @@ QString jsonLines(const std::vector<Outcome>& outcomes) {
             {QStringLiteral("error"), o.reduced ? QJsonValue() : QJsonValue(o.error)},
             {QStringLiteral("sheets_kept"), keptSheetsJson(o.keptSheets)},
         };
+        if (!o.reduced) {
+            object.insert(QStringLiteral("kind"), o.kind);
+            if (!o.part.isEmpty()) {
+                object.insert(QStringLiteral("part"), o.part);
+            }
+            if (o.offset) {
+                object.insert(QStringLiteral("offset"), static_cast<qint64>(*o.offset));
+            }
+        }
         text += QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
     }
     return text;

@@ -2,7 +2,7 @@
 
 #include "cli/Report.h"
 #include "kernel/PrintableText.h"
-#include "reduce/FileSize.h"
+#include "files/FileSize.h"
 
 namespace tess::cli {
 namespace {

@@ -6,9 +6,9 @@
 #include <QSet>
 
 #include "filelist/FolderWalk.h"
+#include "files/SaveResults.h"
 #include "kernel/Failure.h"
 #include "kernel/FileSystem.h"
-#include "results/SaveResults.h"
 
 namespace tess::cli {
 namespace {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "checkedsave/CheckedSave.h"
 #include "cli/BatchRunner.h"
 #include "cli/CliOptions.h"
 #include "cli/Console.h"
@@ -59,6 +60,7 @@ bool explainAll(const QStringList& inputs, bool json) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    checkedsave::ignoreFileSizeSignal();
     using namespace tess::cli;
     CliOptions options;
     try {

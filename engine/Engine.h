@@ -1,9 +1,28 @@
-// The workbook engine's entry point.
+// The workbook engine's public entry points: all a front end needs besides
+// the automation interface.
 #pragma once
+
+#include <string>
+
+#include "engine/Explain.h"
+#include "engine/opc/Recompress.h"
 
 namespace engine {
 
 // Registers the engine as the "Excel.Application" automation server.
 void registerAsExcelApplication();
+
+using opc::RecompressProgress;
+
+// Whether the file at `path` is a zip package (.xlsx, .xlsm, .xlsb), the
+// workbooks recompression makes smaller.
+bool isZipPackage(const std::string& path);
+
+// Saves the zip package at `package` as `target` with every part deflated
+// again where that is smaller, through the checked save (permissions no
+// wider than `input`'s). Throws automation::Error naming target.
+void saveRecompressed(const std::string& package, const std::string& target,
+                      const std::string& input, int threads,
+                      RecompressProgress* progress = nullptr);
 
 }  // namespace engine

@@ -54,7 +54,7 @@ std::string readHead(const std::string& path) {
     std::string head(8, '\0');
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) {
-        throw EngineError(ErrorKind::NotAWorkbook, "the file cannot be read");
+        throw EngineError(ErrorKind::CannotRead, "the file cannot be read");
     }
     head.resize(std::fread(head.data(), 1, head.size(), f.get()));
     return head;
@@ -105,7 +105,7 @@ void explainPackage(const std::string& path, WorkbookFigures& figures) {
     figures.container = "zip package";
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!f) {
-        throw EngineError(ErrorKind::NotAWorkbook, "the file cannot be read");
+        throw EngineError(ErrorKind::CannotRead, "the file cannot be read");
     }
     const opc::ZipLayout zip = opc::readZipLayout(f.get());
     for (const opc::ZipEntry& e : zip.entries) {

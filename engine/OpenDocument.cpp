@@ -97,8 +97,7 @@ std::unique_ptr<WorkbookDocument> openCompoundFile(const std::string& path) {
         // The container's own reason ("a sector chain loops") means little
         // to a user without saying which container it is.
         if (e.kind() == ErrorKind::DamagedPackage) {
-            throw EngineError(e.kind(), "the legacy workbook's container is damaged: " + e.reason(),
-                              e.where(), e.offset());
+            throw EngineError(e, "the legacy workbook's container is damaged: ");
         }
         throw;
     }

@@ -4,15 +4,15 @@
 #include <QFile>
 
 #include "filelist/FileListModel.h"
+#include "files/FileSize.h"
+#include "files/TempWorkbook.h"
 #include "kernel/Dialogs.h"
 #include "kernel/EventLoop.h"
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
 #include "kernel/MainFormState.h"
 #include "reduce/ExcelInstances.h"
-#include "reduce/FileSize.h"
 #include "reduce/ResultsSink.h"
-#include "reduce/TempWorkbook.h"
 #include "reduce/WorkbookSteps.h"
 #include "trim/OpenWorkbook.h"
 #include "trim/TrimWorksheets.h"

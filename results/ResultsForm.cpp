@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "filelist/FileListModel.h"
+#include "files/SaveResults.h"
 #include "kernel/Dialogs.h"
 #include "kernel/EventLoop.h"
 #include "kernel/Failure.h"
@@ -13,7 +14,6 @@
 #include "kernel/ProgramEnd.h"
 #include "kernel/Settings.h"
 #include "results/OutputFolder.h"
-#include "results/SaveResults.h"
 #include "results/TempWorkbookCleanup.h"
 
 namespace tess {

@@ -22,20 +22,30 @@ std::string located(const std::string& reason, const std::string& where,
 
 // Names in a reason come from the file: escaped and shortened here, once,
 // so no caller can pass them on raw.
-std::string describe(const std::string& reason, const std::string& where,
-                     std::optional<std::uint64_t> offset) {
-    return printableText(located(reason, where, offset));
+std::string describe(const std::string& context, const std::string& reason,
+                     const std::string& where, std::optional<std::uint64_t> offset) {
+    return printableText(context + located(reason, where, offset));
 }
 
 }  // namespace
 
 EngineError::EngineError(ErrorKind kind, const std::string& reason, std::string where,
                          std::optional<std::uint64_t> offset)
-    : std::runtime_error(describe(reason, where, offset)),
+    : std::runtime_error(describe({}, reason, where, offset)),
       kind_(kind),
       reason_(reason),
       where_(std::move(where)),
       offset_(offset) {}
+
+EngineError::EngineError(const EngineError& inner, const std::string& context,
+                         const std::string& where)
+    : std::runtime_error(describe(context + inner.context_, inner.reason_,
+                                  inner.where_.empty() ? where : inner.where_, inner.offset_)),
+      kind_(inner.kind_),
+      context_(context + inner.context_),
+      reason_(inner.reason_),
+      where_(inner.where_.empty() ? where : inner.where_),
+      offset_(inner.offset_) {}
 
 const char* kindName(ErrorKind kind) {
     switch (kind) {

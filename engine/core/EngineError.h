@@ -8,19 +8,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "automation/Error.h"
+
 namespace engine {
 
-enum class ErrorKind {
-    NotAWorkbook,       // not a zip package, compound file or workbook at all
-    CannotRead,         // the file cannot be read (permissions, a folder, a pipe)
-    DamagedPackage,     // the container (zip package, compound file) is damaged
-    DamagedPart,        // a part, stream or record inside is damaged
-    PasswordProtected,  // encrypted: cannot be rewritten without the password
-    UnsupportedFormat,  // a format or version the engine does not handle
-    LimitExceeded,      // a bound on size, count or nesting was passed (bombs)
-    WriteFailed,        // writing the output failed (disk full, permissions)
-    NotAllowed,         // a request the engine's rules refuse (reading a storage as a stream)
-};
+// One set of kinds from the engine to the front ends' reports.
+using ErrorKind = automation::ErrorKind;
 
 class EngineError : public std::runtime_error {
   public:
@@ -28,6 +21,11 @@ class EngineError : public std::runtime_error {
     // of the location that are known.
     EngineError(ErrorKind kind, const std::string& reason, std::string where = {},
                 std::optional<std::uint64_t> offset = {});
+    // The same failure seen from a layer above: `context` ("worksheet "Data"
+    // is damaged: ") goes before the description; kind and place stay, the
+    // part `where` filling in when the inner error did not know its own.
+    EngineError(const EngineError& inner, const std::string& context,
+                const std::string& where = {});
 
     ErrorKind kind() const { return kind_; }
     const std::string& reason() const { return reason_; }
@@ -36,7 +34,7 @@ class EngineError : public std::runtime_error {
 
   private:
     ErrorKind kind_;
-    std::string reason_, where_;
+    std::string context_, reason_, where_;
     std::optional<std::uint64_t> offset_;
 };
 

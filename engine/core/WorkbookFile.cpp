@@ -1,56 +1,43 @@
 #include "engine/core/WorkbookFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-
 #include "automation/Automation.h"
-#include "engine/core/DiskFile.h"
+#include "checkedsave/CheckedSave.h"
 #include "engine/core/EngineError.h"
 
 namespace engine {
 namespace {
 
-// The mode a new file gets from the process's umask, read without changing it.
-mode_t newFileMode() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:")) {
-            return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+// The formats write through OutputFile; the checked save's temporary file
+// takes the bytes, and a failed write keeps the engine's kind.
+class SavedFile : public OutputFile {
+  public:
+    explicit SavedFile(checkedsave::TemporaryFile& file) : file_(file) {}
+    void write(const void* data, std::size_t size) override {
+        try {
+            file_.write(data, size);
+        } catch (const checkedsave::SaveError& e) {
+            throw EngineError(ErrorKind::WriteFailed, e.what());
         }
     }
-    return 0644;
-}
+    void seek(std::uint64_t offset) override { file_.seek(offset); }
+    std::uint64_t tell() const override { return file_.tell(); }
+    using OutputFile::write;
 
-// A replaced workbook keeps its permissions and a new one gets what the
-// user's umask allows, in both cases no wider than the workbook opened: a
-// private input never gives a readable copy. A link at the target is
-// replaced by the rename, never written through, so its mode is not asked.
-mode_t modeForTarget(const std::string& target, const std::string& input) {
-    struct stat existing {};
-    const mode_t wanted = ::lstat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
-                              ? existing.st_mode & 07777
-                              : newFileMode();
-    struct stat opened {};
-    return ::stat(input.c_str(), &opened) == 0 ? wanted & (opened.st_mode | ~mode_t{0777}) : wanted;
-}
+  private:
+    checkedsave::TemporaryFile& file_;
+};
 
-std::string folderOf(const std::string& path) {
-    const auto folder = std::filesystem::path(path).parent_path();
-    return folder.empty() ? "." : folder.string();
-}
-
-// The rename is only durable once the folder's entry is on disk too.
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+// What went wrong in a step of the save, in the words of the save's message.
+std::string stepReason(const checkedsave::SaveError& e) {
+    switch (e.step()) {
+        case checkedsave::Step::Create:
+            return "cannot create a file in its folder (" + std::string(e.what()) + ")";
+        case checkedsave::Step::Rename:
+            return "cannot move the written file into place (" + std::string(e.what()) + ")";
+        case checkedsave::Step::SyncFolder:
+            return "cannot flush its folder to disk (" + std::string(e.what()) + ")";
+        default:
+            return e.what();
     }
 }
 
@@ -60,45 +47,49 @@ WorkbookFile::WorkbookFile(std::string path, const DocumentOpener& open) : path_
     try {
         document_ = open(path_);
     } catch (const EngineError& e) {
-        throw automation::Error("Cannot open " + path_ + ": " + e.what());
+        throw automation::Error(e.kind(), automation::Action::Opening, path_, e.what(),
+                                {e.where(), e.offset()});
     } catch (const std::bad_alloc&) {
-        throw automation::Error("Cannot open " + path_ + ": not enough memory");
+        throw automation::Error(ErrorKind::LimitExceeded, automation::Action::Opening, path_,
+                                "not enough memory");
+    }
+}
+
+void saveChecked(const std::string& target, const std::string& input,
+                 const std::function<void(OutputFile& out)>& write) {
+    if (target.empty()) {
+        throw automation::Error("Cannot save the workbook: no file name was given");
+    }
+    const auto failed = [&](ErrorKind kind, const std::string& reason, automation::Place place) {
+        return automation::Error(kind, automation::Action::Saving, target, reason,
+                                 std::move(place));
+    };
+    try {
+        checkedsave::saveThrough(target, input, [&](checkedsave::TemporaryFile& file) {
+            SavedFile disk(file);
+            write(disk);
+        });
+    } catch (const checkedsave::SaveError& e) {
+        throw failed(ErrorKind::WriteFailed, stepReason(e), {});
+    } catch (const EngineError& e) {
+        throw failed(e.kind(), e.what(), {e.where(), e.offset()});
+    } catch (const std::bad_alloc&) {
+        throw failed(ErrorKind::LimitExceeded, "not enough memory", {});
+    } catch (const automation::Error&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw failed(ErrorKind::WriteFailed, e.what(), {});
     }
 }
 
 void WorkbookFile::saveAs(const std::string& target, const OutputWrapper& wrap) const {
-    if (target.empty()) {
-        throw automation::Error("Cannot save the workbook: no file name was given");
-    }
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        throw automation::Error("Cannot save " + target + ": cannot create a file in its folder (" +
-                                systemReason(errno) + ")");
-    }
-    try {
-        DiskFile disk(fd);
-        if (::fchmod(fd, modeForTarget(target, path_)) != 0) {
-            throw EngineError(ErrorKind::WriteFailed, systemReason(errno));
-        }
+    saveChecked(target, path_, [&](OutputFile& disk) {
         if (wrap) {
             document_->write(*wrap(disk));
         } else {
             document_->write(disk);
         }
-        disk.finish();
-        if (std::rename(temp.c_str(), target.c_str()) != 0) {
-            throw EngineError(ErrorKind::WriteFailed, "cannot move the written file into place (" +
-                                                          systemReason(errno) + ")");
-        }
-        syncFolder(folderOf(target));
-    } catch (const std::bad_alloc&) {
-        ::unlink(temp.c_str());
-        throw automation::Error("Cannot save " + target + ": not enough memory");
-    } catch (const std::exception& e) {
-        ::unlink(temp.c_str());
-        throw automation::Error("Cannot save " + target + ": " + e.what());
-    }
+    });
 }
 
 }  // namespace engine

@@ -20,6 +20,13 @@ using DocumentOpener = std::function<std::unique_ptr<WorkbookDocument>(const std
 // writes fail after a number of bytes.
 using OutputWrapper = std::function<std::unique_ptr<OutputFile>(OutputFile& disk)>;
 
+// Writes `target` through the one checked save, `write` giving its bytes: a
+// temporary file beside target, flushed and renamed into place, with
+// permissions no wider than `input`'s. On any failure target is left as it
+// was and automation::Error names target and the reason.
+void saveChecked(const std::string& target, const std::string& input,
+                 const std::function<void(OutputFile& out)>& write);
+
 class WorkbookFile {
   public:
     // Throws automation::Error naming the file and what is wrong with it.
@@ -28,10 +35,7 @@ class WorkbookFile {
     const std::string& path() const { return path_; }
     std::vector<std::unique_ptr<Worksheet>>& worksheets() { return document_->worksheets(); }
 
-    // Writes the workbook to a new temporary file beside `target`, flushes
-    // it to disk and renames it into place; on any failure the temporary
-    // file is removed, the target is left as it was, and automation::Error
-    // names the target and the reason.
+    // Writes the workbook to `target` through saveChecked.
     void saveAs(const std::string& target, const OutputWrapper& wrap = {}) const;
 
   private:

@@ -163,8 +163,8 @@ void OoxmlWorkbook::addWorksheet(const std::string& name, const std::string& par
         worksheets_.push_back(std::make_unique<OoxmlWorksheet>(
             name, part, scanWorksheet(*package_, part), readTables(*package_, part)));
     } catch (const EngineError& e) {
-        throw EngineError(e.kind(),
-                          "worksheet \"" + name + "\" (" + part + ") is damaged: " + e.what());
+        // The scanner knows the offset but not the part it reads.
+        throw EngineError(e, "worksheet \"" + name + "\" (" + part + ") is damaged: ", part);
     }
 }
 

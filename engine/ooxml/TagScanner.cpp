@@ -72,9 +72,9 @@ bool TagScanner::fill(std::size_t keepFrom) {
     }
     if (end_ == buffer_.size()) {
         if (buffer_.size() >= kMaxTagSize) {
-            throw EngineError(ErrorKind::LimitExceeded, "a tag longer than " +
-                                                            std::to_string(kMaxTagSize >> 20) +
-                                                            " MB at byte " + std::to_string(base_));
+            throw EngineError(ErrorKind::LimitExceeded,
+                              "a tag longer than " + std::to_string(kMaxTagSize >> 20) + " MB", {},
+                              base_);
         }
         buffer_.resize(buffer_.size() * 2);
     }
@@ -257,8 +257,7 @@ std::size_t TagScanner::findTagEnd(std::size_t from) {
             }
             i = close;
         } else if (ch == '<') {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "malformed markup at byte " + std::to_string(base_ + from));
+            throw EngineError(ErrorKind::DamagedPart, "malformed markup", {}, base_ + from);
         }
     }
     return 0;
@@ -292,8 +291,8 @@ bool TagScanner::next(Token& token) {
         const std::size_t stop = findTagEnd(pos_);
         if (stop == 0) {
             if (inMemory_ || !fill(pos_)) {
-                throw EngineError(ErrorKind::DamagedPart, "the XML ends inside a tag at byte " +
-                                                              std::to_string(base_ + pos_));
+                throw EngineError(ErrorKind::DamagedPart, "the XML ends inside a tag", {},
+                                  base_ + pos_);
             }
             continue;
         }
@@ -316,8 +315,7 @@ bool TagScanner::next(Token& token) {
             tag_ = raw;
         }
         if (token.name.empty()) {
-            throw EngineError(ErrorKind::DamagedPart,
-                              "a tag without a name at byte " + std::to_string(token.offset));
+            throw EngineError(ErrorKind::DamagedPart, "a tag without a name", {}, token.offset);
         }
         token.local = localName(token.name);
         return true;

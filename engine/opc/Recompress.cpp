@@ -315,7 +315,7 @@ RecompressResult recompressPackage(const std::string& input, OutputFile& out, in
                                    RecompressProgress* progress) {
     File file(std::fopen(input.c_str(), "rb"));
     if (!file) {
-        throw EngineError(ErrorKind::NotAWorkbook, "the package cannot be read");
+        throw EngineError(ErrorKind::CannotRead, "the package cannot be read");
     }
     const ZipLayout zip = readZipLayout(file.get());
     file.reset();

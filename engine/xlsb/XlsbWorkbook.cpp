@@ -169,8 +169,7 @@ void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part
         worksheets_.push_back(std::make_unique<XlsbWorksheet>(
             name, std::move(scan), part, std::move(tableParts), std::move(indexes), listed));
     } catch (const EngineError& e) {
-        throw EngineError(e.kind(),
-                          "worksheet \"" + name + "\" (" + part + ") is damaged: " + e.what());
+        throw EngineError(e, "worksheet \"" + name + "\" (" + part + ") is damaged: ", part);
     }
 }
 

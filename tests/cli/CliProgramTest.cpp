@@ -1,6 +1,7 @@
 // tessaline-cli as users run it, on real workbooks with the real engine.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +68,10 @@ TEST(CliProgram, ReducesAFolderInParallelAndReportsEveryWorkbook) {
     EXPECT_EQ(QFile(dir.file("out/a-reduced.xlsx")).size(), reduced["bytes_after"].toInteger());
     EXPECT_EQ(byInput[dir.file("in/sub/b.xlsx")]["status"], "reduced");
     EXPECT_EQ(byInput[dir.file("in/broken.xlsx")]["status"], "failed");
+    EXPECT_EQ(byInput[dir.file("in/broken.xlsx")]["kind"], "not_a_workbook");
     EXPECT_TRUE(byInput[dir.file("in/sub/a.xlsx")]["error"].toString().contains("already writes"));
+    EXPECT_EQ(byInput[dir.file("in/sub/a.xlsx")]["kind"], "not_allowed");
+    EXPECT_FALSE(reduced.contains("kind"));
     EXPECT_EQ(digest(a), before);
 }
 
@@ -224,6 +228,55 @@ TEST(CliProgram, ExitsOneWhenAFolderWalkFails) {
     EXPECT_TRUE(QFile::exists(dir.file("in/a-reduced.xlsx")));
     // The tree is deeper than Qt's clean-up reaches; rm walks it by handles.
     QProcess::execute("rm", {"-rf", dir.file("in/" + QString::fromStdString(level))});
+}
+
+// A folder standing at the output's name makes the rename into place fail
+// after every byte was written: the run must say so and exit 1, with nothing
+// left beside the output, whether it recompresses or not.
+TEST(CliProgram, AFailedRenameIsAFailedRun) {
+    tess::test::TempDir dir;
+    const QString a = copyOf(dir, "calamine-issue_553.xlsx", "a.xlsx");
+    dir.write("out/a-reduced.xlsx/occupied");
+    for (const QStringList& extra : {QStringList{}, QStringList{"--recompress"}}) {
+        const Result r = runCli(extra + QStringList{"--json", "-o", dir.file("out"), a});
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        EXPECT_EQ(o["status"], "failed");
+        EXPECT_EQ(o["kind"], "write_failed");
+        EXPECT_TRUE(o["error"].toString().startsWith("Cannot save the reduced copy of " + a +
+                                                     " as " + dir.file("out/a-reduced.xlsx")))
+            << o["error"].toString().toStdString();
+        EXPECT_EQ(
+            QDir(dir.file("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"a-reduced.xlsx"});
+    }
+    const Result plain = runCli({"-o", dir.file("out"), a});
+    EXPECT_EQ(plain.exitCode, 1);
+    EXPECT_TRUE(plain.err.contains("tessaline-cli: Cannot save the reduced copy of " + a))
+        << plain.err.toStdString();
+    EXPECT_TRUE(plain.out.contains("failed")) << plain.out.toStdString();
+    EXPECT_FALSE(plain.out.contains("%")) << plain.out.toStdString();
+}
+
+// Under a file-size limit the program is not killed by SIGXFSZ: the write
+// fails as on a full disk, the run says so and leaves no temporary file.
+TEST(CliProgram, AFileSizeLimitIsReportedNotADeath) {
+    tess::test::TempDir dir;
+    const QString a = copyOf(dir, "calamine-issue_553.xlsx", "a.xlsx");
+    const QString out = dir.mkdir("out");
+    QProcess cli;
+    cli.setChildProcessModifier([] {
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    cli.start(QStringLiteral(TESS_PROGRAM_DIR "/tessaline-cli"), {"-o", out, a});
+    cli.waitForFinished(120000);
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 1);
+    const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+    EXPECT_TRUE(err.contains("File too large")) << err.toStdString();
+    EXPECT_TRUE(
+        QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

@@ -121,10 +121,19 @@ TEST(Report, ShowsNamesFromFilesEscapedAndShortened) {
 
 TEST(Report, PrintsATableWithTotalsAndOneJsonObjectPerWorkbook) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const std::vector<Outcome> outcomes{
-        {"/w/a.xlsx", "/w/a-reduced.xlsx", 4096, 1024, true, {}, {}},
-        {"/w/bad.xlsx", "/w/bad-reduced.xlsx", 10, 0, false, "Cannot open /w/bad.xlsx", {}},
-    };
+    std::vector<Outcome> outcomes(2);
+    outcomes[0].input = "/w/a.xlsx";
+    outcomes[0].output = "/w/a-reduced.xlsx";
+    outcomes[0].bytesBefore = 4096;
+    outcomes[0].bytesAfter = 1024;
+    outcomes[0].reduced = true;
+    outcomes[1].input = "/w/bad.xlsx";
+    outcomes[1].output = "/w/bad-reduced.xlsx";
+    outcomes[1].bytesBefore = 10;
+    outcomes[1].error = "Cannot open /w/bad.xlsx";
+    outcomes[1].kind = "damaged_part";
+    outcomes[1].part = "xl/worksheets/sheet1.xml";
+    outcomes[1].offset = 120;
     const QString table = tableText(outcomes);
     EXPECT_TRUE(table.contains(QRegularExpression("/w/a.xlsx +4 KB +1 KB +75.0%\n"))) << str(table);
     EXPECT_TRUE(table.contains(QRegularExpression("Total \\(1 of 2 reduced\\) +4 KB +1 KB +75.0%")))
@@ -139,7 +148,12 @@ TEST(Report, PrintsATableWithTotalsAndOneJsonObjectPerWorkbook) {
     EXPECT_EQ(failed["status"].toString(), "failed");
     EXPECT_EQ(failed["error"].toString(), "Cannot open /w/bad.xlsx");
     EXPECT_EQ(failed["bytes_before"].toInteger(), 10);
-    EXPECT_TRUE(QJsonDocument::fromJson(lines[0].toUtf8()).object()["error"].isNull());
+    EXPECT_EQ(failed["kind"].toString(), "damaged_part");
+    EXPECT_EQ(failed["part"].toString(), "xl/worksheets/sheet1.xml");
+    EXPECT_EQ(failed["offset"].toInteger(), 120);
+    const QJsonObject reduced = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    EXPECT_TRUE(reduced["error"].isNull());
+    EXPECT_FALSE(reduced.contains("kind"));
     QLocale::setDefault(QLocale::system());
 }
 

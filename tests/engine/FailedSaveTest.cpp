@@ -11,6 +11,7 @@
 #include "engine/core/WorkbookFile.h"
 #include "tests/engine/TestWorkbook.h"
 #include "tests/support/FailingOutput.h"
+#include "tests/support/FaultySave.h"
 #include "tests/support/TempDir.h"
 
 using namespace enginetest;
@@ -98,6 +99,33 @@ TEST_P(FailedSave, IsReportedAndLeavesNothingBehind) {
     // The workbook can still be saved whole afterwards, to the same bytes.
     book.saveAs(target);
     EXPECT_EQ(readFile(target), saved);
+}
+
+// After the last byte the save can still fail: the flush, the close, the
+// rename into place, the folder's flush. Each is a failed save with the
+// kind of a failed write, never a save that seems to have worked.
+TEST_P(FailedSave, AFailureAfterTheLastByteIsReported) {
+    const engine::WorkbookFile book(input(), &engine::openDocument);
+    const fs::path out = dir.mkdir("out").toStdString();
+    const std::string target = (out / ("reduced." + GetParam())).string();
+    for (const auto step : {checkedsave::Step::Flush, checkedsave::Step::Close,
+                            checkedsave::Step::Rename, checkedsave::Step::SyncFolder}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        writeFile(target, "an earlier file");
+        try {
+            const auto fault = tess::test::FaultySave::stepFails(step).install();
+            book.saveAs(target);
+            ADD_FAILURE() << "the save succeeded";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.kind(), automation::ErrorKind::WriteFailed);
+            EXPECT_EQ(e.action(), automation::Action::Saving);
+            EXPECT_EQ(e.file(), target);
+            EXPECT_TRUE(std::string(e.what()).starts_with("Cannot save " + target + ": "));
+        }
+        EXPECT_EQ(listing(out), std::vector<std::string>{"reduced." + GetParam()});
+        // Only the folder's flush comes after the output is in place.
+        EXPECT_EQ(readFile(target) == "an earlier file", step != checkedsave::Step::SyncFolder);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FailedSave, testing::Values("xlsx", "xls", "xlsb"));

@@ -9,7 +9,7 @@
 
 #include "automation/Registry.h"
 #include "engine/Engine.h"
-#include "reduce/FileSize.h"
+#include "files/FileSize.h"
 #include "results/ui/ResultsWindow.h"
 #include "tests/results/ReductionFixture.h"
 

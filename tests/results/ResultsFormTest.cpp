@@ -7,13 +7,14 @@
 #include <csignal>
 
 #include "filelist/FileListModel.h"
+#include "files/SaveResults.h"
 #include "kernel/Failure.h"
 #include "kernel/MainFormState.h"
 #include "kernel/ProgramEnd.h"
 #include "kernel/Settings.h"
 #include "results/OutputFolder.h"
 #include "results/ResultsForm.h"
-#include "results/SaveResults.h"
+#include "tests/support/FaultySave.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 
@@ -101,6 +102,37 @@ TEST_F(ResultsFormTest, SaveResultsNeverSaysDoneWhenNoCopyWasSaved) {
     form.PushButton6_Click();
     ASSERT_EQ(dialogs.messages.size(), 3u);
     EXPECT_EQ(dialogs.messages.back().text, "0 of 2 reduced workbooks saved.");
+}
+
+// A disk that fails after the last byte (the flush, the rename into place,
+// the folder's flush) is as much a failed save as a full one, and the user
+// hears of it.
+TEST_F(ResultsFormTest, SaveResultsReportsAFailureAfterTheLastByte) {
+    addResult("a.xlsx", "A");
+    form.Text1_Change(outputs.path());
+    const std::pair<checkedsave::Step, QString> steps[] = {
+        {checkedsave::Step::Flush, "flushing it to disk"},
+        {checkedsave::Step::Rename, "moving it into place"},
+        {checkedsave::Step::SyncFolder, "flushing the folder"},
+    };
+    for (const auto& [step, words] : steps) {
+        SCOPED_TRACE(words.toStdString());
+        dialogs.messages.clear();
+        {
+            const auto fault = test::FaultySave::stepFails(step).install();
+            form.PushButton6_Click();
+        }
+        ASSERT_FALSE(dialogs.messages.empty());
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+            QStringLiteral("Cannot save the reduced copy of %1 as %2 (%3): ")
+                .arg(files.text(1), output("a-reduced.xlsx"), words)))
+            << dialogs.messages[0].text.toStdString();
+        // Only a folder flush fails after the output is whole.
+        const QStringList left = QDir(outputs.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, step == checkedsave::Step::SyncFolder ? QStringList{"a-reduced.xlsx"}
+                                                              : QStringList{});
+        QFile::remove(output("a-reduced.xlsx"));
+    }
 }
 
 TEST(CopyReplacing, AFailedCommitIsReportedAndLeavesNoTarget) {

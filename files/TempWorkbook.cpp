@@ -1,4 +1,4 @@
-#include "reduce/TempWorkbook.h"
+#include "files/TempWorkbook.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 #include <mutex>
 #include <random>
 
+#include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
 #include "kernel/FileSystem.h"
-#include "reduce/TempWorkbookRegistry.h"
 
 namespace tess {
 namespace {

@@ -1,4 +1,4 @@
-#include "reduce/FileSize.h"
+#include "files/FileSize.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,8 +9,9 @@
 #include <QFile>
 #include <cerrno>
 
+#include "files/SaveResults.h"
 #include "kernel/Failure.h"
-#include "results/SaveResults.h"
+#include "tests/support/FaultySave.h"
 #include "tests/support/TempDir.h"
 
 namespace tess {
@@ -23,26 +24,11 @@ QByteArray contents(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Writes normally until `budget` bytes are out, then fails as a full disk.
-WriteBytes failingAfter(std::size_t budget) {
-    auto left = std::make_shared<std::size_t>(budget);
-    return [left](int fd, const void* data, std::size_t size) -> ssize_t {
-        if (*left == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const ssize_t done = ::write(fd, data, std::min(size, *left));
-        if (done > 0) {
-            *left -= static_cast<std::size_t>(done);
-        }
-        return done;
-    };
-}
-
 QString copyError(const QString& source, const QString& target, const QString& workbook,
-                  const WriteBytes& write = {}) {
+                  const test::FaultySave* fault = nullptr) {
     try {
-        copyReplacing(source, target, workbook, write);
+        const auto installed = fault ? fault->install() : nullptr;
+        copyReplacing(source, target, workbook);
     } catch (const Failure& e) {
         return e.description();
     }
@@ -69,7 +55,8 @@ TEST(CopyReplacing, AFailedWriteIsReportedAndKeepsTheEarlierOutput) {
         for (const std::size_t budget : {std::size_t{0}, std::size_t{3}, std::size_t{1 << 20}}) {
             const QString target = dir.file("out/Budget-reduced.xlsx");
             dir.write("out/Budget-reduced.xlsx", "earlier output");
-            const QString error = copyError(source, target, workbook, failingAfter(budget));
+            const auto fault = test::FaultySave::writesFailAfter(budget);
+            const QString error = copyError(source, target, workbook, &fault);
             if (budget >= static_cast<std::size_t>(size)) {
                 EXPECT_TRUE(error.isEmpty()) << error.toStdString();
                 EXPECT_EQ(contents(target).size(), size);
@@ -83,9 +70,10 @@ TEST(CopyReplacing, AFailedWriteIsReportedAndKeepsTheEarlierOutput) {
     }
     // Without an earlier output nothing at all is left under the name.
     QFile::remove(dir.file("out/Budget-reduced.xlsx"));
-    EXPECT_FALSE(copyError(dir.file("temp/reduced"), dir.file("out/Budget-reduced.xlsx"), workbook,
-                           failingAfter(10))
-                     .isEmpty());
+    const auto fault = test::FaultySave::writesFailAfter(10);
+    EXPECT_FALSE(
+        copyError(dir.file("temp/reduced"), dir.file("out/Budget-reduced.xlsx"), workbook, &fault)
+            .isEmpty());
     EXPECT_TRUE(filesIn(dir.file("out")).isEmpty());
 }
 

@@ -11,9 +11,9 @@
 #include <QRegularExpression>
 #include <csignal>
 
+#include "files/TempWorkbook.h"
+#include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
-#include "reduce/TempWorkbook.h"
-#include "reduce/TempWorkbookRegistry.h"
 #include "tests/support/TempDir.h"
 
 namespace tess {
@@ -162,6 +162,54 @@ TEST(TempWorkbookRegistry, TheProgramsEndRemovesItsRecordAndWhatItRecorded) {
     EXPECT_TRUE(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_FALSE(QFile::exists(partial));
     EXPECT_TRUE(QFile::exists(target));
+}
+
+// The killed run of the next test: saving to a relative output folder from
+// the folder the environment names, with a half-written output left there.
+TEST(TempWorkbookRegistry, SaveRelativeAndGetKilled) {
+    const QByteArray folder = qgetenv("TESS_SAVE_RELATIVE_AND_GET_KILLED");
+    if (!folder.isEmpty()) {
+        ASSERT_EQ(::chdir(folder.constData()), 0);
+        recordSaveTarget(QStringLiteral("out/big-reduced.xls"));
+        QFile partial(QStringLiteral("out/big-reduced.xls.Ab12Cd"));
+        ASSERT_TRUE(partial.open(QIODevice::WriteOnly));
+        partial.close();
+        ::raise(SIGKILL);
+    }
+}
+
+// A killed run's record names its files wherever the next run is started:
+// the next run removes the real leftover and never a file of the same
+// pattern in its own folder.
+TEST(TempWorkbookRegistry, AKilledRunsRelativeOutputIsFoundFromAnotherFolder) {
+    test::TempDir temp, first, second;
+    const QString leftover = first.write("out/big-reduced.xls.Ab12Cd");
+    QFile::remove(leftover);
+    const QString users = second.write("out/big-reduced.xls.backup", "the user's backup");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("TMPDIR", QFile::encodeName(temp.path()).constData(), 1);
+        ::setenv("TESS_SAVE_RELATIVE_AND_GET_KILLED", QFile::encodeName(first.path()).constData(),
+                 1);
+        char filter[] = "--gtest_filter=TempWorkbookRegistry.SaveRelativeAndGetKilled";
+        char name[] = "files_tests";
+        char* argv[] = {name, filter, nullptr};
+        ::execv("/proc/self/exe", argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(QFile::exists(leftover));
+
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(second.path()));
+    const QStringList removed = removeLeftoversOfEndedRuns(temp.path());
+    QDir::setCurrent(started);
+    EXPECT_EQ(removed, QStringList{leftover});
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QFile::exists(users));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QLocale>
 
-#include "reduce/FileSize.h"
+#include "files/FileSize.h"
 #include "tests/support/TempDir.h"
 
 namespace tess {

@@ -1,4 +1,4 @@
-#include "reduce/TempWorkbookRegistry.h"
+#include "files/TempWorkbookRegistry.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <memory>
 #include <mutex>
@@ -53,7 +54,13 @@ QList<Entry> readRecord(int fd) {
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray& line : lines) {
         if (line.size() > 2 && (line[0] == kWorkbook || line[0] == kSaveTarget) && line[1] == ' ') {
-            entries.append({line[0], QFile::decodeName(line.mid(2))});
+            const QString path = QFile::decodeName(line.mid(2));
+            // A relative path names a file in the folder its run was started
+            // in, which another run cannot know: such an entry is never acted
+            // on, lest it hit a file of the same name in this run's folder.
+            if (QDir::isAbsolutePath(path)) {
+                entries.append({line[0], path});
+            }
         }
     }
     return entries;
@@ -124,7 +131,10 @@ class RunRecord {
         if (fd_ < 0) {
             return;  // no record: a killed run leaves this file, nothing worse
         }
-        const QByteArray line = QByteArray(1, kind) + ' ' + QFile::encodeName(path) + '\n';
+        // Absolute, so a later run started elsewhere finds the same file.
+        const QByteArray line =
+            QByteArray(1, kind) + ' ' +
+            QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) + '\n';
         // O_APPEND writes one line at a time; a short write leaves a line
         // the reader skips.
         [[maybe_unused]] const ssize_t written = ::write(fd_, line.constData(), line.size());

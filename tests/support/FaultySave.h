@@ -1,0 +1,95 @@
+// The one fault-injecting writer of the tests: for as long as it lives, every
+// checked save in the process fails at the step it is told to, as a failing
+// disk would (a full disk part way through, a write of nothing, a flush,
+// close, rename or folder flush refused). Any front end under test meets the
+// fault through the same system calls as the real disk's.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "checkedsave/CheckedSave.h"
+#include "checkedsave/SystemCalls.h"
+
+namespace tess::test {
+
+class FaultySave {
+  public:
+    // Writes go through until `budget` bytes are out, then fail with `error`
+    // (ENOSPC, EFBIG), or return 0 when `error` is 0.
+    static FaultySave writesFailAfter(std::uint64_t budget, int error = ENOSPC) {
+        FaultySave fault(checkedsave::Step::Write, error);
+        auto left = std::make_shared<std::uint64_t>(budget);
+        fault.calls_.pwrite = [left, error](int fd, const void* data, std::size_t size,
+                                            off_t offset) -> ssize_t {
+            if (*left == 0) {
+                errno = error;
+                return error == 0 ? 0 : -1;
+            }
+            const ssize_t done = ::pwrite(fd, data, std::min<std::uint64_t>(size, *left), offset);
+            if (done > 0) {
+                *left -= static_cast<std::uint64_t>(done);
+            }
+            return done;
+        };
+        return fault;
+    }
+
+    // One of Flush, Close, Rename, SyncFolder fails with `error`.
+    static FaultySave stepFails(checkedsave::Step step, int error = EIO) {
+        FaultySave fault(step, error);
+        switch (step) {
+            case checkedsave::Step::Flush:
+                fault.calls_.fsync = [error](int) {
+                    errno = error;
+                    return -1;
+                };
+                break;
+            case checkedsave::Step::Close:
+                fault.calls_.close = [error](int fd) {
+                    ::close(fd);  // the descriptor is gone after a failed close too
+                    errno = error;
+                    return -1;
+                };
+                break;
+            case checkedsave::Step::Rename:
+                fault.calls_.rename = [error](const char*, const char*) {
+                    errno = error;
+                    return -1;
+                };
+                break;
+            case checkedsave::Step::SyncFolder:
+                fault.calls_.syncFolder = [error](int) {
+                    errno = error;
+                    return -1;
+                };
+                break;
+            default:
+                break;
+        }
+        return fault;
+    }
+
+    // Installs the fault until the returned guard goes.
+    std::unique_ptr<checkedsave::ReplacedSystemCalls> install() const {
+        return std::make_unique<checkedsave::ReplacedSystemCalls>(calls_);
+    }
+
+    checkedsave::Step step() const { return step_; }
+    int error() const { return error_; }
+
+  private:
+    FaultySave(checkedsave::Step step, int error)
+        : calls_(checkedsave::realSystemCalls()), step_(step), error_(error) {}
+
+    checkedsave::SystemCalls calls_;
+    checkedsave::Step step_;
+    int error_;
+};
+
+}  // namespace tess::test
