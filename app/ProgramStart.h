@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's start up to its main window: the spreadsheet application is
 // registered before the window loads, since the load's start-up check looks
 // for it by name and tells the user it is missing otherwise.

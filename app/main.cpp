@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,12 @@
 #include "checkedsave/CheckedSave.h"
 #include "engine/Engine.h"
 #include "filelist/ui/FileListView.h"
+#include "files/TempWorkbookRegistry.h"
 #include "kernel/EventLoop.h"
 #include "kernel/Failure.h"
 #include "kernel/FileSystem.h"
 #include "kernel/ProgramEnd.h"
 #include "kernel/Version.h"
-#include "files/TempWorkbookRegistry.h"
 
 namespace {
 

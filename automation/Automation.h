@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The object model through which the program drives a spreadsheet application.
 //
 // Modelled on the application's automation objects: every object is reference

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A failed automation call: what kind of failure it is, what the call was
 // doing and to which file, and where in the file the fault lies when that is
 // known. Front ends compose their sentences from these parts; none takes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where automation servers register under a programmatic identifier
 // ("Excel.Application"), and how the program reaches them: a new instance
 // (CreateObject) or a running one (GetObject).

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """A small .xlsb whose first sheet inflates to a large part of number cells,
 content to its last row, so trimming keeps it whole (the shape that makes
 `--explain` hold the most memory: the trimmed sheet is as large as the input's).

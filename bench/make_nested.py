@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes a workbook whose one sheet has content in A1, a formatted row 40 and
 DEPTH extension conditional formats nested inside each other, each over
 A1:B50: the trim deletes rows 2 to 40 and the save rewrites every level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tessaline-package-floor PACKAGE
 // The floor the engine is measured against: the time to inflate every part of
 // a zip package once and to deflate it once at zlib's default level. Prints

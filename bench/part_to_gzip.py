@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes one part of a zip package as a gzip file holding the very same
 deflate data (not deflated again), so that inflating it costs what inflating
 the part costs.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """report.py RESULTS.jsonl: the engine benchmark table, best run per workbook,
 and the targets checked on the workbook whose sheet reaches the last row."""
 import json

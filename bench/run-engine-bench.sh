@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Benchmarks the workbook engine on three generated bloated workbooks and
 # prints, per workbook, open, find, delete-loop and save times and peak memory
 # against the floor measured in the same run (inflating every part of the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Time and peak memory of `tessaline-cli --explain` on large generated
 # workbooks, against the bound of 64 MB plus twice the largest part
 # uncompressed: the padded workbook of run-xlsb-bench.sh (formatted down to

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Nested extension conditional formats, the shape a hostile workbook uses to
 # make a rewrite copy each level's body into its parent's: the trim and save
 # must grow linearly with the nesting. Prints the best of RUNS (default 3)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The whole tessaline-cli process against the floor and against spreadsheet
 # applications, on the full-height workbook and the real-sized one of
 # scripts/make-bloated.py: for each, best of RUNS (default 5) wall seconds

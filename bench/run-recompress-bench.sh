@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Trimming alone against trimming and recompressing, over the OOXML and .xlsb
 # workbooks of ../shared/corpus (or the files and folders given): per-file and
 # total sizes, wall time of each run, and the part-by-part comparison of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Benchmarks the engine on two generated legacy .xls workbooks beside
 # Gnumeric's ssconvert re-saving the same file as .xls in the same run (the
 # fastest peer for .xls on this machine).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The same workbook as .xlsb and as .xlsx, each with its sheet formatted down
 # to row 1,048,576 across 12 columns, trimmed by the engine: the binary
 # workbook must cost no more than the XML one. Prints the best of RUNS

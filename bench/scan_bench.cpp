@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Throughput of the worksheet scan alone, over sheet XML held in memory (no
 // inflating): rows as formatted bloat leaves them, and rows of real content
 // (numbers, shared and inline strings, formulas). Reports bytes per second.

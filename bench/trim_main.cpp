@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tessaline-engine-trim [--json] INPUT OUTPUT
 // Trims every worksheet of INPUT through the workbook engine and saves OUTPUT.
 // Exit status: 0 trimmed and saved, 1 the engine failed (its description on

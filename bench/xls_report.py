@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """xls_report.py RESULTS.jsonl: the .xls benchmark table, best run per
 workbook (engine and ssconvert each at their best), and the targets."""
 import json

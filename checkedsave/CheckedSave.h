@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing an output so that no failure can pass for a saved file. The bytes
 // go to a temporary file created exclusively beside the output; every write
 // is checked, the file is flushed to disk and closed, renamed over the output

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system calls behind a checked save. Tests replace them to make one step
 // fail as a failing disk would; the program never does.
 #pragma once

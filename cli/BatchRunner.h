@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reducing many workbooks N at a time on worker threads, in input order.
 #pragma once
 

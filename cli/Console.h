@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing to the terminal: whole texts at once, and the progress line.
 #pragma once
 

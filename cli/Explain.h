@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tessaline-cli --explain: where each workbook's bytes are and what trimming
 // and recompression would save, without writing anything beside the inputs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which worksheets a trim had to leave as they were, and why: a sheet
 // protected against deleting rows or columns, or a table that needs them,
 // refuses the deletions, and a workbook then shrinks far less than its empty

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tessaline-cli --files-from: the workbooks of a list, taken as it is read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workbooks a list of paths names, taken as the list is read.
 #pragma once
 

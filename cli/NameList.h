@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names read one at a time from a list of paths, such as `find` writes.
 #pragma once
 

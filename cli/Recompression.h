@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The --recompress step of tessaline-cli: the trimmed package deflated again,
 // harder, as it is written to the output.
 #pragma once

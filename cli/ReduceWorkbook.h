@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reducing one workbook from the command line: open on a fresh instance,
 // trim, save straight to the output through the checked save.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What tessaline-cli prints about its outcomes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where each reduced copy goes when the workbooks arrive one at a time.
 #pragma once
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/StreamedTable.h"
 
 #include "cli/Report.h"
-#include "kernel/PrintableText.h"
 #include "files/FileSize.h"
+#include "kernel/PrintableText.h"
 
 namespace tess::cli {
 namespace {

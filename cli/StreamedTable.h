@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The table of tessaline-cli written row by row, as outcomes come.
 #pragma once
 

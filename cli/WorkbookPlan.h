@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which workbooks a command line names, and where each reduced copy goes.
 #pragma once
 

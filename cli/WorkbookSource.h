@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a run's workbooks come from, one at a time in input order.
 #pragma once
 

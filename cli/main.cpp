@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tessaline-cli: reduces workbooks without a display, many at a time.
 #include <unistd.h>
 

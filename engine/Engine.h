@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workbook engine's public entry points: all a front end needs besides
 // the automation interface.
 #pragma once

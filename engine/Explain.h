@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a workbook's bytes are, read without writing anything: the parts of a
 // package or the streams of a compound file, and every worksheet's used range
 // and content end. What can be read is reported even when something else in

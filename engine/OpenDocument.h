@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening a workbook file of any supported format: the format is told by the
 // file's content, never by its name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reduces a workbook with the engine exactly as the program does
 // (openTrimSave: one automation call per deleted row or column) and records
 // what each worksheet's trimming found and did, timing each phase. Used by the

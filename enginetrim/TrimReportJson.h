@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The trim report as one line of JSON, for scripts and the fidelity checker.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder-choice dialog every "pick a folder" button shares.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's handlers that fill and empty the input list. No widgets:
 // dialogs go through the dialog seam, so tests drive every handler.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input workbook list: paths in insertion order, duplicates allowed, each
 // stored exactly as the add path built it. A model, so a view shows 100,000
 // entries without one widget per entry.

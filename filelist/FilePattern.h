@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File-name patterns as users of Windows file dialogs and "dir" know them:
 // "*" and "?" wildcards, compared without regard to case, where "*.*" also
 // matches names without a dot and "*.xl*" matches Book1.XLS.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder routines shared by every way of adding many files at once.
 // Folder lists hold paths that end in "/"; names are bare file names.
 #pragma once

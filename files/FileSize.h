@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Measuring a file's size and rendering a size as the results list shows it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Naming and copying the reduced workbooks into the output folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names for the temporary copies a run writes: "tavrin" and eight digits 1 to
 // 9 in the temporary folder, with the source's extension so the copy keeps
 // the look of its format.

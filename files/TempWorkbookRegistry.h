@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a run may leave behind when it is killed (temporary workbooks and the
 // save temporaries NAME.XXXXXX beside a file being saved), recorded so the
 // next run can remove it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private folder for the files one fuzz process writes, made once per process.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Trims a bare .xls workbook stream the way the program trims a workbook
 // (rows below and columns right of the last content cell, one deletion at a
 // time, refusals skipped) and writes it again. Shared by the record fuzz

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the compound-file container: each input is read, every stream read,
 // and written back twice (unchanged, and with a stream replaced across the mini stream
 // cutoff). A refusal (EngineError) is a clean answer. What the writer writes must read back

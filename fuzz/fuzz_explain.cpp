@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for --explain, which reads files nobody has checked yet:
 // the byte-exact central directory reader, the package, the compound file and
 // every worksheet, on whatever they hold. It must describe damage, never

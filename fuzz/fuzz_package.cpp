@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the engine's package and worksheet readers: each input
 // is written to a file, opened through the automation interface, trimmed the
 // way the program trims and saved. A refusal (automation::Error) is a clean

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the package checks that run beside libzip, on inputs
 // that need not get past libzip first: the stored central directory (raw
 // names, entries sharing data), the watch for declarations in a part's first

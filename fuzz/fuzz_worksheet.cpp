@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the worksheet reader and writer: each input is taken as
 // the XML of a worksheet, wrapped in an otherwise valid package (stored, so the
 // mutations reach the XML rather than breaking the compression), then opened,

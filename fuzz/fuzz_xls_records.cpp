@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the .xls record reader, sheet scan and writer: each
 // input is a bare workbook stream, trimmed as the program trims and written
 // again; the written stream must read again and trim to itself. A refusal

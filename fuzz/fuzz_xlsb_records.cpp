@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the binary workbook records: each input is taken as a
 // worksheet part (and as a workbook and a table part), read, trimmed as the
 // program trims and written again. A part that reads cleanly must, once

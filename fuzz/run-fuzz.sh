@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds a fuzz target with clang in build-fuzz/ and runs it for SECONDS.
 #   fuzz/run-fuzz.sh [package|package_checks|explain|worksheet|cfb|xls_records|xlsb_records] [SECONDS] [JOBS]    (package, 600, 1)
 # package:   whole files: the zip reader, relationships and everything after.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """wrap-worksheet.py SHEET.xml PACKAGE.xlsx: wraps a worksheet found by the
 worksheet fuzz target in a valid package, to keep it in fuzz/crashers."""
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one seam through which the program asks the user anything or hands work
 // to the desktop shell. The Qt implementation is installed at start-up; tests
 // install a scripted one that records what was asked and answers as told.

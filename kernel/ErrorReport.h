@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The common error report: a warning box naming the failure, the handler and
 // the number of the step that failed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Yielding to the event loop from long work on the user-interface thread.
 #pragma once
 

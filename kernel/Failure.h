@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exception the program's own routines throw: its text is the description
 // the common error report shows to the user.
 #pragma once

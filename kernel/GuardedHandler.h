@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The numbered-step error trap of every push-button handler.
 //
 // Each numbered step runs guarded: a step that throws shows the common error

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the rest of the program may touch of the main window, without widgets:
 // its two progress bars, its pointer, its visibility, and whether a reduction
 // run is in progress (the input list is locked meanwhile).

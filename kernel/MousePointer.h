@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A window's pointer shape. Long operations set the hourglass; the hover rule
 // switches between arrow and hand but never replaces the hourglass.
 #pragma once

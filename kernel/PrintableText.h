@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text that may carry names from files or folders, made safe for a terminal
 // or a message box: control characters and bidirectional overrides are
 // written as \xNN or \uNNNN, and a text past maxLength keeps its start and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Work that must happen however the program ends (closing a window, a signal,
 // an exception reaching main): removing temporary workbooks, for instance.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a progress bar holds: a value (a double, passed unrounded), a maximum
 // and a text shown inside the bar. Logic writes here; the widget follows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The per-user settings store: text values under application "Quorvane",
 // section "Tessaline". Nothing is cached: every read goes to the store.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Noticing a spreadsheet-application instance the user already runs. Fresh
 // instances per workbook are started by OpenWorkbook (trim/OpenWorkbook.h).
 #pragma once

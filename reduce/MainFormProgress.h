@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Trimming progress shown on the main window: the worksheet share on the
 // first bar, the deletions on the second, the hourglass while busy, and a
 // yield to the event loop so the windows stay responsive.

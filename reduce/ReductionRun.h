@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "Start Reducing": every listed workbook is opened on a fresh instance,
 // trimmed, saved under a temporary name and measured, one results row each.
 // Each numbered step runs guarded, so a failing workbook costs its reports

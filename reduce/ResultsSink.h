@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a reduction run puts what it learns: the results rows and the list of
 // temporary workbooks, kept aligned with the input list position by position.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The numbered steps of one workbook within a run. The first step that fails
 // is reported once; the workbook's later steps are then skipped, since each
 // of them would only fail again for a workbook that never opened, and the run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where "Save Results" writes: a folder text that defaults to the desktop and
 // is remembered between program starts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The results window's behaviour without its widgets: the rows, the temporary
 // workbooks (mColFiles), the output folder, and the handlers of "...",
 // "Save Results", "< Back" and closing. The window binds its controls here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The results rows: one per input workbook, with its size before and after.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Removing the temporary workbooks a run left behind.
 #pragma once
 

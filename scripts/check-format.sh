@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Fails when a tracked C++ file drifts from .clang-format; run by ./test.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."

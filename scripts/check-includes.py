@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Fails when an include runs against the dependency list of README.md.
 
 The list follows the line "What depends on what" in README.md: indented lines

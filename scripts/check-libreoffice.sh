@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Trims workbooks through the engine and has LibreOffice (headless) open every
 # output: each must load without error, and each sheet must show LibreOffice
 # the same cells as the input does (compared as CSV, every sheet).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Has LibreOffice (headless) open recompressed workbooks beside their plainly
 # trimmed twins: each must load, and every sheet must show the same cells.
 #   scripts/check-recompressed-libreoffice.sh TRIMMED_DIR RECOMPRESSED_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Draws the program's own pictures: the hand cursor, the splash picture and
 the program icon. Run it again after changing a drawing; its output is kept
 in assets/ so a build needs no Python.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Generates bloated workbooks: content in a corner, formatting far beyond it.
 
     make-bloated.py big DIR     the three benchmark workbooks (about 8 MB, 1 MB, 3 MB)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package from a release build (build-deb/), checks it with
 # lintian, and installs it into a scratch root with dpkg -x to run
 # `tessaline-cli --help` from there. On demand; prints the package's path at

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Draws the main window (with and without the skin, idle and during a run), the
 # results window, the splash and some message boxes to PNG files
 # for a look by eye:  scripts/screenshot.sh [OUTPUT_FOLDER]   (default: shots/)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The project's source files that carry a licence line, one path a line,
 # relative to the project root: C++ sources and headers, Python, shell and
 # CMake files, and scripts without an extension that start with a shebang.

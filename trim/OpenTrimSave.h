@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reducing one workbook file: open it on a fresh instance, trim every
 // worksheet, save the result. The command line and the benchmarks run this;
 // the window's run takes the same steps one by one, each guarded on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "trim/OpenWorkbook.h"
 
 #include "automation/Registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening one workbook on a fresh spreadsheet-application instance.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What trimming tells the world while it works. The windows show it on the
 // main window's progress bars; the command line ignores it; the benchmarks
 // and the engine's checks record what was found and deleted, and time it.

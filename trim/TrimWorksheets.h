@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Making a workbook smaller: on every worksheet, delete the rows below and the
 // columns right of the last cell with content, as far as the used range goes.
 #pragma once

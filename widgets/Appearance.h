@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's look: centring, the skin and the button-face colours.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a Windows cursor file (.CUR): its first image and its hot spot.
 #pragma once
 

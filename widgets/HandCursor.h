@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The custom pointer picture loaded from a Windows cursor file.
 #pragma once
 

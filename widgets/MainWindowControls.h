@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's controls, handed to the subsystems that wire their
 // handlers to them. Header only, so those subsystems need not link the window.
 #pragma once

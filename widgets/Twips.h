@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window geometry is designed in twips; 15 twips make one pixel at 96 dpi.
 #pragma once
 

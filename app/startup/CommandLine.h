@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window program's command line: paths to list, --help and --version.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The start-up check that the spreadsheet application can be started.
 #pragma once
 

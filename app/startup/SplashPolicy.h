@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the start-up splash shows and where, without widgets: whether it is
 // due, which picture, and the window's layout in twips.
 #pragma once

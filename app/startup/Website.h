@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The occasional opening of the maker's web site at start-up.
 #pragma once
 

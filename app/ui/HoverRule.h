@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pointer movement over the main window: the hand over a push button, the
 // arrow over the list and the background, and never over a busy hourglass.
 #pragma once

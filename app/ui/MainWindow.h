@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Form1, the main window: a thin frame of controls over MainFormState and the
 // input list. Behaviour lives in the handlers the subsystems bind to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A progress bar that follows a ProgressBarModel: the model keeps the exact
 // value as a double, the bar draws it in fine steps with the model's text
 // inside.

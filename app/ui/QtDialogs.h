@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog seam on real Qt dialogs: message and input boxes, the file-open
 // and folder dialogs, and the desktop's opener for folders and web addresses.
 #pragma once

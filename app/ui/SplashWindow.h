@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The start-up splash: a picture from the program's "Splash" folder, framed
 // by four thin lines, with "Hide this at next startup" beneath it.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes the sample workbooks shipped in the program's "Samples" folder.
 
 Each sample holds a little content and formatting that runs far beyond it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Throughput of tessaline-cli over a folder of bloated workbooks, at one and
 // at two workbooks at a time: workbooks per second and bytes saved.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Times "Add All Excel File(s) In Folder" over a generated tree of N folders
 // with M files each (default 1,000 x 100 = 100,000 files) and reports the
 // time per listed entry and the peak memory, for trees of growing size so

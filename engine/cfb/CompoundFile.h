@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A compound file (the container of legacy .xls workbooks): a small file system of storages
 // and streams inside one file. Read whole and checked at open; written anew with chosen
 // streams replaced and everything else kept as read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What reading a compound file found: the file's bytes and where each stream lies in them.
 #pragma once
 

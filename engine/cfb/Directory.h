@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The directory: one 128-byte entry per storage or stream, siblings linked as a binary tree
 // below their parent storage.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bytes of a whole compound file, held for as long as any reader of it lives.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fixed numbers of the compound-file layout and little-endian writes into it. Reads go
 // through engine/core/ByteReader, which checks each one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 512-byte header at the start of a compound file.
 #pragma once
 

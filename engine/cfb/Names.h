@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Entry names: the format's case-insensitive comparison.
 #pragma once
 

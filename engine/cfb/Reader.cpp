@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a compound file: header, allocation tables, directory, then every reachable stream's
 // chain, each checked against the file before anything is read through it.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/cfb/SectorChains.h"
 
 #include "engine/cfb/Format.h"

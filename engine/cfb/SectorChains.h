@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Follows sector chains through an allocation table. Every step is checked: a chain that
 // loops, leaves the table or the file, runs into a free or reserved sector, or uses a sector
 // another chain already holds is damage. One walker sees every chain of its table, so each

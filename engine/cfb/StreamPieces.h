@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stream's bytes as consecutive pieces of the file, without copying them: neighbouring
 // sectors are handed over as one piece.
 #pragma once

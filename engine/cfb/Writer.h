@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing a compound file anew from what was read, with chosen streams replaced.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Letter case of names the formats compare without it (part names, sheet
 // names, built-in names). ASCII only, and never the locale's: a program
 // started in another locale must match the same names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Little-endian fields read from bytes with their bounds checked. A read past
 // the end throws EngineError with the kind the caller chose, the part or
 // stream, and the offset of the field within it, so no caller has to check

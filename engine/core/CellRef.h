@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A1-style cell and range references as they appear in worksheet attributes.
 #pragma once
 

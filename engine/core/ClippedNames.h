@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built-in names that hold plain addresses for the application's own
 // use: the print area, the autofilter's range and the advanced filter's
 // criteria and extract ranges. A spreadsheet application shrinks them when it

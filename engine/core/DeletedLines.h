@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows (or columns) deleted from a worksheet, kept as sorted runs of
 // original numbers. Deleting the same current row over and over (as trimming
 // does) extends the last run, so each deletion costs constant time; a

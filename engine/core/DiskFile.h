@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An output file on disk whose every step is checked: each write to the end
 // (short writes and interruptions are retried), then fsync and close. A
 // failure at any step is an EngineError(WriteFailed) with the system's

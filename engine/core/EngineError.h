@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Why the engine cannot read or write a workbook, without the file's name:
 // the kind of failure, where in the file it lies when known, and a reason a
 // user can act on. The workbook wraps it into a sentence naming the file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The row and cell level of a worksheet scan, fed in file order by a format's
 // reader: checks that rows and cells come in order and inside the sheet, and
 // builds the run-length row index and the content bounds of SheetExtent.

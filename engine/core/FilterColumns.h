@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An autofilter after the deletions: its range is clipped like any other,
 // and its filter columns, numbered from the filter's first column, follow
 // their column. One on a deleted column (or outside the filter) goes; one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The state every automation object of one engine instance shares: whether
 // the instance has quit, how it opens files, and its open workbooks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sheet limits and the bounds the engine enforces on untrusted packages.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bytes a workbook keeps in memory beyond its cell data (the elements or
 // records of its worksheets around the cells), counted across all its
 // sheets: every sheet's are held from the open to the save, so a bound per

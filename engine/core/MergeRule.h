@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A merged range after the deletions. The application keeps no merge of a
 // single cell (it would merge nothing), so one clipped down to one cell goes
 // like one lying wholly in deleted cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built-in names that hold plain addresses (print area, the autofilter's
 // range, advanced-filter criteria and extract ranges) after the deletions.
 // A spreadsheet application shrinks these itself when it deletes rows or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parsed formula of a built-in name that holds plain addresses, as the
 // binary formats store it, read into areas, clipped (see NameAreas) and
 // written back.

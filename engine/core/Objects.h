@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The engine's automation objects: application, workbooks, worksheets and
 // ranges over the workbook files an instance has open, in any format.
 #pragma once

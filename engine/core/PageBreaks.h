@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Page breaks after the deletions. A break is stored as the number of the
 // line before it (1-based; 0 for a break before the first line) and stays
 // with that line: it goes when the line was deleted and follows it otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text that came from a file (part, element and sheet names, cell
 // references) made safe to show: control characters, which would drive a
 // terminal, and bidirectional overrides, which would reorder what is shown,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a range lies once rows and columns were deleted: the part of it that
 // survives, renumbered. Every record or element that carries ranges (merges,
 // conditional formatting, validations, selections, filters, tables...) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A selection after the deletions: its active cell moves as a place does
 // (see ViewCorner), its ranges are clipped, and a selection left without a
 // range selects its active cell. The index of the active range means nothing

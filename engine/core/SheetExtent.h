@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a format's scan of one worksheet tells the core: which rows and
 // columns are used and how, where the content ends, and what must not be
 // deleted. Kept compact (runs of rows, not cells) so that a sheet of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text stored as UTF-16 in files, as the UTF-8 the engine speaks. A surrogate
 // without its partner (and a last byte without its pair) becomes U+FFFD:
 // invalid UTF-8 must never leave the engine, in names or in messages.

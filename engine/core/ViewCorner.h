@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cells that say where the user was: the active cell, a view's top-left cell
 // and a pane's. They point at a place rather than at content, so a cell in
 // deleted lines moves to the last line kept before it instead of going.

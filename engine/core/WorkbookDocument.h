@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One open workbook in some file format: what each format implements. The
 // core keeps the used-range and deletion bookkeeping and the save through a
 // temporary file; a format reads its file and writes it again.

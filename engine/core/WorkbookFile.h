@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An open workbook file of any format: the path it was opened from, its
 // worksheets, and saving it through a temporary file renamed into place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One worksheet of an open workbook, in any format: what its scan found, the
 // rows and columns deleted so far, and the questions trimming asks of it.
 // Formats derive from it to keep what they need for saving.

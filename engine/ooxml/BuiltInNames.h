@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built-in names that hold plain cell addresses (see core/NameAreas), as
 // the workbook part writes them: a text of addresses, read into areas and
 // written back. Every other name and every formula stays as written: the

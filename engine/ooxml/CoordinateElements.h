@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rewrites the worksheet elements outside the cell data that carry cell
 // coordinates (dimension, selections and panes, column definitions, merged
 // ranges, conditional formatting, data validation, protected ranges, ignored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A workbook package in SpreadsheetML (.xlsx, .xlsm, .xltx, .xltm, strict or
 // transitional): its worksheets as found by one scan each, and the package
 // written again with the trimmed worksheets and their tables rewritten.

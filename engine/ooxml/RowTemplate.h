@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Bloat repeats one row down a sheet with only its number changing: every
 // row formatted alike, the same styled cells in each. Once a row has been read
 // tag by tag, the next one is compared with its bytes and, when they match

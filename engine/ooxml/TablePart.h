@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Table parts (xl/tables/tableN.xml): the ranges a worksheet's tables cover,
 // and their rewriting when rows around or inside them are deleted.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A small, bounds-checked pull scanner over the tags of an XML stream.
 //
 // Worksheet cell data runs to hundreds of megabytes of rows and cells; a full

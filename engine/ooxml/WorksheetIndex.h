@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the engine knows about a worksheet part after one streaming pass:
 // a compact, run-length index of its rows (not the cells themselves), the
 // content and formatting bounds, and the bytes around the cell data, which

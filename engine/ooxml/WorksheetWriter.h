@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes a worksheet part with deleted rows and columns taken out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which inflater reads the packages' deflated parts. ISA-L inflates several
 // times faster than zlib, and inflating is most of the cost of opening a
 // bloated workbook; zlib (inside libzip) serves builds without ISA-L. Both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One deflated part inflated with ISA-L as it is read, its CRC-32 computed on
 // the way and compared with the stored one at the end of the data, as zlib's
 // path through libzip does.

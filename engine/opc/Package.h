@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workbook's zip package: the only module that calls libzip.
 //
 // Opening checks what the file is (zip package, compound file, anything else)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Deflating a saved package's parts again, harder than the writing
 // application did, without changing a byte of what any reader sees: each
 // part's uncompressed bytes, CRC, name, order, timestamps, flags and extra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Package relationships (the _rels parts) and how their targets resolve to
 // part names.
 #pragma once

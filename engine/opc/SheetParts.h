@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the sheets a workbook part lists are: each entry names a
 // relationship of the workbook part, which names the sheet's part. Shared by
 // the XML and binary workbooks, which list sheets alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The temporary files that hold a workbook's new parts until the package is
 // written: anonymous (gone however the program ends), closed by their owner
 // or by libzip once it has taken one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The package's main part: the part the package relationship of type
 // officeDocument names, for workbooks in XML and in binary records alike.
 #pragma once

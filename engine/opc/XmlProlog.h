@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Watches the first bytes of a part as they are inflated for a document type
 // declaration. One can only stand in an XML document's prolog (before its
 // first element), so the watch ends there: it costs nothing on the rest of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reads the small XML parts of a package (relationships, the workbook part,
 // tables) with expat, refusing document type declarations so that no entity
 // can be declared or expanded. The only module that calls expat.

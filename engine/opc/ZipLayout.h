@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The central directory of a zip package, read byte by byte beside libzip.
 // The open checks what libzip does not show: each entry's name as stored
 // (libzip turns a NUL into a space) and where its data lies, so that entries

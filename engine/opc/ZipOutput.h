@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A libzip source that writes a new archive into an OutputFile, so that a
 // package is saved through the same checked writer as every other format
 // instead of libzip's own temporary file.

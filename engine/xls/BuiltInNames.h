@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workbook globals with the built-in names that hold plain addresses
 // (print area, the autofilter's range, advanced-filter criteria and extract
 // ranges) clipped to the cells their sheets keep. Every other record, and

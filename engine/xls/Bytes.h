@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Little-endian fields of BIFF records. Reads go through the checked reader
 // (a field past its record throws EngineError); writes go into data the
 // caller sized.

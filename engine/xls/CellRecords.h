@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cell records of a worksheet, listed once for the scan and the writer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The records outside the cell table that carry rows or columns, clipped to
 // the deletions: each function takes a record's data and returns its new
 // data, or nothing when no row or column of it is left. Data that cannot be

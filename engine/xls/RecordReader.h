@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Walks the records of a BIFF stream: a 2-byte type, a 2-byte length and
 // that many bytes of data. Every header and every length is checked against
 // the stream, so a record never reaches past the bytes that hold it. Data too

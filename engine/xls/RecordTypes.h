@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The record types the .xls engine reads or changes. Every other record is
 // copied as it is.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One pass over a worksheet's substream: which rows and columns are used,
 // where the content ends and whether the sheet refuses deletions. The
 // DIMENSIONS record is not trusted for any of it: writers get it wrong.

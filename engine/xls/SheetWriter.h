@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes a worksheet substream again with its deletions applied: ROW and
 // cell records on deleted lines go and the rest are renumbered, records that
 // carry ranges are clipped, DIMENSIONS names the new used range, and INDEX

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where things are in a workbook stream: the globals substream, and for each
 // sheet its BoundSheet entry and its own substream. Read once at open; all
 // positions are byte offsets into the stream.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes the workbook stream again: the globals as they were but for each
 // sheet's stream position and the built-in names clipped to the trimmed
 // sheets, changed worksheets rewritten, every other substream and any bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which stream of a compound file holds the workbook: "Workbook" (Excel 97
 // and later) or "Book" (Excel 5/95). Opening and explaining a workbook look
 // it up here, so they never disagree about which stream it is.

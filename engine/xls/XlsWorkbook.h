@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A legacy binary workbook (.xls, .xlt, .xla: Excel 97-2003, and Excel 5/95
 // where the same records serve) in its compound file.
 #pragma once

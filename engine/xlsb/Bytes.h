@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Little-endian fields of record data, read with their bounds checked, and
 // records written back with a header of their own.
 #pragma once

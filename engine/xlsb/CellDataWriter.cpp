@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/xlsb/CellDataWriter.h"
 
 #include "engine/core/Limits.h"

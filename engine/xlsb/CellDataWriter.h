@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows and cells of a binary sheet's cell data with rows and columns
 // deleted: a surviving row is renumbered (its column spans, a loading hint,
 // clipped), a deleted row goes with every record up to the next row, a cell

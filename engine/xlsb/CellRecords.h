@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fields of row, cell and range records the engine reads and rewrites.
 // Rows and columns are stored 0-based; these give and take 1-based numbers.
 #pragma once

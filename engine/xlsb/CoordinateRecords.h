@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The records around a binary sheet's cell data that carry rows or columns,
 // decoded into the core's geometry and encoded back: each function takes a
 // record's data and returns its new data, or nothing when the record goes.

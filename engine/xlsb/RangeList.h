@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lists of ranges (a 32-bit count, then four 32-bit fields per range) as
 // selections, conditional formatting, data validation and ignored errors
 // store them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The records of a binary workbook part, one at a time.
 //
 // A record is a type (one or two bytes, seven bits each), a size (one to four

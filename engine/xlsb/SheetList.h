@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sheets a binary workbook part lists, in workbook order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One pass over a binary worksheet part: where its content ends, how far its
 // used range reaches (from the rows and cells, never from the stored
 // dimension), its protection, and the tables it relates.

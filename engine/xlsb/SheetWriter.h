@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Streams a binary worksheet part again with rows and columns deleted.
 //
 // Rows of the cell data that survive are copied, renumbered where rows

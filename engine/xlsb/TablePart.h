@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Binary table parts (xl/tables/tableN.bin): the range a table covers, and
 // the part again with that range, its autofilter and sort state moved and
 // clipped to the rows and columns that survive.

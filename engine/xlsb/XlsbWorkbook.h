@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A binary workbook package (.xlsb): its worksheets as found by one scan of
 // their records each, and the package written again with the trimmed
 // worksheets and their tables rewritten.

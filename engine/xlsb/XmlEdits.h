@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small edits of the package's XML parts that a dropped part needs: its
 // relationship and its content type entry go with it.
 #pragma once

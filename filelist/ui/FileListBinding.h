@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Connects the main window's list and its buttons to the file-list handlers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The input list's view: a report-style list with one column that accepts
 // dropped files and reports the Delete key and double-clicks.
 #pragma once

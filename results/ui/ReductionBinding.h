@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Connects "Start Reducing" to the reduction run and its results window.
 #pragma once
 

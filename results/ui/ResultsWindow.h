@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The results window: a thin frame of controls over ResultsForm.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command lines of both programs: --help and --version as GNU programs
 // answer them, and the window program's paths.
 #include <gtest/gtest.h>

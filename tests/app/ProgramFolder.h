@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A temporary program folder: the files "beside the program" for one test.
 #pragma once
 

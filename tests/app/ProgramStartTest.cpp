@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's start in the order main() runs it: the spreadsheet
 // application answers to its name before the main window's load looks for it.
 #include <gtest/gtest.h>
 
 #include "app/ProgramStart.h"
 #include "automation/Registry.h"
-#include "tests/support/FakeExcel.h"
 #include "tests/app/ProgramFolder.h"
+#include "tests/support/FakeExcel.h"
 #include "tests/support/ScriptedDialogs.h"
 
 TEST(ProgramStart, RegistersTheSpreadsheetApplicationBeforeTheMainWindowLooksForIt) {

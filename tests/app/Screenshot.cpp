@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Draws the main window, the results window and the splash to PNG files for a
 // look by eye:
 //   tessaline-screenshot OUTPUT_FOLDER [PROGRAM_FOLDER]

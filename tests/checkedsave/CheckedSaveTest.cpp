@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one checked save: each step that can fail is made to fail, and the
 // output must be either what was there before or the whole new file, with
 // nothing left beside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tessaline-cli as users run it, on real workbooks with the real engine.
 #include <fcntl.h>
 #include <gtest/gtest.h>

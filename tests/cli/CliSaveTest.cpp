@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tessaline-cli's reduction with the real engine when the disk fails after
 // the last byte: every such failure is a failed workbook, never a saving.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tessaline-cli --recompress and --explain, checked by independent readers:
 // python's zipfile and openpyxl.
 #include <gtest/gtest.h>

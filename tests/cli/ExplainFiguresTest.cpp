@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The savings --explain prints are what reducing the same workbooks writes:
 // its trimmed and recompressed sizes against the real outputs' sizes.
 #include <gtest/gtest.h>

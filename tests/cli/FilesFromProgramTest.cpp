@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tessaline-cli --files-from as users run it: lists from find, from a file
 // and from standard input, and the batch examples of README.md.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workbooks taken from a list as it is read: the options, the list reader,
 // the planning against what came before, and the runner's order and window.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Compares recompressed packages with plainly trimmed ones: every part's
 uncompressed bytes, name, order, timestamp and extra field equal; for
 workbooks openpyxl reads, the same values, formulas and styles. Prints one

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Checks `tessaline-cli --explain --json` against independent readers:
 python's zipfile for every part's compressed and uncompressed size, openpyxl
 for each worksheet's used range and last content row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every way a file can be unfit to reduce, in one table: opening it fails with
 // the right kind of error (and the part it lies in, where that is known), the
 // user's sentence names the file around the engine's reason, and nothing is

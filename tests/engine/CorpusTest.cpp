@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workbooks written by real applications: every OOXML and binary one opens,
 // trims and saves, and reopens with the same content and a used range that
 // ends at its last content cell; every other file is refused with a

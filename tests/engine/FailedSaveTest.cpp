@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A save that fails part-way (a full disk, a lost connection) is reported as
 // a failure naming the target, leaves no temporary file behind and puts
 // nothing under the final name; a file already there stays as it was. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small workbooks built in memory for the engine's tests, and the program's
 // own trimming, driven through the automation interface.
 #pragma once

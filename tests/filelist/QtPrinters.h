@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lets failed assertions show Qt strings as text instead of bytes.
 #pragma once
 

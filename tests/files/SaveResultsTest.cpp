@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The copy behind "Save Results" and tessaline-cli under failing writes,
 // full disks, links and private inputs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Paths: trailing slashes, joining, and whether a file or folder exists.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ending the program: the hooks run once, newest first, and a close that
 // arrives while a handler yields ends the process on the spot.
 #include <gtest/gtest.h>

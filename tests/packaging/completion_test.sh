@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Sources the completion of tessaline-cli in a plain bash (no bash-completion
 # package) and completes options, the value of -o, and paths.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The menu entry passes desktop-file-validate, opens files given to it, and
 # offers the program for every kind of workbook it reads.
 set -euo pipefail

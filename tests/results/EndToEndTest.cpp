@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole flow on real workbooks with the real engine: add, "Start
 // Reducing", the results, "Save Results", "< Back".
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // "Start Reducing" and "Save Results" on legacy .xls, a legacy template and a
 // binary .xlsb workbook: the window's run treats them exactly as .xlsx.
 #include <gtest/gtest.h>

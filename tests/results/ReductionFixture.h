@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A stand-in for the main window as the reduction run sees it: the state, the
 // input list and "Start Reducing", bound to the run and its results window.
 #pragma once

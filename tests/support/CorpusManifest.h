@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared corpus of real workbooks beside the project, as its MANIFEST.tsv
 // lists them. Columns are found by their names in the header line, so a
 // column added to the manifest moves nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one writer the tests use to make saves fail as a full disk does. It
 // either keeps what it is given in memory or passes it on to another writer
 // (the real file of a save), until a budget of bytes has gone through: then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Spreadsheet applications for tests. FakeExcel is scripted: worksheets are
 // grids of content cells plus a formatted block, and every call that matters
 // is logged. IdleApplication only starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one fault-injecting writer of the tests: for as long as it lives, every
 // checked save in the process fails at the step it is told to, as a failing
 // disk would (a full disk part way through, a write of nothing, a flush,

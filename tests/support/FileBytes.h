@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole files as bytes, for tests that compare or patch what was saved.
 #pragma once
 

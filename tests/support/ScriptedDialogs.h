@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A dialog seam for tests: records every request and answers from a script.
 // Installed for its lifetime; the previous seam comes back afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The order in which Tab visits a window's controls, for the layout tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A temporary folder for one test, with helpers to lay out files in it.
 #pragma once
 

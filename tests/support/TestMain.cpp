@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every test program starts here: a QApplication on the offscreen platform and
 // a settings file of its own, so no test reads or writes the user's settings.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening on a fresh instance, and the open-trim-save sequence around it.
 #include <gtest/gtest.h>
 

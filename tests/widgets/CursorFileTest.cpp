@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the hand pointer's cursor file: its hot spot and its first image.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The splash: whether it is due, its picture beside the program and its layout.
 #include <gtest/gtest.h>
 

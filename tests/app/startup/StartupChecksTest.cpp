@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The start-up steps that ask nothing of the windows: the spreadsheet check,
 // the web-site draw, the help notice and where settings go.
 #include <gtest/gtest.h>

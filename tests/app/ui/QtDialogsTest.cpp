@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the Qt dialogs' results are put into the forms the program expects.
 #include <gtest/gtest.h>
 

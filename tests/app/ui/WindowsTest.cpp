@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shell's windows driven without a display: the main window's layout and
 // start-up, the hover rule, the splash, the colours and the progress bars.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared by the compound-file tests: files, an in-memory output, and olefile as the
 // independent reader to compare with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Damaged compound files: each must be refused as a damaged package with a reason that says
 // what is wrong, never read through (the tests run under the address sanitizer).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading real compound files: everything the engine reads must match what olefile reads.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing compound files anew: olefile must read back every entry as it was, with only the
 // replaced streams' bytes changed, in either version.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Copies a compound file into version 4 (4,096-byte sectors) with olefile as the reader:
 same directory entries, same stream bytes. The layout differs on purpose from the engine's
 writer: regular streams in reverse order, then the mini stream, the directory, the mini

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Prints what olefile reads from a compound file, one line per entry the tree reaches:
 id, name (UTF-16LE hex), type, colour, left, right, child, CLSID, state bits, created,
 modified, size, and for streams the length and CRC-32 of the bytes olefile reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every read past the end of the data throws the caller's kind with the
 // stream and the offset where the data ends; reads inside it are
 // little-endian, whatever the machine.

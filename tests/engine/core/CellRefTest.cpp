@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A1 references as worksheets write them: what is accepted, what is refused
 // (so a damaged or hostile part cannot place a cell outside the sheet), and
 // names written back the way they were read.

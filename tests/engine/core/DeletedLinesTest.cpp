@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The deletion bookkeeping every saved coordinate goes through.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The row and cell level of every sheet scan: what a stream of rows and cells
 // builds (runs of rows, the content bounds) and which streams it refuses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Each format's encoding of the records and elements the geometry rules
 // apply to, written for one value, rewritten by that format's own code and
 // read back, so one table of cases can be run through every format.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Engine instances as the program reaches them: new and running instances,
 // the workbook collection, waiting and quitting, and independence between
 // threads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Clipping the formula of a built-in name (print area, filter ranges) to the
 // cells a sheet keeps: one table of formulas as the binary formats store
 // them, each with the formula expected after the deletions, or none when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text from files shown in messages: nothing that drives a terminal or
 // reorders what is shown, and never longer than asked, whatever the bytes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One table per geometry rule. Each case is run through every format's own
 // encoding (an element of a worksheet part, a BIFF record, a binary record),
 // so a format that decoded or encoded a rule's input differently would fail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF-16 from files becomes valid UTF-8 whatever the units: pairs join,
 // anything unpaired shows as U+FFFD.
 #include <gtest/gtest.h>

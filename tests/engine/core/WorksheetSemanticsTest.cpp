@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the engine answers about a worksheet: content, used range, the last
 // content cell, and which deletions it accepts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared by the engine's fidelity, broken-input and replay tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Trims real and generated workbooks through the engine, then has an
 // independent reader (openpyxl and Python's own zip and XML readers) compare
 // each output with its input: see compare_workbooks.py for what is compared.

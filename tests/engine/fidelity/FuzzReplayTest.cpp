@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replays the fuzzer's seed corpus and every crasher it has found through the
 // engine: each input is either trimmed and saved or refused with a description
 // naming the file, never a crash, a hang or another kind of exception.

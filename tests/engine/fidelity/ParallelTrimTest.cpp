@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Engine instances are independent: the command-line front end trims several
 // workbooks at once on different threads. Doing so must give the very bytes
 // that trimming them one after another gives.

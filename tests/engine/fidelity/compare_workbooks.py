@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """compare_workbooks.py INPUT OUTPUT REPORT.json
 
 Checks a trimmed workbook against its input, reading both independently of the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """make_broken.py DIR [BOMB_MIB]
 
 Writes hand-made bad workbook packages into DIR, one per way a file can be

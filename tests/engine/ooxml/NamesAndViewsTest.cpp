@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What trimming does outside the cell data that a reader sees first: the
 // built-in names printing and filtering use, where views and panes start,
 // and sheet entries that reach no part.

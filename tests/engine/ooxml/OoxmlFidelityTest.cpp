@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workbooks openpyxl writes with every kind of last cell, a note,
 // validations, a merge, a print area of several ranges and a scrolled, frozen
 // view beside the deleted rows and columns, trimmed through the automation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A row that repeats the one before it but for its number is taken as read
 // the same way without walking its tags. Fed one byte at a time the scan
 // never holds a whole row ahead and reads every tag, so each sheet's index

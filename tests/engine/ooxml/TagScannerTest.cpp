@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The worksheet scanner reads untrusted bytes in chunks. Whatever the chunks
 // (every cut position, tiny pieces, its own 256 KiB buffer), it must see the
 // same tokens, attributes and offsets as over the whole text in memory, hand

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Trimming through the automation interface and saving: what the saved
 // worksheet holds, what stays byte for byte, and how saving fails.
 #include <gtest/gtest.h>

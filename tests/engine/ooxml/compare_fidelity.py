@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Checks a trimmed workbook of make_fidelity.py against its input with openpyxl.
 
     compare_fidelity.py INPUT OUTPUT ROWS COLUMNS

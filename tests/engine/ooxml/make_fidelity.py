@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes .xlsx workbooks with openpyxl whose last content cell is each kind
 of cell, with a note, validations, a merge, a print area of several ranges
 and a scrolled, frozen view next to the rows and columns trimming deletes.

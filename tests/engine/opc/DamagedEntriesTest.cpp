@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Zip entries whose stored bytes cannot be what their headers say: a stored
 // part whose bytes do not match its CRC, and an entry whose data runs into
 // the next entry's local header. Neither may pass as a sound part.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Packages built to hurt: damaged parts the trim does not touch, declarations
 // outside the worksheets, names that hide characters, entries sharing data,
 // nesting and sizes meant to exhaust time or memory. Each is refused at open

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing a package with replaced parts: a replaced part waits in a
 // temporary file whose last bytes sit in its buffer until the write. When
 // they cannot reach the disk (a full temporary folder), the write fails

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading deflated parts through every inflater this build holds: the same
 // bytes come out for any buffer size, and damaged deflate data, a wrong CRC
 // and sizes other than declared are refused alike by each.

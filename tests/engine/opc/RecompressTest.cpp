@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recompressing a package: every reader must see the same parts, with the
 // same names, order, timestamps and extra fields, in fewer bytes.
 #include <gtest/gtest.h>

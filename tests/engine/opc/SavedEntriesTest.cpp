@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a trimmed package's entries tell a reader besides their bytes: a
 // rewritten part keeps the date its entry had, as the parts copied whole do.
 #include <gtest/gtest.h>

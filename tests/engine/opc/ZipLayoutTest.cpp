@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a zip's central directory byte by byte: the same entries whether
 // sizes and offsets sit in the classic fields or in Zip64 records, and
 // entries that share their data refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workbook streams built record by record for the .xls engine's tests: a
 // globals substream with one BoundSheet per sheet (positions filled in) and
 // the sheets' substreams after it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Compound files laid out by hand for the tests of odd directory trees: a
 // file of version 3 (512-byte sectors) or 4 (4,096) whose entries, links and
 // streams are exactly as given. Streams are empty or at least 4,096 bytes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Compound files whose directory is odd but readable: opening, trimming and
 // explaining them agree, whatever the shape of the tree.
 #include <gtest/gtest.h>

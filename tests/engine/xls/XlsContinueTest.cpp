@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CONTINUE records belong to the record before them: the reader hands them
 // over together, and a saved sheet keeps or drops them with their record.
 #include <gtest/gtest.h>

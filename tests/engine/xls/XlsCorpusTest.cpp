@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every .xls, .xlt and .xla of the shared corpus (when it is there) is
 // reduced with nothing lost, as an independent reader sees it, or refused
 // with a description that fits it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workbooks holding every kind of cell, a note, validations, a merge, a
 // clipped print area and a scrolled, frozen view beside the deleted rows and
 // columns, trimmed and compared with xlrd and olefile (make_fidelity.py,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Saving a trimmed workbook stream: records on deleted lines go, the rest are
 // renumbered or clipped, positions (INDEX, DBCELL, the sheet list) point at
 // what they name, and everything else is copied byte for byte.

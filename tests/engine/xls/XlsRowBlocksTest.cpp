@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A sheet's INDEX lists one DBCELL per block of rows; saved, the rows are
 // grouped again as the application groups them, so both records always fit,
 // and a sheet whose blocks cannot be indexed is refused with nothing saved.

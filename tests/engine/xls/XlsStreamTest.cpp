@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workbook stream as read at open: what counts as content and as used,
 // what refuses deletions, and the damage refused with a kind and a reason.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers shared by the .xls engine's workbook-level tests: trimming and
 // saving through the automation interface, and the independent checks.
 #pragma once

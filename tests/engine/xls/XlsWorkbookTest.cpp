@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Legacy .xls workbooks through the automation interface: generated and real
 // bloated workbooks trim to their content, independent readers see nothing
 // lost and every other stream of the compound file unchanged, and what

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """check_libreoffice.py INPUT OUTPUT [INPUT OUTPUT ...]
 
 LibreOffice (headless) opens each trimmed .xls and its input and exports

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Checks a trimmed .xls against its input with independent readers.
 
 compare_xls.py INPUT OUTPUT

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes bloated .xls workbooks with xlwt for the .xls engine's tests.
 
 make_bloated.py OUT.xls KIND

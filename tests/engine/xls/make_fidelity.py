@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Writes .xls workbooks whose last content cell is each kind of cell record,
 with a note, validations, a merge, a clipped print area and a scrolled,
 frozen view next to the rows and columns trimming deletes.

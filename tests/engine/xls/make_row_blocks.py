@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Workbook streams with one block of rows per row, and checks of saved ones.
 
 make_row_blocks.py write ROWS STREAM

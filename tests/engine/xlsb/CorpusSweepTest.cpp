@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every binary workbook of the shared corpus (../shared/corpus, when it is
 // there) is reduced or refused with a description; a reduced one reopens
 // with the same last content cells, and LibreOffice reads the same cells in

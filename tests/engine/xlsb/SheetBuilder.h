@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds binary worksheet parts record by record, for tests that need a
 // sheet shaped one precise way. Rows and columns are given 1-based.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Binary workbooks whose last content cell is each kind of cell record, with
 // validations, a merge, a clipped print area and a scrolled, frozen view
 // beside the deleted rows and columns, trimmed through the automation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What trimming a binary workbook does outside the cell data that a reader
 // sees first: the built-in names printing and filtering use, and where the
 // views and panes start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared by the tests of whole binary workbooks: the project's sample files,
 // the padding generator and LibreOffice as an independent reader.
 #pragma once

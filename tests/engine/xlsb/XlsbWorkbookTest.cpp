@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole binary workbooks through the automation interface, as the program
 // reduces them: real files padded with formatting, damaged ones, and
 // LibreOffice reading the results.

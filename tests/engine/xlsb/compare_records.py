@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Compares the first worksheet of a trimmed binary workbook with its input,
 record by record, reading the records itself.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Has LibreOffice read workbooks before and after trimming and compares them.
 
     compare_with_libreoffice.py WORK IN1 OUT1 [IN2 OUT2 ...]

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: Apache-2.0
 """Pads a real workbook with formatting beyond its content, as a bloated one looks.
 
     pad_workbook.py IN OUT --rows N --columns C [--sheet K] [--keep-index] [--table REF]
