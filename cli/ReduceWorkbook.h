@@ -20,7 +20,7 @@ struct Outcome {
     bool reduced = false;
     QString error;
     // The worksheets trimming had to leave as they were (when reduced).
-    std::vector<KeptSheet> keptSheets;
+    std::vector<KeptSheet> keptSheets{};
     // Why it failed, for machines: a kind ("damaged_part") and, when known,
     // the part and byte offset in the input where the fault lies.
     QString kind{};
