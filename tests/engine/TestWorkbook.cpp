@@ -9,6 +9,7 @@
 
 #include "engine/OpenDocument.h"
 #include "engine/core/Objects.h"
+#include "tests/support/Command.h"
 #include "trim/TrimWorksheets.h"
 
 namespace enginetest {
@@ -188,15 +189,7 @@ std::string runPython(const std::string& script, const std::vector<std::string>&
     for (const auto& a : args) {
         command += " '" + a + "'";
     }
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) {
-            out.append(buffer, n);
-        }
-        pclose(p);
-    }
-    return out;
+    return tess::test::runCommand(command).output;
 }
 
 }  // namespace enginetest

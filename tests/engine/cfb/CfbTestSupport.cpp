@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
+
+#include "tests/support/Command.h"
 
 namespace cfbtest {
 
@@ -34,14 +35,9 @@ std::string written(const CompoundFile& file, const std::map<std::size_t, std::s
 View oleView(const std::string& path) {
     const std::string command = "/usr/bin/python3 " + std::string(TESS_SOURCE_DIR) +
                                 "/tests/engine/cfb/ole_dump.py '" + path + "' 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) {
-        output.append(buffer, n);
-    }
-    const int status = pclose(pipe.release());
-    EXPECT_EQ(status, 0) << "olefile cannot read " << path << ":\n" << output;
+    const tess::test::CommandRun ran = tess::test::runCommand(command);
+    const std::string& output = ran.output;
+    EXPECT_EQ(ran.status, 0) << "olefile cannot read " << path << ":\n" << output;
     View view;
     std::istringstream lines(output);
     std::string line;

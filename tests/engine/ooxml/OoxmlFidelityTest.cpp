@@ -8,20 +8,13 @@
 #include <sstream>
 
 #include "tests/engine/TestWorkbook.h"
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 std::string shell(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) {
-            out.append(buffer, n);
-        }
-        pclose(p);
-    }
-    return out;
+    return tess::test::runCommand(command).output;
 }
 
 const std::string kScripts = TESS_SOURCE_DIR "/tests/engine/ooxml/";

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tests/engine/TestWorkbook.h"
+#include "tests/support/Command.h"
 
 namespace xlstest {
 
@@ -12,15 +13,7 @@ std::string sourceFile(const std::string& relative) {
 }
 
 std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) {
-            out.append(buffer, n);
-        }
-        pclose(p);
-    }
-    return out;
+    return tess::test::runCommand(command).output;
 }
 
 std::string trimAndSave(const tess::test::TempDir& dir, const std::string& input,

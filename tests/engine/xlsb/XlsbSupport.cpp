@@ -2,9 +2,10 @@
 #include "tests/engine/xlsb/XlsbSupport.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
+
+#include "tests/support/Command.h"
 
 namespace xlsbtest {
 
@@ -27,16 +28,8 @@ std::string dataFile(const std::string& name) {
 }
 
 Run run(const std::string& command) {
-    Run result;
-    if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) {
-            result.output.append(buffer, n);
-        }
-        const int status = pclose(p);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return result;
+    const tess::test::CommandRun r = tess::test::runCommand(command + " 2>&1");
+    return Run{r.status, r.output};
 }
 
 void padWorkbook(const std::string& in, const std::string& out, int rows, int columns,
