@@ -8,22 +8,6 @@
 
 namespace engine::xlsb {
 
-bool isCell(std::uint32_t type) {
-    return (type >= rt::CellBlank && type <= rt::ShortIsst) || type == rt::CellRString;
-}
-
-bool isShortCell(std::uint32_t type) {
-    return type >= rt::ShortBlank && type <= rt::ShortIsst;
-}
-
-bool isBlankCell(std::uint32_t type) {
-    return type == rt::CellBlank || type == rt::ShortBlank;
-}
-
-std::uint32_t fullCellType(std::uint32_t shortType) {
-    return shortType - rt::ShortBlank + rt::CellBlank;
-}
-
 std::int64_t cellColumn(std::string_view data) {
     const std::uint32_t column = readU32(data, 0, "cell column");
     if (column >= kMaxColumns) {

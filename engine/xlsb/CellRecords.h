@@ -9,16 +9,26 @@
 #include <string_view>
 
 #include "engine/core/CellRef.h"
+#include "engine/xlsb/RecordTypes.h"
 
 namespace engine::xlsb {
 
-bool isCell(std::uint32_t type);
+// Inline: the scans ask these of every record of a sheet.
+constexpr bool isCell(std::uint32_t type) {
+    return (type >= rt::CellBlank && type <= rt::ShortIsst) || type == rt::CellRString;
+}
 // Short cells carry no column: they stand one right of the cell before them.
-bool isShortCell(std::uint32_t type);
+constexpr bool isShortCell(std::uint32_t type) {
+    return type >= rt::ShortBlank && type <= rt::ShortIsst;
+}
 // Blank cells carry a format and nothing else.
-bool isBlankCell(std::uint32_t type);
+constexpr bool isBlankCell(std::uint32_t type) {
+    return type == rt::CellBlank || type == rt::ShortBlank;
+}
 // The full cell record a short one stands for (same data after the column).
-std::uint32_t fullCellType(std::uint32_t shortType);
+constexpr std::uint32_t fullCellType(std::uint32_t shortType) {
+    return shortType - rt::ShortBlank + rt::CellBlank;
+}
 
 // The column of a full cell record. Throws EngineError (DamagedPart).
 std::int64_t cellColumn(std::string_view data);

@@ -48,11 +48,14 @@ bool RecordReader::ensure(std::size_t n) {
 }
 
 bool RecordReader::next(Record& record) {
-    if (!ensure(1)) {
-        return false;
+    // A header is at most six bytes; near the end of the part fewer may be
+    // left. The buffer is refilled only when it runs short, not per record.
+    if (end_ - pos_ < 6) {
+        ensure(6);
+        if (end_ == pos_) {
+            return false;
+        }
     }
-    // A header is at most six bytes; near the end of the part fewer may be left.
-    ensure(6);
     const std::uint64_t offset = base_ + pos_;
     const char* base = inMemory_ ? memory_.data() : buffer_.data();
     const auto* p = reinterpret_cast<const unsigned char*>(base + pos_);
@@ -86,7 +89,7 @@ bool RecordReader::next(Record& record) {
                               std::to_string(kMaxRecordSize >> 20) + " MB)",
                           part_, offset);
     }
-    if (!ensure(h + size)) {
+    if (end_ - pos_ < h + size && !ensure(h + size)) {
         throw EngineError(ErrorKind::DamagedPart, "a record runs past the end of the part", part_,
                           offset);
     }
