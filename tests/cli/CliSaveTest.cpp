@@ -15,21 +15,31 @@
 namespace tess::cli {
 namespace {
 
+// Recompressing, the engine keeps the package in the temporary folder until
+// the output is written: a failed save leaves nothing there either.
 TEST(CliSave, AFailureAfterTheLastByteFailsTheWorkbook) {
     engine::registerAsExcelApplication();
     test::TempDir dir;
     const QString input = dir.file("a.xlsx");
     ASSERT_TRUE(QFile::copy(TESS_SOURCE_DIR "/tests/data/calamine-issue_553.xlsx", input));
     const QString output = dir.mkdir("out") + "/a-reduced.xlsx";
-    for (const bool recompress : {false, true}) {
-        for (const auto step :
-             {checkedsave::Step::Flush, checkedsave::Step::Rename, checkedsave::Step::SyncFolder}) {
-            SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(step)
-                                            << (recompress ? ", recompressing" : ""));
+    const QString temporary = dir.mkdir("tmp");
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    using automation::Recompression;
+    for (const auto recompression :
+         {Recompression::None, Recompression::Standard, Recompression::Best}) {
+        for (const auto step : {checkedsave::Step::Write, checkedsave::Step::Flush,
+                                checkedsave::Step::Rename, checkedsave::Step::SyncFolder}) {
+            SCOPED_TRACE(testing::Message()
+                         << "step " << static_cast<int>(step) << ", recompression "
+                         << static_cast<int>(recompression));
             Outcome outcome;
             {
-                const auto fault = test::FaultySave::stepFails(step).install();
-                outcome = reduceWorkbook({input, output, {}, recompress, 1});
+                const auto fault = step == checkedsave::Step::Write
+                                       ? test::FaultySave::writesFailAfter(2000).install()
+                                       : test::FaultySave::stepFails(step).install();
+                outcome = reduceWorkbook({input, output, {}, recompression, 2});
             }
             EXPECT_FALSE(outcome.reduced);
             EXPECT_EQ(outcome.kind, "write_failed");
@@ -41,7 +51,16 @@ TEST(CliSave, AFailureAfterTheLastByteFailsTheWorkbook) {
             EXPECT_FALSE(table.contains("%")) << table.toStdString();
             QFile::remove(output);
             EXPECT_TRUE(QDir(dir.file("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            EXPECT_TRUE(
+                QDir(temporary, "tessaline-package-*", QDir::NoSort, QDir::Files | QDir::Hidden)
+                    .entryList()
+                    .isEmpty());
         }
+    }
+    if (oldTemporary.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", oldTemporary);
     }
 }
 
