@@ -56,9 +56,8 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) {
             CountingOutput out;
             try {
-                const engine::opc::RecompressLevels levels{level, level, 0};
-                bytes +=
-                    engine::opc::recompressPackage(argv[i], out, 1, nullptr, levels).bytesAfter;
+                const engine::opc::RecompressLevels only{level, level, 0};
+                bytes += engine::opc::recompressPackage(argv[i], out, 1, nullptr, only).bytesAfter;
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s: %s\n", argv[i], e.what());
             }
