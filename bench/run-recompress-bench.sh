@@ -43,7 +43,9 @@ for ((r = 1; r <= runs; r++)); do
         rm -rf "$work/$mode"
         /usr/bin/time -f "%e %U" -o "$work/time" "$cli" -q -j 2 "${option[@]}" \
             -o "$work/$mode" "$@" >/dev/null 2>&1 || true
-        read -r w u <"$work/time"
+        # The last line: a failed workbook (the corpus has a few) puts a
+        # "Command exited with non-zero status" line before it.
+        read -r w u < <(tail -1 "$work/time")
         wall[$mode]+="$w "
         user[$mode]+="$u "
         bytes[$mode]=$(du -cbL "$work/$mode"/* | tail -1 | cut -f1)
