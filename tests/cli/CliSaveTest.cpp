@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// tessaline-cli's reduction with the real engine when the disk fails after
-// the last byte: every such failure is a failed workbook, never a saving.
+// tessaline-cli's reduction with the real engine: --trim-only writes what the
+// plain save always wrote, and when the disk fails after the last byte every
+// such failure is a failed workbook, never a saving.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,10 +11,33 @@
 #include "cli/Report.h"
 #include "engine/Engine.h"
 #include "tests/support/FaultySave.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
+#include "trim/OpenWorkbook.h"
+#include "trim/TrimWorksheets.h"
 
 namespace tess::cli {
 namespace {
+
+TEST(CliSave, TrimOnlyWritesWhatThePlainSaveWrites) {
+    engine::registerAsExcelApplication();
+    test::TempDir dir;
+    for (const QString name :
+         {"calamine-issue_553.xlsx", "sheetjs-merge_cells.xlsb", "poi-14460.xls"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString input = QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + name;
+        const QString output = dir.file("trim-only-" + name), plain = dir.file("plain-" + name);
+        ASSERT_TRUE(
+            reduceWorkbook({input, output, {}, automation::Recompression::None, 2}).reduced);
+        auto app = OpenWorkbook(input.toStdString());
+        auto book = lastWorkbook(*app);
+        TrimProgress quiet;
+        TrimWorksheets(*book, quiet);
+        book->saveAs(plain.toStdString());
+        app->quit();
+        EXPECT_EQ(test::readFile(output.toStdString()), test::readFile(plain.toStdString()));
+    }
+}
 
 // Recompressing, the engine keeps the package in the temporary folder until
 // the output is written: a failed save leaves nothing there either.

@@ -81,7 +81,8 @@ TEST_F(RecompressedSave, KeepsEveryPartInFewerBytesAndSavesLegacyWorkbooksAsThey
             EXPECT_EQ(enginetest::readZip(standard), enginetest::readZip(plain));
             EXPECT_EQ(enginetest::readZip(best), enginetest::readZip(plain));
             EXPECT_LT(fs::file_size(standard), fs::file_size(plain));
-            EXPECT_LE(fs::file_size(best), fs::file_size(standard));
+            // Each asks for its own level: the strongest finds a shorter encoding.
+            EXPECT_LT(fs::file_size(best), fs::file_size(standard));
         }
         EXPECT_TRUE(temporary_.empty());
     }
