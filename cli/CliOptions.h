@@ -25,7 +25,7 @@ struct CliOptions {
 };
 
 inline constexpr const char* kUsage =
-    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--best | --trim-only] PATH...\n"
+    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--best|--trim-only] PATH...\n"
     "       tessaline-cli [OPTION]... --files-from LIST [-0]\n"
     "       tessaline-cli --explain [--json] PATH...\n"
     "Makes spreadsheet workbooks smaller: on every worksheet the rows below and the\n"
@@ -40,8 +40,8 @@ inline constexpr const char* kUsage =
     "  -q       print only errors\n"
     "  --best   deflate the packages again at the strongest level: a little smaller,\n"
     "           several times slower (--recompress is its old name)\n"
-    "  --trim-only  only trim: save the packages as the trim writes them, undeflated\n"
-    "           again (fastest, larger)\n"
+    "  --trim-only  only trim: save the packages as the trim writes them, without\n"
+    "           deflating them again (fastest, larger)\n"
     "  --explain     write nothing; print each workbook's size, every worksheet's used\n"
     "           range and content end, its largest parts, and what trimming and\n"
     "           recompression (default and --best) would save\n"
