@@ -194,7 +194,7 @@ TEST(Recompress, DeflatesEachPartAtTheLevelForItsSize) {
         return std::vector<std::uint64_t>{zip.entries[0].compressedSize,
                                           zip.entries[1].compressedSize};
     };
-    const auto fast = sizes({1, 1, 0}), best = sizes(engine::opc::kBestLevels);
+    const auto fast = sizes({1, 1, large.size()}), best = sizes(engine::opc::kBestLevels);
     ASSERT_GT(fast[0], best[0]);
     ASSERT_GT(fast[1], best[1]);
     const auto mixed = sizes({12, 1, small.size()});
