@@ -7,6 +7,7 @@
 // without Qt, and the program's windows and command-line front end both call it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -96,6 +97,30 @@ class Sheets {
     virtual std::shared_ptr<Worksheet> item(Index i) = 0;  // 1-based
 };
 
+// How hard a save deflates the parts of a zip package (.xlsx, .xlsm, .xlsb)
+// again after writing it; each part's uncompressed bytes stay exactly as
+// written. Other formats are saved as they are whatever is asked.
+enum class Recompression {
+    None,      // the package as the format writes it
+    Standard,  // nearly all of Best's saving at a fraction of its time
+    Best,      // the strongest level, whatever it costs
+};
+
+// How far a save's recompression has got, in uncompressed bytes of the
+// parts it works on; read from another thread to show progress.
+struct SaveProgress {
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<std::uint64_t> total{0};
+};
+
+// Named arguments of Workbook.SaveAs.
+struct SaveArgs {
+    std::string fileName;
+    Recompression recompression = Recompression::None;
+    int threads = 1;                   // parts recompressed at a time
+    SaveProgress* progress = nullptr;  // optional, outlives the save
+};
+
 class Workbook {
   public:
     virtual ~Workbook() = default;
@@ -103,6 +128,9 @@ class Workbook {
     virtual std::shared_ptr<Sheets> worksheets() = 0;
     // Writes the workbook in its own format to path.
     virtual void saveAs(const std::string& path) = 0;
+    // SaveAs with named arguments. A workbook that cannot recompress saves
+    // as it is: recompression only ever makes a saved file smaller.
+    virtual void saveAs(const SaveArgs& args) { saveAs(args.fileName); }
 };
 
 // Named arguments of Workbooks.Open.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/CliOptions.h"
 
+#include <optional>
+
 namespace tess::cli {
 namespace {
 
@@ -20,6 +22,18 @@ int parseJobs(const QString& text) {
                              .arg(text)};
     }
     return jobs;
+}
+
+// --best and --trim-only each say how hard to recompress; given both, which
+// the user meant cannot be told.
+void setRecompression(CliOptions& options, automation::Recompression wanted, const QString& arg,
+                      std::optional<QString>& setBy) {
+    if (setBy && options.recompression != wanted) {
+        throw UsageError{
+            QStringLiteral("%1 and %2 contradict each other: give one of them").arg(*setBy, arg)};
+    }
+    options.recompression = wanted;
+    setBy = arg;
 }
 
 // The paths come either from the command line or from one list, so that a
@@ -43,6 +57,7 @@ CliOptions parseOptions(const QStringList& args, int defaultJobs) {
     CliOptions options;
     options.jobs = defaultJobs < 1 ? 1 : defaultJobs;
     bool onlyPaths = false;
+    std::optional<QString> recompressionSetBy;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         if (onlyPaths || !arg.startsWith(u'-') || arg == QStringLiteral("-")) {
@@ -61,8 +76,10 @@ CliOptions parseOptions(const QStringList& args, int defaultJobs) {
             options.jobs = parseJobs(arg.mid(2));
         } else if (arg == QStringLiteral("--json")) {
             options.json = true;
-        } else if (arg == QStringLiteral("--recompress")) {
-            options.recompress = true;
+        } else if (arg == QStringLiteral("--best") || arg == QStringLiteral("--recompress")) {
+            setRecompression(options, automation::Recompression::Best, arg, recompressionSetBy);
+        } else if (arg == QStringLiteral("--trim-only")) {
+            setRecompression(options, automation::Recompression::None, arg, recompressionSetBy);
         } else if (arg == QStringLiteral("--explain")) {
             options.explain = true;
         } else if (arg == QStringLiteral("-q")) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "automation/Automation.h"
+
 namespace tess::cli {
 
 struct CliOptions {
@@ -14,36 +16,41 @@ struct CliOptions {
     bool quiet = false;
     bool help = false;
     bool version = false;
-    bool recompress = false;  // deflate every saved package again, harder
-    bool explain = false;     // report where the bytes are; write nothing
+    // How hard every saved package is deflated again: --best, --trim-only.
+    automation::Recompression recompression = automation::Recompression::Standard;
+    bool explain = false;  // report where the bytes are; write nothing
     QStringList paths;
     QString filesFrom;          // a list of paths ("-": standard input); empty: none
     bool nulSeparated = false;  // the list's names end in NUL bytes, not newlines
 };
 
 inline constexpr const char* kUsage =
-    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--recompress] PATH...\n"
+    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--best|--trim-only] PATH...\n"
     "       tessaline-cli [OPTION]... --files-from LIST [-0]\n"
     "       tessaline-cli --explain [--json] PATH...\n"
     "Makes spreadsheet workbooks smaller: on every worksheet the rows below and the\n"
     "columns right of the last cell with content are deleted. Each PATH is a workbook\n"
     "or a folder (every *.xl* file below it). NAME.EXT is saved as NAME-reduced.EXT\n"
-    "beside its input, or into DIR; inputs are never changed.\n"
+    "beside its input, or into DIR; inputs are never changed. The parts of .xlsx,\n"
+    ".xlsm, .xltx, .xltm and .xlsb packages are deflated again, keeping each part's\n"
+    "bytes as trimmed; .xls workbooks are saved as trimmed.\n"
     "  -o DIR   save the reduced workbooks into DIR (made when missing)\n"
     "  -j N     reduce N workbooks at a time (default: the number of processors)\n"
     "  --json   print one JSON object per workbook and nothing else\n"
     "  -q       print only errors\n"
-    "  --recompress  also deflate every part of .xlsx/.xlsm/.xlsb packages again at the\n"
-    "           strongest level, keeping each part's bytes as trimmed (slower, smaller)\n"
+    "  --best   deflate the packages again at the strongest level: a little smaller,\n"
+    "           several times slower (--recompress is its old name)\n"
+    "  --trim-only  only trim: save the packages as the trim writes them, without\n"
+    "           deflating them again (fastest, larger)\n"
     "  --explain     write nothing; print each workbook's size, every worksheet's used\n"
     "           range and content end, its largest parts, and what trimming and\n"
-    "           recompression would save\n"
+    "           recompression (default and --best) would save\n"
     "  --files-from LIST  read the PATHs from LIST, one a line (\"-\": standard input),\n"
     "           as they come; reported in the list's order\n"
     "  -0       the names in LIST end in NUL bytes, as find -print0 writes them\n"
     "  -h, --help     print this text and exit\n"
     "  --version      print the version and exit\n"
-    "Examples: tessaline-cli --recompress -o out/ book.xlsx\n"
+    "Examples: tessaline-cli --best -o out/ book.xlsx\n"
     "          tessaline-cli --explain --json book.xlsx\n"
     "          find shares/ -name '*.xl*' -print0 | tessaline-cli --files-from - -0 --json\n"
     "Exit status: 0 all reduced, 1 some failed, 2 usage error.\n";

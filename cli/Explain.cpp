@@ -66,10 +66,13 @@ QString savingLine(const Explanation& e) {
     const auto before = static_cast<std::int64_t>(e.figures.fileSize);
     QString line = QStringLiteral("  Trimming: %1 (%2 saved)")
                        .arg(FormatSize(*e.bytesTrimmed), savingText(before, *e.bytesTrimmed));
-    if (e.bytesRecompressed) {
+    if (e.bytesRecompressed && e.bytesDefault) {
         line +=
-            QStringLiteral("; trimming and recompressing: %1 (%2 saved)")
-                .arg(FormatSize(*e.bytesRecompressed), savingText(before, *e.bytesRecompressed));
+            QStringLiteral(
+                "; trimming and recompressing: %1 (%2 saved), with --best %3 "
+                "(%4 saved)")
+                .arg(FormatSize(*e.bytesDefault), savingText(before, *e.bytesDefault),
+                     FormatSize(*e.bytesRecompressed), savingText(before, *e.bytesRecompressed));
     }
     return line + u'\n';
 }
@@ -130,7 +133,7 @@ QString withoutPath(const QString& error, const QString& input) {
 }  // namespace
 
 Explanation explainWorkbook(const QString& input, int threads) {
-    Explanation e{input, engine::explainContainer(input.toStdString()), {}, {}, {}, {}};
+    Explanation e{input, engine::explainContainer(input.toStdString()), {}, {}, {}, {}, {}};
     const QString extension = fileExtension(input);
     Removed trimmed{createTempWorkbook(extension)};
     SheetRecorder sheets(e.figures);
@@ -153,11 +156,16 @@ Explanation explainWorkbook(const QString& input, int threads) {
     e.bytesTrimmed = ReadFileSize(trimmed.path);
     e.keptSheets = sheets.kept();
     if (e.figures.container != "zip package") {
+        e.bytesDefault = e.bytesTrimmed;
         return e;
     }
     Removed packed{createTempWorkbook(extension)};
     try {
-        saveRecompressed(trimmed.path, packed.path, input, threads);
+        saveRecompressed(trimmed.path, packed.path, input, automation::Recompression::Standard,
+                         threads);
+        e.bytesDefault = ReadFileSize(packed.path);
+        saveRecompressed(trimmed.path, packed.path, input, automation::Recompression::Best,
+                         threads);
         e.bytesRecompressed = ReadFileSize(packed.path);
     } catch (const automation::Error& error) {
         e.trimError = QStringLiteral("Cannot recompress %1: %2")
@@ -250,6 +258,7 @@ QString explanationJson(const Explanation& e) {
         {"parts", parts},
         {"bytes_trimmed", optional(e.bytesTrimmed)},
         {"bytes_recompressed", optional(e.bytesRecompressed)},
+        {"bytes_default", optional(e.bytesDefault)},
         {"trim_error", e.trimError.isEmpty() ? QJsonValue() : QJsonValue(e.trimError)},
         {"sheets_kept", keptSheetsJson(e.keptSheets)},
         {"damage", damage},

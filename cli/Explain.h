@@ -15,14 +15,17 @@ namespace tess::cli {
 struct Explanation {
     QString input;
     engine::WorkbookFigures figures;
-    std::optional<std::int64_t> bytesTrimmed, bytesRecompressed;  // when the trim ran
-    QString trimError;                                            // why it did not
+    // When the trim ran: trimmed only (--trim-only), as the default saves it,
+    // and recompressed at the strongest level (--best; packages only).
+    std::optional<std::int64_t> bytesTrimmed, bytesDefault, bytesRecompressed;
+    QString trimError;                  // why it did not
     std::vector<KeptSheet> keptSheets;  // what the trim had to leave as it was
 };
 
 // Reads the workbook's container, then opens it once to read its worksheets
-// and trim it into a temporary file, recompressed in place, to measure the
-// savings; the file is removed again.
+// and trim it into a temporary file, recompressed from there at the default
+// and the strongest level, to measure the savings; the files are removed
+// again.
 Explanation explainWorkbook(const QString& input, int threads);
 
 // A few lines per workbook for a person; `largest` parts listed.

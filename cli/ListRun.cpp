@@ -33,7 +33,7 @@ int explainListed(ListedPaths& paths, bool json) {
 int reduceListed(ListedPaths& paths, const QString& listName, const CliOptions& options,
                  const std::atomic<bool>& cancel, ProgressLine& progress) {
     PlannedWorkbook settings;
-    settings.recompress = options.recompress;
+    settings.recompression = options.recompression;
     settings.recompressThreads = QThread::idealThreadCount();
     ListedWorkbooks source(paths, options.outputFolder, settings, cancel);
     StreamSettings run;

@@ -53,7 +53,7 @@ std::optional<PlannedWorkbook> ListedWorkbooks::next() {
         return std::nullopt;
     }
     PlannedWorkbook planned = planner_.plan(*path);
-    planned.recompress = settings_.recompress;
+    planned.recompression = settings_.recompression;
     planned.recompressThreads = settings_.recompressThreads;
     ++taken_;
     return planned;

@@ -13,14 +13,14 @@ engine::RecompressProgress& recompressProgress() {
 }
 
 void saveRecompressed(const QString& trimmed, const QString& output, const QString& input,
-                      int threads) {
+                      automation::Recompression recompression, int threads) {
     const std::string package = QFile::encodeName(trimmed).toStdString();
     if (!engine::isZipPackage(package)) {
         copyReplacing(trimmed, output, input);
         return;
     }
     engine::saveRecompressed(package, QFile::encodeName(output).toStdString(),
-                             QFile::encodeName(input).toStdString(), threads,
+                             QFile::encodeName(input).toStdString(), recompression, threads,
                              &recompressProgress());
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The --recompress step of tessaline-cli: the trimmed package deflated again,
-// harder, as it is written to the output.
+// Recompression in tessaline-cli: the progress of every save's recompression,
+// and --explain's recompression of a trimmed package it has saved already.
 #pragma once
 
 #include <QString>
@@ -14,10 +14,10 @@ namespace tess::cli {
 engine::RecompressProgress& recompressProgress();
 
 // Writes the trimmed workbook at `trimmed` (a temporary file of the run) to
-// `output` through the checked save, recompressed when it is a zip package
-// and as it is otherwise (.xls), no more readable than `input`. Throws
-// automation::Error or Failure naming the output.
+// `output` through the checked save, recompressed as `recompression` asks
+// when it is a zip package and as it is otherwise (.xls), no more readable
+// than `input`. Throws automation::Error or Failure naming the output.
 void saveRecompressed(const QString& trimmed, const QString& output, const QString& input,
-                      int threads);
+                      automation::Recompression recompression, int threads);
 
 }  // namespace tess::cli

@@ -7,7 +7,6 @@
 #include "automation/Error.h"
 #include "cli/Recompression.h"
 #include "files/FileSize.h"
-#include "files/TempWorkbook.h"
 #include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
@@ -32,43 +31,22 @@ void describeFailure(const automation::Error& e, const PlannedWorkbook& planned,
                         : QString::fromUtf8(e.what());
 }
 
-// The plain save goes straight to the output: the engine's save is checked to
-// the end and goes through its own temporary file beside the output, and a
-// killed run's leftover there is recorded.
-void saveDirectly(const PlannedWorkbook& planned, TrimProgress& progress) {
+// The save goes straight to the output: the engine's save is checked to the
+// end and goes through its own temporary file beside the output, and a
+// killed run's leftover there is recorded. Recompressing, the engine first
+// writes the package into the temporary folder and removes it itself.
+void save(const PlannedWorkbook& planned, TrimProgress& progress) {
+    automation::SaveArgs how;
+    how.recompression = planned.recompression;
+    how.threads = planned.recompressThreads;
+    how.progress = &recompressProgress();
     openTrimSave(
         planned.input.toStdString(),
         [&] {
             recordSaveTarget(planned.output);
             return QFile::encodeName(planned.output).toStdString();
         },
-        progress);
-}
-
-// The temporary copy goes, whatever happens.
-struct RemoveFile {
-    QString path;
-    ~RemoveFile() {
-        if (!path.isEmpty()) {
-            QFile::remove(path);
-        }
-    }
-};
-
-// Recompressing needs the saved package whole before the output is written:
-// it is saved into the temporary folder and recompressed from there into the
-// output through the checked save.
-void saveThroughRecompression(const PlannedWorkbook& planned, TrimProgress& progress) {
-    RemoveFile temp;
-    openTrimSave(
-        planned.input.toStdString(),
-        [&] {
-            temp.path = createTempWorkbook(fileExtension(planned.input));
-            return QFile::encodeName(temp.path).toStdString();
-        },
-        progress);
-    recordSaveTarget(planned.output);
-    saveRecompressed(temp.path, planned.output, planned.input, planned.recompressThreads);
+        progress, how);
 }
 
 }  // namespace
@@ -85,11 +63,7 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
     }
     KeptSheetsRecorder kept;
     try {
-        if (planned.recompress) {
-            saveThroughRecompression(planned, kept);
-        } else {
-            saveDirectly(planned, kept);
-        }
+        save(planned, kept);
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;
         outcome.keptSheets = kept.sheets();

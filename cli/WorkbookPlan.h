@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "automation/Automation.h"
+
 namespace tess::cli {
 
 // Files as given; folders contribute every file below them whose name
@@ -20,8 +22,9 @@ QStringList collectWorkbooks(const QStringList& paths, QStringList& problems, QS
 struct PlannedWorkbook {
     QString input;
     QString output;
-    QString error;              // set when the workbook must not be reduced
-    bool recompress = false;    // deflate the saved package again, harder
+    QString error;  // set when the workbook must not be reduced
+    // How hard the saved package is deflated again.
+    automation::Recompression recompression = automation::Recompression::None;
     int recompressThreads = 1;  // parts deflated at a time
 };
 

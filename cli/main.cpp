@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     ProgressLine progress(!options.quiet);
     auto plan = planOutputs(inputs, options.outputFolder);
     for (PlannedWorkbook& planned : plan) {
-        planned.recompress = options.recompress;
+        planned.recompression = options.recompression;
         planned.recompressThreads = QThread::idealThreadCount();
     }
     const auto outcomes = runBatch(plan, options.jobs, g_cancel, std::ref(progress));

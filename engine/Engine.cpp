@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/Engine.h"
 
-#include <fstream>
-
 #include "automation/Registry.h"
 #include "engine/OpenDocument.h"
 #include "engine/core/Objects.h"
@@ -10,23 +8,40 @@
 
 namespace engine {
 
+namespace {
+
+void recompressAsAsked(const std::string& package, OutputFile& out,
+                       const automation::SaveArgs& args) {
+    opc::recompressPackage(package, out, args.threads, args.progress,
+                           recompressionLevels(args.recompression));
+}
+
+}  // namespace
+
 void registerAsExcelApplication() {
     automation::registerServer(
         automation::kExcelProgId,
-        automation::ServerClass{[] { return createApplication(&openDocument); },
+        automation::ServerClass{[] { return createApplication(&openDocument, &recompressAsAsked); },
                                 runningApplication});
 }
 
-bool isZipPackage(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char magic[4] = {};
-    return file.read(magic, sizeof magic) && std::string(magic, 4) == std::string("PK\x03\x04", 4);
+opc::RecompressLevels recompressionLevels(automation::Recompression recompression) {
+    switch (recompression) {
+        case automation::Recompression::Standard:
+            return opc::kStandardLevels;
+        case automation::Recompression::Best:
+            return opc::kBestLevels;
+        case automation::Recompression::None:
+            break;
+    }
+    return {0, 0, 0};
 }
 
 void saveRecompressed(const std::string& package, const std::string& target,
-                      const std::string& input, int threads, RecompressProgress* progress) {
-    saveChecked(target, input,
-                [&](OutputFile& out) { opc::recompressPackage(package, out, threads, progress); });
+                      const std::string& input, automation::Recompression recompression,
+                      int threads, RecompressProgress* progress) {
+    automation::SaveArgs args{target, recompression, threads, progress};
+    saveChecked(target, input, [&](OutputFile& out) { recompressAsAsked(package, out, args); });
 }
 
 }  // namespace engine

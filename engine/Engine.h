@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "automation/Automation.h"
 #include "engine/Explain.h"
+#include "engine/core/RecompressedSave.h"
 #include "engine/opc/Recompress.h"
 
 namespace engine {
@@ -15,15 +17,15 @@ void registerAsExcelApplication();
 
 using opc::RecompressProgress;
 
-// Whether the file at `path` is a zip package (.xlsx, .xlsm, .xlsb), the
-// workbooks recompression makes smaller.
-bool isZipPackage(const std::string& path);
+// The levels a save's recompression stands for (None: none at all).
+opc::RecompressLevels recompressionLevels(automation::Recompression recompression);
 
 // Saves the zip package at `package` as `target` with every part deflated
-// again where that is smaller, through the checked save (permissions no
-// wider than `input`'s). Throws automation::Error naming target.
+// again where that is smaller, at the level `recompression` stands for,
+// through the checked save (permissions no wider than `input`'s). Throws
+// automation::Error naming target.
 void saveRecompressed(const std::string& package, const std::string& target,
-                      const std::string& input, int threads,
-                      RecompressProgress* progress = nullptr);
+                      const std::string& input, automation::Recompression recompression,
+                      int threads, RecompressProgress* progress = nullptr);
 
 }  // namespace engine

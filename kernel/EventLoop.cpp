@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <thread>
 
 #include "automation/Registry.h"
 
@@ -54,6 +56,36 @@ int yieldDepth() {
 void Pause(double seconds) {
     const auto ms = static_cast<qint64>(seconds * 1000.0);
     runEventsUntil(QDeadlineTimer(ms, Qt::PreciseTimer));
+}
+
+void runOffThread(const std::function<void()>& work) {
+    std::exception_ptr failure;
+    const auto guarded = [&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    if (!QCoreApplication::instance()) {
+        std::thread(guarded).join();
+    } else {
+        const YieldScope yielding;
+        QEventLoop loop;
+        std::thread worker([&] {
+            guarded();
+            // Queued: the loop may not have started yet, and quitting it
+            // belongs to its own thread. Dropped if the loop is gone.
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        // The loop also ends when the application exits; the work still
+        // has to finish before anything it uses goes away.
+        worker.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void installAutomationWaitHook() {

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
+#include <algorithm>
 
 #include "filelist/FileListModel.h"
 #include "files/FileSize.h"
@@ -50,10 +52,16 @@ T& require(const std::shared_ptr<T>& object, const QString& source, const char* 
     return *object;
 }
 
-// The temporary file means nothing to the user; their workbook does.
+// The temporary file means nothing to the user; their workbook does. Saving
+// a large workbook, and recompressing it most of all, takes seconds: it runs
+// off the window's thread so the window keeps drawing and answering.
 void saveCopy(automation::Workbook& book, const QString& source, const QString& tempPath) {
+    automation::SaveArgs args;
+    args.fileName = tempPath.toStdString();
+    args.recompression = automation::Recompression::Standard;
+    args.threads = std::max(QThread::idealThreadCount(), 1);
     try {
-        book.saveAs(tempPath.toStdString());
+        runOffThread([&] { book.saveAs(args); });
     } catch (const automation::Error& e) {
         throw Failure(QStringLiteral("Cannot keep the reduced copy of %1 in the temporary "
                                      "folder %2: %3")

@@ -32,12 +32,14 @@ void observe(F&& f) {
 }  // namespace
 
 void openTrimSave(const std::string& input, const std::function<std::string()>& saveTarget,
-                  TrimProgress& progress) {
+                  TrimProgress& progress, const automation::SaveArgs& how) {
     const QuitOnExit instance{OpenWorkbook(input)};
     const auto book = lastWorkbook(*instance.app);
     observe([&] { progress.workbookOpened(); });
     TrimWorksheets(*book, progress);
-    book->saveAs(saveTarget());
+    automation::SaveArgs args = how;
+    args.fileName = saveTarget();
+    book->saveAs(args);
     observe([&] { progress.workbookSaved(); });
 }
 

@@ -7,15 +7,18 @@
 #include <functional>
 #include <string>
 
+#include "automation/Automation.h"
 #include "trim/TrimProgress.h"
 
 namespace tess {
 
 // saveTarget is asked for the file to save to only once trimming is done, so
 // nothing is created for a workbook that cannot be opened. The instance ends
-// however it goes. Throws what opening, trimming, saveTarget or saving throw.
-// Safe to call from several threads at once: each call has its own instance.
+// however it goes. `how` is the rest of the save's named arguments
+// (recompression, threads, progress); its file name is saveTarget's. Throws
+// what opening, trimming, saveTarget or saving throw. Safe to call from
+// several threads at once: each call has its own instance.
 void openTrimSave(const std::string& input, const std::function<std::string()>& saveTarget,
-                  TrimProgress& progress);
+                  TrimProgress& progress, const automation::SaveArgs& how = {});
 
 }  // namespace tess

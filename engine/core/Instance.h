@@ -12,10 +12,12 @@
 namespace engine {
 
 struct Instance {
-    explicit Instance(DocumentOpener open) : opener(std::move(open)) {}
+    Instance(DocumentOpener open, PackageRecompressor recompress)
+        : opener(std::move(open)), recompressor(std::move(recompress)) {}
 
     std::atomic<bool> quit{false};
     DocumentOpener opener;
+    PackageRecompressor recompressor;  // empty: saves never recompress
     std::vector<std::shared_ptr<WorkbookFile>> workbooks;
 
     // Throws automation::Error once the instance has quit.

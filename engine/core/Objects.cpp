@@ -231,6 +231,11 @@ class WorkbookObject : public automation::Workbook {
         book_->saveAs(path);
     }
 
+    void saveAs(const automation::SaveArgs& args) override {
+        instance_->check();
+        book_->saveAs(args, instance_->recompressor);
+    }
+
   private:
     InstancePtr instance_;
     BookPtr book_;
@@ -274,8 +279,8 @@ class WorkbooksObject : public automation::Workbooks {
 
 class ApplicationObject : public automation::Application {
   public:
-    explicit ApplicationObject(DocumentOpener opener)
-        : instance_(std::make_shared<Instance>(std::move(opener))) {}
+    ApplicationObject(DocumentOpener opener, PackageRecompressor recompressor)
+        : instance_(std::make_shared<Instance>(std::move(opener), std::move(recompressor))) {}
 
     std::string value() const override {
         instance_->check();
@@ -314,8 +319,9 @@ Running& running() {
 
 }  // namespace
 
-std::shared_ptr<automation::Application> createApplication(DocumentOpener opener) {
-    auto app = std::make_shared<ApplicationObject>(std::move(opener));
+std::shared_ptr<automation::Application> createApplication(DocumentOpener opener,
+                                                           PackageRecompressor recompressor) {
+    auto app = std::make_shared<ApplicationObject>(std::move(opener), std::move(recompressor));
     std::lock_guard lock(running().mutex);
     auto& list = running().instances;
     std::erase_if(list, [](const auto& weak) { return weak.expired(); });

@@ -10,8 +10,10 @@
 
 namespace engine {
 
-// A new, separate instance that opens files with `opener`.
-std::shared_ptr<automation::Application> createApplication(DocumentOpener opener);
+// A new, separate instance that opens files with `opener` and recompresses
+// saved packages with `recompressor` when a save asks for it.
+std::shared_ptr<automation::Application> createApplication(DocumentOpener opener,
+                                                           PackageRecompressor recompressor = {});
 // An instance of this process that is still referenced and has not quit.
 std::shared_ptr<automation::Application> runningApplication();
 

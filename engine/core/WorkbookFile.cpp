@@ -84,13 +84,28 @@ void saveChecked(const std::string& target, const std::string& input,
 }
 
 void WorkbookFile::saveAs(const std::string& target, const OutputWrapper& wrap) const {
-    saveChecked(target, path_, [&](OutputFile& disk) {
-        if (wrap) {
-            document_->write(*wrap(disk));
-        } else {
-            document_->write(disk);
-        }
-    });
+    saveChecked(target, path_, [&](OutputFile& disk) { write(disk, wrap); });
+}
+
+void WorkbookFile::saveAs(const automation::SaveArgs& args, const PackageRecompressor& recompress,
+                          const OutputWrapper& wrap) const {
+    // A workbook is saved in the format it was opened in, so the file it
+    // came from tells whether the save is a package.
+    if (args.recompression == automation::Recompression::None || !recompress ||
+        !isZipPackage(path_)) {
+        saveAs(args.fileName, wrap);
+        return;
+    }
+    saveRecompressed(
+        args, path_, [&](OutputFile& disk) { write(disk, wrap); }, recompress);
+}
+
+void WorkbookFile::write(OutputFile& disk, const OutputWrapper& wrap) const {
+    if (wrap) {
+        document_->write(*wrap(disk));
+    } else {
+        document_->write(disk);
+    }
 }
 
 }  // namespace engine

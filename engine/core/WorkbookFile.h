@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "automation/Automation.h"
 #include "engine/core/OutputFile.h"
+#include "engine/core/RecompressedSave.h"
 #include "engine/core/WorkbookDocument.h"
 
 namespace engine {
@@ -38,8 +40,15 @@ class WorkbookFile {
 
     // Writes the workbook to `target` through saveChecked.
     void saveAs(const std::string& target, const OutputWrapper& wrap = {}) const;
+    // Writes the workbook to args.fileName, a zip package recompressed by
+    // `recompress` as args asks (saveRecompressed); any other format, or a
+    // save that asks for no recompression, as saveAs(target) does.
+    void saveAs(const automation::SaveArgs& args, const PackageRecompressor& recompress,
+                const OutputWrapper& wrap = {}) const;
 
   private:
+    void write(OutputFile& disk, const OutputWrapper& wrap) const;
+
     std::string path_;
     std::unique_ptr<WorkbookDocument> document_;
 };

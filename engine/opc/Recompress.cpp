@@ -18,9 +18,6 @@
 namespace engine::opc {
 namespace {
 
-// libdeflate's strongest level: measured on real workbooks it beats zlib's
-// level 9 by a few per cent of the package and zopfli at a tenth of its time.
-constexpr int kLevel = 12;
 constexpr std::uint16_t kStored = 0, kDeflated = 8;
 
 struct FileCloser {
@@ -99,7 +96,7 @@ std::optional<std::string> deflateSmaller(const std::string& plain, std::uint64_
 class Recompressor {
   public:
     Recompressor(const std::string& input, const ZipLayout& zip, int threads,
-                 RecompressProgress* progress);
+                 RecompressLevels levels, RecompressProgress* progress);
     ~Recompressor();
     Recompressor(const Recompressor&) = delete;
     Recompressor& operator=(const Recompressor&) = delete;
@@ -115,6 +112,7 @@ class Recompressor {
 
     const std::string& input_;
     const ZipLayout& zip_;
+    RecompressLevels levels_;
     RecompressProgress* progress_;
     std::vector<std::size_t> order_;  // entry indices by local header offset
     // Set before any worker starts: a worker reading the worker list while
@@ -132,9 +130,10 @@ class Recompressor {
 };
 
 Recompressor::Recompressor(const std::string& input, const ZipLayout& zip, int threads,
-                           RecompressProgress* progress)
+                           RecompressLevels levels, RecompressProgress* progress)
     : input_(input),
       zip_(zip),
+      levels_(levels),
       progress_(progress),
       order_(zip.entries.size()),
       results_(zip.entries.size()) {
@@ -198,10 +197,12 @@ void Recompressor::work() {
     try {
         File file(std::fopen(input_.c_str(), "rb"));
         std::unique_ptr<libdeflate_compressor, CompressorFree> c(
-            libdeflate_alloc_compressor(kLevel));
+            libdeflate_alloc_compressor(levels_.level));
+        std::unique_ptr<libdeflate_compressor, CompressorFree> large(
+            libdeflate_alloc_compressor(levels_.largePartLevel));
         std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
             libdeflate_alloc_decompressor());
-        if (!file || !c || !d) {
+        if (!file || !c || !large || !d) {
             throw EngineError(ErrorKind::WriteFailed,
                               "cannot set up the recompression (out of memory, or the saved "
                               "package cannot be read again)");
@@ -216,7 +217,9 @@ void Recompressor::work() {
                 }
                 k = next_++;
             }
-            auto packed = recompressOne(zip_.entries[order_[k]], file.get(), c.get(), d.get());
+            const ZipEntry& e = zip_.entries[order_[k]];
+            libdeflate_compressor* chosen = e.size > levels_.largePart ? large.get() : c.get();
+            auto packed = recompressOne(e, file.get(), chosen, d.get());
             std::lock_guard lock(mutex_);
             results_[k] = std::move(packed);
             changed_.notify_all();
@@ -313,7 +316,7 @@ bool mayDeflateStoredPart(const std::string& name) {
 }
 
 RecompressResult recompressPackage(const std::string& input, OutputFile& out, int threads,
-                                   RecompressProgress* progress) {
+                                   RecompressProgress* progress, RecompressLevels levels) {
     File file(std::fopen(input.c_str(), "rb"));
     if (!file) {
         throw EngineError(ErrorKind::CannotRead, "the package cannot be read");
@@ -325,7 +328,7 @@ RecompressResult recompressPackage(const std::string& input, OutputFile& out, in
     if (zip.zip64) {
         throw EngineError(ErrorKind::UnsupportedFormat, "the package uses Zip64");
     }
-    Recompressor recompressor(input, zip, threads, progress);
+    Recompressor recompressor(input, zip, threads, levels, progress);
     return recompressor.run(out);
 }
 

@@ -6,20 +6,34 @@
 // safe to deflate, the method) changes, and only where it gets smaller.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "engine/core/OutputFile.h"
+#include "engine/core/RecompressedSave.h"
 
 namespace engine::opc {
 
 // How far a recompression has got, in uncompressed bytes of the parts it
 // works on; read from another thread to show progress.
-struct RecompressProgress {
-    std::atomic<std::uint64_t> done{0};
-    std::atomic<std::uint64_t> total{0};
+using RecompressProgress = automation::SaveProgress;
+
+// libdeflate's level for each part: `level`, or `largePartLevel` for a part
+// of more than `largePart` uncompressed bytes.
+struct RecompressLevels {
+    int level = 12;
+    int largePartLevel = 12;
+    std::uint64_t largePart = 0;
 };
+
+// The strongest level beats zlib's level 9 by a few per cent of the package
+// and zopfli at a tenth of its time, but runs at about 3 MB/s.
+inline constexpr RecompressLevels kBestLevels{12, 12, 0};
+// Level 10 keeps nearly all of level 12's saving in a third of its time.
+// One part is deflated by one thread, so a huge part is the last to finish
+// and the user waits for it alone: above 16 MiB level 6, which gives up
+// little there (see bench/README.md for the figures both were chosen by).
+inline constexpr RecompressLevels kStandardLevels{10, 6, std::uint64_t{16} << 20};
 
 struct RecompressResult {
     std::uint64_t bytesBefore = 0, bytesAfter = 0;
@@ -37,10 +51,11 @@ inline constexpr std::uint64_t kMaxRecompressedPart = std::uint64_t{256} << 20;
 bool mayDeflateStoredPart(const std::string& name);
 
 // Reads the zip package at `input` and writes it to `out` with every part
-// that gets smaller deflated again at the strongest level, `threads` parts
+// that gets smaller deflated again at `levels`, `threads` parts
 // at a time. Throws EngineError: the package's own damage (DamagedPackage,
 // UnsupportedFormat for Zip64) or the output's WriteFailed.
 RecompressResult recompressPackage(const std::string& input, OutputFile& out, int threads,
-                                   RecompressProgress* progress = nullptr);
+                                   RecompressProgress* progress = nullptr,
+                                   RecompressLevels levels = kBestLevels);
 
 }  // namespace engine::opc

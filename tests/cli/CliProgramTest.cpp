@@ -238,7 +238,8 @@ TEST(CliProgram, AFailedRenameIsAFailedRun) {
     tess::test::TempDir dir;
     const QString a = copyOf(dir, "calamine-issue_553.xlsx", "a.xlsx");
     dir.write("out/a-reduced.xlsx/occupied");
-    for (const QStringList& extra : {QStringList{}, QStringList{"--recompress"}}) {
+    for (const QStringList& extra :
+         {QStringList{"--trim-only"}, QStringList{}, QStringList{"--best"}}) {
         const Result r = runCli(extra + QStringList{"--json", "-o", dir.file("out"), a});
         EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
         const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();

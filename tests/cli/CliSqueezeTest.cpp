@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// tessaline-cli --recompress and --explain, checked by independent readers:
+// tessaline-cli's recompression and --explain, checked by independent readers:
 // python's zipfile and openpyxl.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,6 +43,22 @@ const QStringList kPackages = {"calamine-errors.xlsx",     "xlsxwriter-set_colum
                                "sheetjs-merge_cells.xlsx", "sheetjs-merge_cells.xlsb",
                                "sheetjs-freeze.xlsb",      "calamine-issue_186.xlsb"};
 
+qint64 folderBytes(const QString& folder) {
+    qint64 total = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+        total += file.size();
+    }
+    return total;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The default and --best (and its old name) against --trim-only: every
+// part's uncompressed bytes kept, fewer bytes in all, legacy workbooks
+// written as trimmed.
 TEST(CliSqueeze, RecompressedWorkbooksHoldTheTrimmedPartsInFewerBytes) {
     tess::test::TempDir dir;
     QStringList inputs;
@@ -49,25 +66,28 @@ TEST(CliSqueeze, RecompressedWorkbooksHoldTheTrimmedPartsInFewerBytes) {
         inputs << data(name);
     }
     inputs << data("poi-14460.xls");  // nothing to recompress: saved as trimmed
-    const Result plain = run(kCli, QStringList{"-q", "-o", dir.mkdir("plain")} + inputs);
-    const Result packed =
-        run(kCli, QStringList{"-q", "--recompress", "-o", dir.mkdir("packed")} + inputs);
-    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
-    ASSERT_EQ(packed.exitCode, 0) << packed.err.toStdString();
-
-    const Result check =
-        run(kPython, {script("compare_recompressed.py"), dir.file("plain"), dir.file("packed")});
-    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
-    qint64 before = 0, after = 0;
-    for (const QString& name : QDir(dir.file("plain")).entryList(QDir::Files)) {
-        before += QFile(dir.file("plain/" + name)).size();
-        after += QFile(dir.file("packed/" + name)).size();
+    const QStringList modes{"--trim-only", "", "--best", "--recompress"};
+    QStringList folders;
+    for (const QString& mode : modes) {
+        folders << dir.mkdir(mode.isEmpty() ? QStringLiteral("default") : mode.mid(2));
+        const QStringList option = mode.isEmpty() ? QStringList{} : QStringList{mode};
+        const Result r = run(kCli, QStringList{"-q", "-o", folders.last()} + option + inputs);
+        ASSERT_EQ(r.exitCode, 0) << mode.toStdString() << r.err.toStdString();
+        // No temporary file of the recompression is left behind.
+        EXPECT_EQ(QDir(folders.last()).entryList(QDir::Files).size(), inputs.size());
     }
-    EXPECT_LT(after, before);
-    EXPECT_EQ(QFile(dir.file("plain/poi-14460-reduced.xls")).size(),
-              QFile(dir.file("packed/poi-14460-reduced.xls")).size());
-    // No temporary file of the recompression is left behind.
-    EXPECT_EQ(QDir(dir.file("packed")).entryList(QDir::Files).size(), inputs.size());
+    for (const QString& packed : folders.mid(1)) {
+        const Result check = run(kPython, {script("compare_recompressed.py"), folders[0], packed});
+        EXPECT_EQ(check.exitCode, 0)
+            << packed.toStdString() << check.out.toStdString() << check.err.toStdString();
+        EXPECT_EQ(bytesOf(folders[0] + "/poi-14460-reduced.xls"),
+                  bytesOf(packed + "/poi-14460-reduced.xls"));
+    }
+    const qint64 trimmed = folderBytes(folders[0]), standard = folderBytes(folders[1]),
+                 best = folderBytes(folders[2]);
+    EXPECT_LT(standard, trimmed);
+    EXPECT_LE(best, standard);
+    EXPECT_EQ(folderBytes(folders[3]), best);
 }
 
 TEST(CliSqueeze, ExplainAgreesWithZipfileAndOpenpyxl) {

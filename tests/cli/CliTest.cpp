@@ -39,6 +39,27 @@ TEST(CliOptions, ParsesTheDocumentedFormsAndRefusesTheRest) {
     }
 }
 
+TEST(CliOptions, RecompressesByDefaultAndTakesOneOfBestOrTrimOnly) {
+    using automation::Recompression;
+    EXPECT_EQ(parseOptions({"x"}, 1).recompression, Recompression::Standard);
+    EXPECT_EQ(parseOptions({"--best", "x"}, 1).recompression, Recompression::Best);
+    EXPECT_EQ(parseOptions({"--recompress", "x"}, 1).recompression, Recompression::Best);
+    EXPECT_EQ(parseOptions({"--best", "--recompress", "x"}, 1).recompression, Recompression::Best);
+    EXPECT_EQ(parseOptions({"--trim-only", "x"}, 1).recompression, Recompression::None);
+    EXPECT_EQ(parseOptions({"--trim-only", "--trim-only", "x"}, 1).recompression,
+              Recompression::None);
+    for (const QStringList& both : {QStringList{"--best", "--trim-only", "x"},
+                                    QStringList{"--trim-only", "--recompress", "x"}}) {
+        try {
+            parseOptions(both, 1);
+            ADD_FAILURE() << str(both.join(' '));
+        } catch (const UsageError& e) {
+            EXPECT_EQ(e.message, QStringLiteral("%1 and %2 contradict each other: give one of them")
+                                     .arg(both[0], both[1]));
+        }
+    }
+}
+
 TEST(WorkbookPlan, CollectsWorkbooksBelowFoldersLeavingOutLockFiles) {
     test::TempDir dir;
     const QString a = dir.write("in/a.xlsx");

@@ -33,8 +33,9 @@ TEST(ExplainFigures, TrimmedAndRecompressedSizesAreThoseOfTheRealOutputs) {
     for (const QString& name : names) {
         inputs << QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + name;
     }
-    run(QStringList{"-q", "-o", dir.mkdir("plain")} + inputs);
-    run(QStringList{"-q", "--recompress", "-o", dir.mkdir("packed")} + inputs);
+    run(QStringList{"-q", "--trim-only", "-o", dir.mkdir("plain")} + inputs);
+    run(QStringList{"-q", "-o", dir.mkdir("default")} + inputs);
+    run(QStringList{"-q", "--best", "-o", dir.mkdir("packed")} + inputs);
     const QStringList lines =
         run(QStringList{"--explain", "--json"} + inputs).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), names.size());
@@ -45,6 +46,7 @@ TEST(ExplainFigures, TrimmedAndRecompressedSizesAreThoseOfTheRealOutputs) {
         const QString output = names[i].left(dot) + "-reduced" + names[i].mid(dot);
         const qint64 plain = QFile(dir.file("plain/" + output)).size();
         EXPECT_EQ(e["bytes_trimmed"].toInteger(), plain);
+        EXPECT_EQ(e["bytes_default"].toInteger(), QFile(dir.file("default/" + output)).size());
         if (names[i].endsWith(".xls")) {
             EXPECT_TRUE(e["bytes_recompressed"].isNull());
             continue;

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "filelist/FileListModel.h"
 #include "kernel/MainFormState.h"
@@ -212,6 +217,65 @@ TEST_F(ReductionRunTest, TheListIsLockedAndASecondStartIgnoredWhileARunGoesOn) {
     EXPECT_EQ(nestedOpens, 0);
     EXPECT_EQ(files.count(), 2);
     EXPECT_EQ(sink.rows.size(), 2u);
+}
+
+// A large workbook's save and recompression take seconds: the window must
+// keep handling events meanwhile. The fake's save waits to be let go by an
+// event the window's thread handles; saved on that thread, it never would be.
+TEST_F(ReductionRunTest, TheSaveRunsOffTheWindowsThreadWhileItsEventsAreHandled) {
+    addWorkbook("a.xlsx");
+    std::mutex mutex;
+    std::condition_variable released;
+    bool letGo = false;
+    bool letGoInTime = false;
+    excel.onSave = [&](const automation::SaveArgs&) {
+        // Handled by the window's thread, the application object's own.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                std::lock_guard lock(mutex);
+                letGo = true;
+                released.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(mutex);
+        letGoInTime = released.wait_for(lock, std::chrono::seconds(20), [&] { return letGo; });
+    };
+
+    run.PushButton2_Click();
+
+    EXPECT_TRUE(letGoInTime) << "no event was handled while the workbook was saved";
+    ASSERT_EQ(excel.saveThreads.size(), 1u);
+    EXPECT_NE(excel.saveThreads[0], std::this_thread::get_id());
+    // The window's copies are recompressed as the command line's are by default.
+    EXPECT_EQ(excel.saveArgs[0].recompression, automation::Recompression::Standard);
+    EXPECT_GE(excel.saveArgs[0].threads, 1);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(sink.rows[0].after, "140 Bytes");
+}
+
+TEST_F(ReductionRunTest, AFailedSaveOffTheWindowsThreadIsReportedOnceInTheSameWords) {
+    const QString failing = addWorkbook("full.xlsx");
+    addWorkbook("good.xlsx");
+    excel.onSave = [&](const automation::SaveArgs& args) {
+        if (args.fileName == sink.files[0].toStdString()) {
+            throw automation::Error("the disk is full");
+        }
+    };
+
+    run.PushButton2_Click();
+
+    EXPECT_EQ(reportedLines(), (std::vector<int>{156}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(
+        QStringLiteral("Cannot keep the reduced copy of %1 in the temporary folder %2: the disk "
+                       "is full")
+            .arg(failing, QDir::tempPath())))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(sink.files[0]));
+    EXPECT_EQ(sink.rows[0].after, "");
+    EXPECT_EQ(sink.rows[1].after, "140 Bytes");
+    EXPECT_EQ(excel.instancesQuit, 2);
 }
 
 }  // namespace

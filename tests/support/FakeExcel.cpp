@@ -165,6 +165,17 @@ class FakeWorkbook : public automation::Workbook {
         out << std::string(100 + cells * 10, 'x');
         instance_->server.saved[path] = *book_;
     }
+    void saveAs(const automation::SaveArgs& args) override {
+        {
+            std::lock_guard lock(instance_->server.mutex);
+            instance_->server.saveArgs.push_back(args);
+            instance_->server.saveThreads.push_back(std::this_thread::get_id());
+        }
+        if (instance_->server.onSave) {
+            instance_->server.onSave(args);
+        }
+        saveAs(args.fileName);
+    }
 
   private:
     std::shared_ptr<Instance> instance_;

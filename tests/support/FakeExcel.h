@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,12 @@ class FakeExcel {
     std::string runningValue = "Microsoft Excel";
     // Called at every Open, before it succeeds or fails.
     std::function<void(const std::string& path)> onOpen;
+    // Called at every SaveAs with named arguments, before it saves, outside
+    // the lock: it may block or throw.
+    std::function<void(const automation::SaveArgs& args)> onSave;
+    // Every SaveAs with named arguments, and the thread it ran on.
+    std::vector<automation::SaveArgs> saveArgs;
+    std::vector<std::thread::id> saveThreads;
 
     std::vector<std::string> log;  // "create", "open:P", "open-editable:P", "saveAs:P", ...
     // How far ahead each Wait was asked to return; the fake returns at once.

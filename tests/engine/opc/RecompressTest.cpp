@@ -176,6 +176,32 @@ TEST(Recompress, GivesTheSameBytesWithAnyNumberOfThreadsAndIsStableOnASecondPass
     EXPECT_EQ(result.partsRecompressed, 0);
 }
 
+// Each part is deflated at its own size's level: a fault that ignored the
+// levels asked for, or the size they change at, changes these sizes.
+TEST(Recompress, DeflatesEachPartAtTheLevelForItsSize) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx");
+    const std::string small = repetitiveXml(2000), large = repetitiveXml(6000);
+    writePackage(input,
+                 {{"xl/small.xml", small, ZIP_CM_STORE}, {"xl/large.xml", large, ZIP_CM_STORE}});
+    const auto sizes = [&](engine::opc::RecompressLevels levels) {
+        FailingOutput out;
+        engine::opc::recompressPackage(input, out, 2, nullptr, levels);
+        const std::string path = dir.file("out.xlsx");
+        writeFile(path, out.bytes());
+        EXPECT_EQ(inflateAll(path), inflateAll(input));
+        const auto zip = directoryOf(path);
+        return std::vector<std::uint64_t>{zip.entries[0].compressedSize,
+                                          zip.entries[1].compressedSize};
+    };
+    const auto fast = sizes({1, 1, large.size()}), best = sizes(engine::opc::kBestLevels);
+    ASSERT_GT(fast[0], best[0]);
+    ASSERT_GT(fast[1], best[1]);
+    const auto mixed = sizes({12, 1, small.size()});
+    EXPECT_EQ(mixed[0], best[0]);
+    EXPECT_EQ(mixed[1], fast[1]);
+}
+
 TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
     TempFolder dir;
     const std::string input = dir.file("in.xlsx");

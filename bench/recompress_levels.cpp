@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: Apache-2.0
+// Recompression alone at each libdeflate level, over trimmed packages: total
+// bytes and the CPU time the recompression took, one thread, for choosing the
+// default level.
+//   tessaline-recompress-levels LEVELS PACKAGE...   (LEVELS like 6,8,10,12)
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/opc/Recompress.h"
+
+namespace {
+
+// Counts the bytes instead of writing them: only their number matters here.
+class CountingOutput : public engine::OutputFile {
+  public:
+    void write(const void*, std::size_t size) override {
+        position_ += size;
+        end_ = std::max(end_, position_);
+    }
+    void seek(std::uint64_t offset) override { position_ = offset; }
+    std::uint64_t tell() const override { return position_; }
+
+  private:
+    std::uint64_t position_ = 0, end_ = 0;
+};
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s LEVELS PACKAGE...\n", argv[0]);
+        return 2;
+    }
+    std::vector<int> levels;
+    std::stringstream list(argv[1]);
+    for (std::string level; std::getline(list, level, ',');) {
+        levels.push_back(std::atoi(level.c_str()));
+    }
+    std::printf("level\tbytes\tcpu_s\n");
+    for (const int level : levels) {
+        std::uint64_t bytes = 0;
+        const double start = cpuSeconds();
+        for (int i = 2; i < argc; ++i) {
+            CountingOutput out;
+            try {
+                const engine::opc::RecompressLevels only{level, level, 0};
+                bytes += engine::opc::recompressPackage(argv[i], out, 1, nullptr, only).bytesAfter;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s: %s\n", argv[i], e.what());
+            }
+        }
+        std::printf("%d\t%llu\t%.3f\n", level, static_cast<unsigned long long>(bytes),
+                    cpuSeconds() - start);
+    }
+    return 0;
+}

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: Apache-2.0
+// SaveAs asking for recompression, as both front ends do: a package keeps
+// every part's bytes in fewer bytes, a legacy workbook is saved as it is,
+// and the package kept in the temporary folder meanwhile never outlives the
+// save.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "engine/Engine.h"
+#include "tests/engine/TestWorkbook.h"
+#include "tests/support/FaultySave.h"
+#include "trim/OpenWorkbook.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using automation::Recompression;
+using tess::test::readFile;
+
+// TMPDIR pointed at a folder of the test's own for as long as it lives.
+class TemporaryFolder {
+  public:
+    explicit TemporaryFolder(fs::path path) : path_(std::move(path)) {
+        fs::create_directories(path_);
+        if (const char* old = std::getenv("TMPDIR")) {
+            old_ = old;
+        }
+        ::setenv("TMPDIR", path_.c_str(), 1);
+    }
+    ~TemporaryFolder() {
+        if (old_) {
+            ::setenv("TMPDIR", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    bool empty() const { return fs::is_empty(path_); }
+
+  private:
+    fs::path path_;
+    std::optional<std::string> old_;
+};
+
+class RecompressedSave : public testing::Test {
+  protected:
+    RecompressedSave() { engine::registerAsExcelApplication(); }
+    ~RecompressedSave() override { fs::remove_all(root_); }
+
+    // The fixture trimmed and saved as `target`, recompressed as asked.
+    void save(const std::string& fixture, const std::string& target, Recompression recompression) {
+        auto app = tess::OpenWorkbook(TESS_SOURCE_DIR "/tests/data/" + fixture);
+        auto book = tess::lastWorkbook(*app);
+        enginetest::trimWorksheets(*book);
+        book->saveAs(automation::SaveArgs{target, recompression, 2, nullptr});
+        app->quit();
+    }
+    std::string file(const std::string& name) const { return (root_ / name).string(); }
+
+    fs::path root_ =
+        fs::temp_directory_path() / ("recompressed-save-" + std::to_string(::getpid()));
+    TemporaryFolder temporary_{root_ / "tmp"};
+};
+
+TEST_F(RecompressedSave, KeepsEveryPartInFewerBytesAndSavesLegacyWorkbooksAsTheyAre) {
+    for (const std::string fixture :
+         {"calamine-issue_553.xlsx", "sheetjs-merge_cells.xlsb", "poi-14460.xls"}) {
+        SCOPED_TRACE(fixture);
+        const std::string plain = file("plain-" + fixture), standard = file("standard-" + fixture),
+                          best = file("best-" + fixture);
+        save(fixture, plain, Recompression::None);
+        save(fixture, standard, Recompression::Standard);
+        save(fixture, best, Recompression::Best);
+        if (fixture.ends_with(".xls")) {
+            EXPECT_EQ(readFile(standard), readFile(plain));
+            EXPECT_EQ(readFile(best), readFile(plain));
+        } else {
+            EXPECT_EQ(enginetest::readZip(standard), enginetest::readZip(plain));
+            EXPECT_EQ(enginetest::readZip(best), enginetest::readZip(plain));
+            EXPECT_LT(fs::file_size(standard), fs::file_size(plain));
+            // Each asks for its own level: the strongest finds a shorter encoding.
+            EXPECT_LT(fs::file_size(best), fs::file_size(standard));
+        }
+        EXPECT_TRUE(temporary_.empty());
+    }
+}
+
+TEST_F(RecompressedSave, AFailedSaveLeavesNeitherTheTargetNorTheTemporaryPackage) {
+    const std::string target = file("out.xlsx");
+    for (const auto step : {checkedsave::Step::Write, checkedsave::Step::Rename}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        const auto fault = step == checkedsave::Step::Write
+                               ? tess::test::FaultySave::writesFailAfter(500).install()
+                               : tess::test::FaultySave::stepFails(step).install();
+        try {
+            save("calamine-issue_553.xlsx", target, Recompression::Standard);
+            ADD_FAILURE() << "the save was reported as done";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.kind(), automation::ErrorKind::WriteFailed);
+            EXPECT_EQ(e.action(), automation::Action::Saving);
+            EXPECT_NE(std::string(e.what()).find(target), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_TRUE(temporary_.empty());
+    }
+}
+
+}  // namespace
