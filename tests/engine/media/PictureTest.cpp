@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/media/LibjpegCalls.h"
 #include "engine/media/Picture.h"
 #include "tests/support/Command.h"
 #include "tests/support/FileBytes.h"
@@ -214,6 +215,26 @@ TEST(Pictures, PicturesNotUnderstoodAreLeftAsTheyAre) {
     jpeg[jpeg.find("\xFF\xC0") + 1] = '\xC1';
     EXPECT_FALSE(shrinkPicture(jpeg));
     EXPECT_FALSE(shrinkPicture("GIF89a"));
+}
+
+// The check a new JPEG must pass before it replaces the old one: the same
+// coefficients written another way pass, one quantiser step changed fails.
+TEST(Pictures, JpegPixelCheckTellsApartOneChangedQuantiser) {
+    using engine::media::jpegPixelsEqual;
+    const auto bytes = [](const std::string& s) {
+        return reinterpret_cast<const unsigned char*>(s.data());
+    };
+    const std::string baseline = readFile((kPictures / "grey-baseline.jpg").string());
+    const std::string progressive = readFile((kPictures / "grey-progressive-com.jpg").string());
+    EXPECT_TRUE(
+        jpegPixelsEqual(bytes(baseline), baseline.size(), bytes(progressive), progressive.size()));
+    std::string requantised = baseline;
+    const std::size_t table = requantised.find("\xFF\xDB");
+    ASSERT_NE(table, std::string::npos);
+    requantised[table + 5] = static_cast<char>(requantised[table + 5] + 1);  // the DC step
+    EXPECT_FALSE(
+        jpegPixelsEqual(bytes(baseline), baseline.size(), bytes(requantised), requantised.size()));
+    EXPECT_FALSE(jpegPixelsEqual(bytes(baseline), baseline.size(), bytes(baseline), 100));
 }
 
 TEST(Pictures, PicturePartsAreTheMediaFolderAndThePreview) {
