@@ -66,8 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kind == engine::media::PictureKind::Jpeg) {
         const auto before = engine::media::readJpegMarkers(file);
         const auto after = engine::media::readJpegMarkers(*smaller);
-        const auto a = engine::media::jpegMetadataMarkers(*before);
-        const auto b = engine::media::jpegMetadataMarkers(*after);
+        const auto a = engine::media::jpegMetadataMarkers(before->markers);
+        const auto b = engine::media::jpegMetadataMarkers(after->markers);
+        if (before->trailing != after->trailing) {
+            std::abort();
+        }
         if (a.size() != b.size()) {
             std::abort();
         }

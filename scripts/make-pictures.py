@@ -218,7 +218,8 @@ def workbook_with(pictures, path, thumbnail=None):
 def write_workbooks(folder):
     os.makedirs(folder, exist_ok=True)
     files = picture_files()
-    thumbnail = files.pop("thumbnail.jpeg")
+    # Previews as spreadsheet applications write them: a few bytes after the end.
+    thumbnail = files.pop("thumbnail.jpeg") + b"\0\0\0"
     pngs = [files[n] for n in sorted(files) if n.endswith(".png")]
     jpegs = [files[n] for n in sorted(files) if n.endswith(".jpg")]
     workbook_with(pngs + jpegs, os.path.join(folder, "pictures.xlsx"), thumbnail)

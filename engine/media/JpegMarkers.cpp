@@ -42,7 +42,7 @@ bool isMetadata(std::uint8_t code) {
 
 }  // namespace
 
-std::optional<std::vector<JpegMarker>> readJpegMarkers(std::string_view file) {
+std::optional<JpegFile> readJpegMarkers(std::string_view file) {
     if (file.size() < 4 || byteAt(file, 0) != 0xFF || byteAt(file, 1) != kSoi) {
         return std::nullopt;
     }
@@ -80,10 +80,7 @@ std::optional<std::vector<JpegMarker>> readJpegMarkers(std::string_view file) {
             at = afterEntropyData(file, at);
         }
     }
-    if (at != file.size()) {
-        return std::nullopt;
-    }
-    return markers;
+    return JpegFile{std::move(markers), file.substr(at)};
 }
 
 std::uint8_t jpegFrameCode(const std::vector<JpegMarker>& markers) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The markers of a JPEG file in order, read strictly: SOI first, every
-// segment's length inside the file, the entropy-coded data stepped over, EOI
-// last with nothing after it. A file that is odd in any way is not read.
+// segment's length inside the file, the entropy-coded data stepped over, up
+// to EOI. A file that is odd in any way is not read.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,14 @@ struct JpegMarker {
     std::string_view payload;  // a segment's bytes after its length field; empty for SOI, EOI, RSTn
 };
 
-std::optional<std::vector<JpegMarker>> readJpegMarkers(std::string_view file);
+struct JpegFile {
+    std::vector<JpegMarker> markers;  // SOI to EOI
+    // Bytes after EOI, which decoders never read: some writers pad previews
+    // with a few. They are kept as they are.
+    std::string_view trailing;
+};
+
+std::optional<JpegFile> readJpegMarkers(std::string_view file);
 
 // The frame's marker (0xC0 baseline, 0xC2 progressive, ...), 0 when there is none.
 std::uint8_t jpegFrameCode(const std::vector<JpegMarker>& markers);

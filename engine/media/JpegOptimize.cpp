@@ -36,28 +36,30 @@ bool sameMetadata(const std::vector<JpegMarker>& a, const std::vector<JpegMarker
 }  // namespace
 
 std::optional<std::string> optimizeJpeg(std::string_view file) {
-    const auto markers = readJpegMarkers(file);
+    const auto old = readJpegMarkers(file);
     // Extended, lossless and arithmetic-coded frames would come back as
     // another frame kind: they stay as they are.
-    const std::uint8_t frame = markers ? jpegFrameCode(*markers) : 0;
+    const std::uint8_t frame = old ? jpegFrameCode(old->markers) : 0;
     if (frame != kBaseline && frame != kProgressive) {
         return std::nullopt;
     }
+    const std::string_view image = file.substr(0, file.size() - old->trailing.size());
     JpegBuffer buffer;
-    if (!transcodeJpegOptimized(bytes(file), file.size(), &buffer)) {
+    if (!transcodeJpegOptimized(bytes(image), image.size(), &buffer)) {
         return std::nullopt;
     }
     const std::unique_ptr<unsigned char, FreeBytes> owned(buffer.data);
-    if (buffer.size >= file.size()) {
+    if (buffer.size >= image.size()) {
         return std::nullopt;
     }
     std::string out(reinterpret_cast<const char*>(buffer.data), buffer.size);
-    const auto newMarkers = readJpegMarkers(out);
-    if (!newMarkers || jpegFrameCode(*newMarkers) != frame ||
-        !sameMetadata(*markers, *newMarkers) ||
-        !jpegPixelsEqual(bytes(file), file.size(), bytes(out), out.size())) {
+    const auto now = readJpegMarkers(out);
+    if (!now || !now->trailing.empty() || jpegFrameCode(now->markers) != frame ||
+        !sameMetadata(old->markers, now->markers) ||
+        !jpegPixelsEqual(bytes(image), image.size(), bytes(out), out.size())) {
         return std::nullopt;
     }
+    out.append(old->trailing);
     return out;
 }
 

@@ -165,7 +165,14 @@ TEST(Pictures, DamagedPicturesAreLeftAsTheyAreWithoutACrash) {
         for (std::size_t cut = 0; cut < whole.size(); cut += 1 + whole.size() / 40) {
             EXPECT_FALSE(shrinkPicture(whole.substr(0, cut))) << "cut at " << cut;
         }
-        EXPECT_FALSE(shrinkPicture(whole + std::string("trailing", 8)));
+        // After a PNG's IEND nothing may follow; bytes after a JPEG's EOI,
+        // which some writers leave in previews, are kept.
+        const auto padded = shrinkPicture(whole + std::string("\0\xFF\xEE", 3));
+        if (name.ends_with(".png")) {
+            EXPECT_FALSE(padded);
+        } else if (const auto plain = shrinkPicture(whole)) {
+            EXPECT_EQ(padded, *plain + std::string("\0\xFF\xEE", 3));
+        }
         for (std::size_t at = 2; at < whole.size(); at += 1 + whole.size() / 60) {
             std::string damaged = whole;
             damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
