@@ -37,7 +37,8 @@ void setChunkCrcs(std::string& file) {
 
 std::string chunkTypes(std::string_view file) {
     std::string types;
-    for (const auto& chunk : *engine::media::readPngChunks(file)) {
+    const auto chunks = engine::media::readPngChunks(file);
+    for (const auto& chunk : *chunks) {
         if (chunk.type != "IDAT" || types.size() < 4 || types.substr(types.size() - 4) != "IDAT") {
             types += chunk.type;
         }
