@@ -77,6 +77,24 @@ QString savingLine(const Explanation& e) {
     return line + u'\n';
 }
 
+QString picturesLine(const Explanation& e) {
+    if (e.figures.container == "compound file") {
+        return QStringLiteral("  Pictures: kept as they are in legacy workbooks\n");
+    }
+    const auto& p = e.figures.pictures;
+    if (!p || p->png + p->jpeg == 0) {
+        return {};
+    }
+    return QStringLiteral(
+               "  Pictures: %1 PNG, %2 JPEG, %3 made smaller: %4 to %5 bytes (%6 saved)\n")
+        .arg(p->png)
+        .arg(p->jpeg)
+        .arg(p->smaller)
+        .arg(number(p->bytesBefore), number(p->bytesAfter),
+             savingText(static_cast<std::int64_t>(p->bytesBefore),
+                        static_cast<std::int64_t>(p->bytesAfter)));
+}
+
 // Records each worksheet's figures when trimming reaches it, before any of its
 // rows or columns go: the one open that trims also explains, so a large sheet
 // is scanned once.
@@ -159,6 +177,7 @@ Explanation explainWorkbook(const QString& input, int threads) {
         e.bytesDefault = e.bytesTrimmed;
         return e;
     }
+    engine::addPictureFigures(input.toStdString(), e.figures);
     Removed packed{createTempWorkbook(extension)};
     try {
         saveRecompressed(trimmed.path, packed.path, input, automation::Recompression::Standard,
@@ -209,6 +228,7 @@ QString explanationText(const Explanation& e, int largest) {
         text += u'\n';
     }
     text += savingLine(e);
+    text += picturesLine(e);
     for (const KeptSheet& sheet : e.keptSheets) {
         text += QStringLiteral("  ") + keptSheetLine(sheet, true) + u'\n';
     }
@@ -247,6 +267,16 @@ QString explanationJson(const Explanation& e) {
     for (const auto& d : f.damage) {
         damage.append(utf8(d));
     }
+    QJsonValue pictures;
+    if (f.container == "compound file") {
+        pictures = QJsonObject{{"kept_as_they_are", true}};
+    } else if (f.pictures) {
+        pictures = QJsonObject{{"png", f.pictures->png},
+                               {"jpeg", f.pictures->jpeg},
+                               {"smaller", f.pictures->smaller},
+                               {"bytes_before", static_cast<qint64>(f.pictures->bytesBefore)},
+                               {"bytes_after", static_cast<qint64>(f.pictures->bytesAfter)}};
+    }
     const auto optional = [](const std::optional<std::int64_t>& v) {
         return v ? QJsonValue(static_cast<qint64>(*v)) : QJsonValue();
     };
@@ -262,6 +292,7 @@ QString explanationJson(const Explanation& e) {
         {"trim_error", e.trimError.isEmpty() ? QJsonValue() : QJsonValue(e.trimError)},
         {"sheets_kept", keptSheetsJson(e.keptSheets)},
         {"damage", damage},
+        {"pictures", pictures},
     };
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
 }

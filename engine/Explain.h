@@ -30,6 +30,14 @@ struct SheetFigures {
     std::optional<std::uint64_t> recordBytes;  // .xls: the sheet's substream
 };
 
+// The PNG and JPEG pictures of a package and what making them smaller
+// without changing a pixel would save, in uncompressed bytes.
+struct PictureFigures {
+    int png = 0, jpeg = 0;
+    int smaller = 0;  // how many of them would be made smaller
+    std::uint64_t bytesBefore = 0, bytesAfter = 0;
+};
+
 struct WorkbookFigures {
     std::string container;  // "zip package", "compound file" or "unknown"
     std::uint64_t fileSize = 0;
@@ -38,6 +46,9 @@ struct WorkbookFigures {
     std::vector<std::string> damage;  // what could not be read, and why
     // .xls: each sheet's substream bytes by sheet name, for addSheet.
     std::vector<std::pair<std::string, std::uint64_t>> sheetRecordBytes;
+    // Packages, once addPictureFigures has measured them; a compound file's
+    // pictures are kept as they are.
+    std::optional<PictureFigures> pictures;
 };
 
 // Never throws for what the file holds; only for running out of memory.
@@ -49,5 +60,8 @@ WorkbookFigures explainWorkbook(const std::string& path);
 WorkbookFigures explainContainer(const std::string& path);
 // Adds a worksheet, with its record bytes when the container listed them.
 void addSheet(WorkbookFigures& figures, SheetFigures sheet);
+// Makes each picture of the package smaller in memory to measure the saving;
+// what cannot be read is added to the damage.
+void addPictureFigures(const std::string& path, WorkbookFigures& figures);
 
 }  // namespace engine

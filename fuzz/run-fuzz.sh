@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Builds a fuzz target with clang in build-fuzz/ and runs it for SECONDS.
-#   fuzz/run-fuzz.sh [package|package_checks|explain|worksheet|cfb|xls_records|xlsb_records] [SECONDS] [JOBS]    (package, 600, 1)
+#   fuzz/run-fuzz.sh [package|package_checks|explain|worksheet|cfb|xls_records|xlsb_records|media] [SECONDS] [JOBS]    (package, 600, 1)
 # package:   whole files: the zip reader, relationships and everything after.
 # package_checks: whole files, without libzip in front: the stored zip directory
 #            (raw names, entries sharing data), the declaration watch, escaping.
@@ -17,6 +17,8 @@
 #            corpus; keep findings in fuzz/xls-crashers (replayed by the .xls tests).
 # xlsb_records: a binary worksheet part alone: the record reader, the sheet
 #            scan, the trimmed sheet's rewriting, the sheet list and tables.
+# media:     PNG and JPEG pictures alone, made smaller: seeds are tests/data/pictures
+#            and the pictures inside the seed packages.
 # Seeds: fuzz/corpus (kept), small corpus workbooks and freshly generated bloated
 # and broken packages (for worksheet: the worksheet parts inside them). New
 # interesting inputs go to build-fuzz/fuzz/TARGET-work (not kept); crashes land in
@@ -76,6 +78,24 @@ for folder in filter(os.path.isdir, folders):
             continue
         if len(data) < 65536:
             open(os.path.join(dst, f + ".stream"), "wb").write(data)
+PY
+elif [[ "$target" == media ]]; then
+    cp tests/data/pictures/* "$out/seeds-$target/"
+    /usr/bin/python3 - "$packages" "$out/seeds-$target" <<'PY'
+import os, sys, zipfile
+src, dst = sys.argv[1:]
+n = 0
+for folder, _, files in os.walk(src):
+    for f in files:
+        try:
+            z = zipfile.ZipFile(os.path.join(folder, f))
+            for name in z.namelist():
+                data = z.read(name)
+                if data[:4] in (b"\x89PNG", b"\xff\xd8\xff\xe0", b"\xff\xd8\xff\xe1") and len(data) < 65536:
+                    n += 1
+                    open(os.path.join(dst, "%04d.picture" % n), "wb").write(data)
+        except Exception:
+            pass
 PY
 elif [[ "$target" == package || "$target" == package_checks || "$target" == explain ]]; then
     find "$packages" -type f -exec cp {} "$out/seeds-$target/" \;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/EngineError.h"
+#include "engine/media/Picture.h"
 #include "engine/opc/ZipLayout.h"
 
 namespace engine::opc {
@@ -44,8 +45,19 @@ bool isCandidate(const ZipEntry& e) {
         e.dataOffset + e.compressedSize != e.spanEnd) {
         return false;
     }
-    return e.method == kDeflated || (e.method == kStored && mayDeflateStoredPart(e.name));
+    return e.method == kDeflated ||
+           (e.method == kStored && (mayDeflateStoredPart(e.name) || media::isPicturePart(e.name)));
 }
+
+// A part's new data; a picture made smaller also has new uncompressed bytes,
+// so its records get a new CRC and size, and it keeps its method.
+struct NewData {
+    std::string data;
+    std::uint16_t method = kDeflated;
+    std::optional<std::uint32_t> crc;
+    std::uint64_t size = 0;
+    std::uint64_t compressedSize = 0;  // of data, kept once data is written and freed
+};
 
 // The part's bytes as a reader sees them; nothing when they do not match
 // their CRC (such a part is copied as stored rather than "repaired").
@@ -105,9 +117,9 @@ class Recompressor {
 
   private:
     void work();
-    std::optional<std::string> recompressOne(const ZipEntry& e, std::FILE* file,
-                                             libdeflate_compressor* c, libdeflate_decompressor* d);
-    std::optional<std::string> take(std::size_t k);
+    std::optional<NewData> recompressOne(const ZipEntry& e, std::FILE* file,
+                                         libdeflate_compressor* c, libdeflate_decompressor* d);
+    std::optional<NewData> take(std::size_t k);
     void stop();
 
     const std::string& input_;
@@ -124,7 +136,7 @@ class Recompressor {
     bool stopping_ = false;
     // Per position in file order: set once the part is done; inside, the
     // new data when it was kept.
-    std::vector<std::optional<std::optional<std::string>>> results_;
+    std::vector<std::optional<std::optional<NewData>>> results_;
     std::exception_ptr failure_;
     std::vector<std::thread> workers_;
 };
@@ -178,19 +190,50 @@ void Recompressor::stop() {
     }
 }
 
-std::optional<std::string> Recompressor::recompressOne(const ZipEntry& e, std::FILE* file,
-                                                       libdeflate_compressor* c,
-                                                       libdeflate_decompressor* d) {
+// A smaller picture in the part's own method, when it also ends up smaller
+// in the package.
+std::optional<NewData> shrunkPicture(const ZipEntry& e, const std::string& plain,
+                                     libdeflate_compressor* c, libdeflate_decompressor* d) {
+    auto picture = media::shrinkPicture(plain);
+    if (!picture) {
+        return std::nullopt;
+    }
+    NewData out{
+        {}, e.method, libdeflate_crc32(0, picture->data(), picture->size()), picture->size()};
+    if (e.method == kStored) {
+        out.data = std::move(*picture);
+        return out;
+    }
+    auto packed = deflateSmaller(*picture, e.compressedSize, c, d);
+    if (!packed) {
+        return std::nullopt;
+    }
+    out.data = std::move(*packed);
+    return out;
+}
+
+std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE* file,
+                                                   libdeflate_compressor* c,
+                                                   libdeflate_decompressor* d) {
     if (!isCandidate(e)) {
         return std::nullopt;
     }
     const std::string data = readAt(file, e.dataOffset, e.compressedSize);
     const auto plain = uncompressed(e, data, d);
-    auto packed = plain ? deflateSmaller(*plain, e.compressedSize, c, d) : std::nullopt;
+    std::optional<NewData> result;
+    if (plain && media::isPicturePart(e.name)) {
+        result = shrunkPicture(e, *plain, c, d);
+    }
+    // Pictures the writer stored stay stored, whatever happened above.
+    if (plain && !result && (e.method == kDeflated || mayDeflateStoredPart(e.name))) {
+        if (auto packed = deflateSmaller(*plain, e.compressedSize, c, d)) {
+            result = NewData{std::move(*packed), kDeflated, std::nullopt, 0};
+        }
+    }
     if (progress_) {
         progress_->done += e.size;
     }
-    return packed;
+    return result;
 }
 
 void Recompressor::work() {
@@ -234,13 +277,13 @@ void Recompressor::work() {
     }
 }
 
-std::optional<std::string> Recompressor::take(std::size_t k) {
+std::optional<NewData> Recompressor::take(std::size_t k) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return results_[k].has_value() || failure_; });
     if (failure_) {
         std::rethrow_exception(failure_);
     }
-    std::optional<std::string> packed = std::move(*results_[k]);
+    std::optional<NewData> packed = std::move(*results_[k]);
     results_[k].reset();
     ++written_;
     changed_.notify_all();
@@ -256,12 +299,19 @@ void writeCopied(std::FILE* file, const ZipEntry& e, OutputFile& out) {
 }
 
 // A record (a local header, or a central record whose fields sit 2 bytes further on) with
-// the new method and size; the version needed to extract rises to deflate's
-// where the part was stored.
-void patchRecord(std::string& record, std::size_t shift, std::uint64_t packedSize) {
-    setZipField(record, shift + 4, 2, std::max<std::uint32_t>(zipField(record, shift + 4, 2), 20));
-    setZipField(record, shift + 8, 2, kDeflated);
-    setZipField(record, shift + 18, 4, packedSize);
+// the new method and sizes; the version needed to extract rises to deflate's
+// where the part was stored and is now deflated.
+void patchRecord(std::string& record, std::size_t shift, const NewData& part) {
+    if (part.method == kDeflated) {
+        setZipField(record, shift + 4, 2,
+                    std::max<std::uint32_t>(zipField(record, shift + 4, 2), 20));
+    }
+    setZipField(record, shift + 8, 2, part.method);
+    if (part.crc) {
+        setZipField(record, shift + 14, 4, *part.crc);
+        setZipField(record, shift + 22, 4, part.size);
+    }
+    setZipField(record, shift + 18, 4, part.compressedSize);
 }
 
 RecompressResult Recompressor::run(OutputFile& out) {
@@ -274,19 +324,26 @@ RecompressResult Recompressor::run(OutputFile& out) {
     const std::string prefix = readAt(file.get(), 0, zip_.firstEntry);
     out.write(prefix.data(), prefix.size());
     std::vector<std::uint64_t> newOffset(order_.size());
-    std::vector<std::optional<std::uint64_t>> newSize(order_.size());
+    std::vector<std::optional<NewData>> newData(order_.size());
     for (std::size_t k = 0; k < order_.size(); ++k) {
         const std::size_t i = order_[k];
         const ZipEntry& e = zip_.entries[i];
-        const auto packed = take(k);
+        auto packed = take(k);
         newOffset[i] = out.tell();
         if (packed) {
+            packed->compressedSize = packed->data.size();
             std::string header = e.localHeader;
-            patchRecord(header, 0, packed->size());
+            patchRecord(header, 0, *packed);
             out.write(header.data(), header.size());
-            out.write(packed->data(), packed->size());
-            newSize[i] = packed->size();
+            out.write(packed->data.data(), packed->data.size());
             ++result.partsRecompressed;
+            if (packed->crc) {
+                ++result.picturesShrunk;
+                result.pictureBytesBefore += e.size;
+                result.pictureBytesAfter += packed->size;
+            }
+            std::string().swap(packed->data);  // only the records need it from here on
+            newData[i] = std::move(packed);
         } else {
             writeCopied(file.get(), e, out);
             result.partsKept += e.isFolder() ? 0 : 1;
@@ -295,8 +352,8 @@ RecompressResult Recompressor::run(OutputFile& out) {
     const std::uint64_t directoryOffset = out.tell();
     for (std::size_t i = 0; i < zip_.entries.size(); ++i) {
         std::string record = zip_.entries[i].centralRecord;
-        if (newSize[i]) {
-            patchRecord(record, 2, *newSize[i]);
+        if (newData[i]) {
+            patchRecord(record, 2, *newData[i]);
         }
         setZipField(record, 42, 4, newOffset[i]);
         out.write(record.data(), record.size());

@@ -4,6 +4,9 @@
 // part's uncompressed bytes, CRC, name, order, timestamps, flags and extra
 // fields stay; only the compressed data (and, for a stored part that is
 // safe to deflate, the method) changes, and only where it gets smaller.
+// Pictures are the one exception: a PNG or JPEG picture is made smaller
+// without changing a pixel or its metadata (engine/media), so its bytes,
+// CRC and size change; its method stays.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +42,9 @@ struct RecompressResult {
     std::uint64_t bytesBefore = 0, bytesAfter = 0;
     int partsRecompressed = 0;  // parts whose new data was smaller and kept
     int partsKept = 0;          // parts left as they were (not smaller, not safe, too large)
+    // Pictures made smaller, and their uncompressed bytes before and after.
+    int picturesShrunk = 0;
+    std::uint64_t pictureBytesBefore = 0, pictureBytesAfter = 0;
 };
 
 // Parts larger than this keep their data: deflating one whole holds about

@@ -2,14 +2,88 @@
 # SPDX-License-Identifier: Apache-2.0
 """Compares recompressed packages with plainly trimmed ones: every part's
 uncompressed bytes, name, order, timestamp and extra field equal; for
-workbooks openpyxl reads, the same values, formulas and styles. Prints one
-line per package and the totals.
+workbooks openpyxl reads, the same values, formulas and styles. Pictures
+(PNG and JPEG in xl/media and the preview) may be smaller instead: then the
+same pixels (ImageMagick's compare), the same chunks or segments, the same
+method. Prints one line per package and the totals.
 
     recompress_check.py TRIMMED_DIR RECOMPRESSED_DIR
 """
 import os
+import struct
+import subprocess
 import sys
+import tempfile
 import zipfile
+
+
+PICTURES = {"png": 0, "jpeg": 0, "before": 0, "after": 0}
+
+
+def png_chunks(data):
+    """Every chunk whole, each run of IDAT as one entry."""
+    chunks, at = [], 8
+    while at + 12 <= len(data):
+        length = struct.unpack(">I", data[at:at + 4])[0]
+        kind = data[at + 4:at + 8]
+        if kind != b"IDAT":
+            chunks.append(data[at:at + 12 + length])
+        elif not chunks or chunks[-1] != b"IDAT":
+            chunks.append(b"IDAT")
+        at += 12 + length
+    return chunks
+
+
+def jpeg_segments(data):
+    """Application and comment segments and the frame marker, up to the first scan."""
+    kept, at = [], 2
+    while at + 4 <= len(data):
+        code, length = data[at + 1], struct.unpack(">H", data[at + 2:at + 4])[0]
+        if 0xE0 <= code <= 0xEF or code == 0xFE:
+            kept.append(data[at:at + 2 + length])
+        elif code in (0xC0, 0xC1, 0xC2):
+            kept.append(bytes([code]))
+        if code == 0xDA:
+            break
+        at += 2 + length
+    return kept
+
+
+def is_picture_part(name):
+    lower = name.lower()
+    return lower.startswith("xl/media/") or lower.startswith("docprops/thumbnail.")
+
+
+def differing_pixels(old, new):
+    with tempfile.TemporaryDirectory() as tmp:
+        paths = [os.path.join(tmp, "old"), os.path.join(tmp, "new")]
+        for path, data in zip(paths, (old, new)):
+            with open(path, "wb") as f:
+                f.write(data)
+        run = subprocess.run(["compare", "-metric", "AE"] + paths + ["null:"],
+                             capture_output=True, text=True)
+        return run.stderr.strip()
+
+
+def same_picture(name, old, new):
+    if len(new) >= len(old):
+        return "%s changed without getting smaller" % name
+    if old.startswith(b"\x89PNG\r\n\x1a\n"):
+        if png_chunks(old) != png_chunks(new):
+            return "chunks of %s differ" % name
+        PICTURES["png"] += 1
+    elif old.startswith(b"\xff\xd8\xff"):
+        if jpeg_segments(old) != jpeg_segments(new):
+            return "segments of %s differ" % name
+        PICTURES["jpeg"] += 1
+    else:
+        return "%s is no picture but changed" % name
+    pixels = differing_pixels(old, new)
+    if pixels != "0":
+        return "pixels of %s differ (%s)" % (name, pixels)
+    PICTURES["before"] += len(old)
+    PICTURES["after"] += len(new)
+    return None
 
 
 def same_package(a, b):
@@ -18,11 +92,19 @@ def same_package(a, b):
     if [i.filename for i in ia] != [i.filename for i in ib]:
         return "part names or order differ"
     for x, y in zip(ia, ib):
+        old, new = za.read(x), zb.read(y)  # zipfile checks each CRC against the bytes
+        if old != new and is_picture_part(x.filename):
+            if (x.date_time, x.extra, x.compress_type) != (y.date_time, y.extra, y.compress_type):
+                return "entry fields of %s differ" % x.filename
+            problem = same_picture(x.filename, old, new)
+            if problem:
+                return problem
+            continue
         if (x.date_time, x.extra, x.CRC, x.file_size) != (y.date_time, y.extra, y.CRC, y.file_size):
             return "entry fields of %s differ" % x.filename
         if y.compress_type == zipfile.ZIP_STORED and x.compress_type != zipfile.ZIP_STORED:
             return "%s became stored" % x.filename
-        if za.read(x) != zb.read(y):
+        if old != new:
             return "bytes of %s differ" % x.filename
     return None
 
@@ -60,6 +142,8 @@ def main():
         failures += problem is not None
     print("TOTAL %d -> %d bytes, %.1f%% smaller; %d differing" %
           (total_t, total_p, 100.0 * (total_t - total_p) / total_t, failures))
+    print("PICTURES %d PNG, %d JPEG made smaller: %d -> %d bytes" %
+          (PICTURES["png"], PICTURES["jpeg"], PICTURES["before"], PICTURES["after"]))
     return 1 if failures else 0
 
 

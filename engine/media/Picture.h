@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: Apache-2.0
+// Pictures inside a workbook package made smaller without changing a pixel
+// or anything stored beside the pixels (colour profiles, density, text).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::media {
+
+enum class PictureKind { Other, Png, Jpeg };
+
+// By the file's signature, never by its name.
+PictureKind pictureKind(std::string_view file);
+
+// Parts whose pictures are shown to users: the workbook's media folder and
+// the package's preview.
+bool isPicturePart(std::string_view partName);
+
+// The smaller, checked picture; nothing when the file is not a PNG or JPEG
+// handled here or nothing is saved.
+std::optional<std::string> shrinkPicture(std::string_view file);
+
+}  // namespace engine::media

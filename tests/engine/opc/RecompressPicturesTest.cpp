@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: Apache-2.0
+// Pictures in a recompressed package: smaller pictures get records that
+// match their new bytes, keep their method, and nothing else changes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/media/Picture.h"
+#include "engine/opc/Recompress.h"
+#include "engine/opc/ZipLayout.h"
+#include "tests/support/FailingOutput.h"
+#include "tests/support/FileBytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tess::test::readFile;
+using tess::test::writeFile;
+
+const fs::path kPictures = fs::path(TESS_SOURCE_DIR) / "tests/data/pictures";
+
+struct Part {
+    std::string name, bytes;
+    zip_int32_t method;
+};
+
+void writePackage(const std::string& path, const std::vector<Part>& parts) {
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const Part& p : parts) {
+        zip_source_t* s = zip_source_buffer(z, p.bytes.data(), p.bytes.size(), 0);
+        const zip_int64_t i = zip_file_add(z, p.name.c_str(), s, 0);
+        ASSERT_GE(i, 0);
+        zip_set_file_compression(z, static_cast<zip_uint64_t>(i), p.method, 1);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+// Every part as libzip reads it, which fails on a CRC that does not match.
+std::map<std::string, std::string> inflateAll(const std::string& path) {
+    std::map<std::string, std::string> parts;
+    int error = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    EXPECT_NE(z, nullptr) << error;
+    for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st);
+        std::string bytes(st.size + 1, '\0');
+        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        EXPECT_EQ(zip_fread(f, bytes.data(), bytes.size()), static_cast<zip_int64_t>(st.size))
+            << st.name;
+        zip_fclose(f);
+        bytes.resize(st.size);
+        parts[st.name] = bytes;
+    }
+    zip_discard(z);
+    return parts;
+}
+
+std::uint32_t field(const std::string& record, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = (value << 8) | static_cast<unsigned char>(record[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+TEST(RecompressPictures, ShrinksPicturesInTheirOwnMethodWithRecordsThatMatch) {
+    const fs::path dir = fs::temp_directory_path() / ("pictures-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string input = (dir / "in.xlsx").string(), output = (dir / "out.xlsx").string();
+    const std::string png = readFile((kPictures / "rgb-colour-chunks.png").string());
+    const std::string jpeg = readFile((kPictures / "baseline-exif-icc-adobe.jpg").string());
+    const std::string thumbnail = readFile((kPictures / "thumbnail.jpeg").string());
+    writePackage(input, {{"xl/worksheets/sheet1.xml", "<worksheet/>", ZIP_CM_DEFLATE},
+                         {"xl/media/image1.png", png, ZIP_CM_STORE},
+                         {"xl/media/image2.jpeg", jpeg, ZIP_CM_DEFLATE},
+                         {"xl/embeddings/image3.png", png, ZIP_CM_STORE},
+                         {"docProps/thumbnail.jpeg", thumbnail, ZIP_CM_STORE}});
+    tess::test::FailingOutput out;
+    const auto result = engine::opc::recompressPackage(input, out, 2, nullptr);
+    writeFile(output, out.bytes());
+
+    const auto before = inflateAll(input), after = inflateAll(output);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+        SCOPED_TRACE(name);
+        const auto smaller =
+            engine::media::isPicturePart(name) ? engine::media::shrinkPicture(bytes) : std::nullopt;
+        EXPECT_EQ(after.at(name), smaller ? *smaller : bytes);
+        EXPECT_EQ(smaller.has_value(), engine::media::isPicturePart(name));
+    }
+    EXPECT_EQ(result.picturesShrunk, 3);
+    EXPECT_LT(result.pictureBytesAfter, result.pictureBytesBefore);
+
+    std::FILE* f = std::fopen(output.c_str(), "rb");
+    const auto layout = engine::opc::readZipLayout(f);
+    std::fclose(f);
+    const std::uint16_t methods[] = {8, 0, 8, 0, 0};
+    for (std::size_t i = 0; i < layout.entries.size(); ++i) {
+        const auto& e = layout.entries[i];
+        SCOPED_TRACE(e.name);
+        const std::string& bytes = after.at(e.name);
+        const auto crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+        EXPECT_EQ(e.method, methods[i]);
+        EXPECT_EQ(field(e.centralRecord, 16), crc);
+        EXPECT_EQ(field(e.localHeader, 14), crc);
+        EXPECT_EQ(field(e.centralRecord, 24), bytes.size());
+        EXPECT_EQ(field(e.localHeader, 22), bytes.size());
+        EXPECT_EQ(field(e.localHeader, 18), e.compressedSize);
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
