@@ -63,6 +63,8 @@ CliOptions parseOptions(const QStringList& args, int defaultJobs) {
             options.json = true;
         } else if (arg == QStringLiteral("--recompress")) {
             options.recompress = true;
+        } else if (arg == QStringLiteral("--deep")) {
+            options.deep = true;
         } else if (arg == QStringLiteral("--explain")) {
             options.explain = true;
         } else if (arg == QStringLiteral("-q")) {

@@ -16,13 +16,14 @@ struct CliOptions {
     bool version = false;
     bool recompress = false;  // deflate every saved package again, harder
     bool explain = false;     // report where the bytes are; write nothing
+    bool deep = false;        // also remove unused and duplicate cell formats and strings
     QStringList paths;
     QString filesFrom;          // a list of paths ("-": standard input); empty: none
     bool nulSeparated = false;  // the list's names end in NUL bytes, not newlines
 };
 
 inline constexpr const char* kUsage =
-    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--recompress] PATH...\n"
+    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--recompress] [--deep] PATH...\n"
     "       tessaline-cli [OPTION]... --files-from LIST [-0]\n"
     "       tessaline-cli --explain [--json] PATH...\n"
     "Makes spreadsheet workbooks smaller: on every worksheet the rows below and the\n"
@@ -35,6 +36,9 @@ inline constexpr const char* kUsage =
     "  -q       print only errors\n"
     "  --recompress  also deflate every part of .xlsx/.xlsm/.xlsb packages again at the\n"
     "           strongest level, keeping each part's bytes as trimmed (slower, smaller)\n"
+    "  --deep   also remove the cell formats no cell, row or column uses, duplicate\n"
+    "           formats, the fonts, fills and borders left unused, and duplicate and\n"
+    "           unused shared strings (.xlsx/.xlsm/.xltx/.xltm; others kept as they are)\n"
     "  --explain     write nothing; print each workbook's size, every worksheet's used\n"
     "           range and content end, its largest parts, and what trimming and\n"
     "           recompression would save\n"

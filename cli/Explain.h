@@ -17,7 +17,9 @@ struct Explanation {
     engine::WorkbookFigures figures;
     std::optional<std::int64_t> bytesTrimmed, bytesRecompressed;  // when the trim ran
     QString trimError;                                            // why it did not
-    std::vector<KeptSheet> keptSheets;  // what the trim had to leave as it was
+    std::optional<engine::ConsolidationReport> deep;  // what --deep would do, when measured
+    QString deepError;                                // why it could not be measured
+    std::vector<KeptSheet> keptSheets;                // what the trim had to leave as it was
 };
 
 // Reads the workbook's container, then opens it once to read its worksheets

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "automation/Error.h"
+#include "cli/DeepStep.h"
 #include "cli/Recompression.h"
 #include "files/FileSize.h"
 #include "files/TempWorkbook.h"
@@ -68,6 +69,11 @@ void saveThroughRecompression(const PlannedWorkbook& planned, TrimProgress& prog
         },
         progress);
     recordSaveTarget(planned.output);
+    if (planned.deep) {
+        saveDeep(temp.path, planned.output, planned.input, planned.recompress,
+                 planned.recompressThreads);
+        return;
+    }
     saveRecompressed(temp.path, planned.output, planned.input, planned.recompressThreads);
 }
 
@@ -85,7 +91,7 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
     }
     KeptSheetsRecorder kept;
     try {
-        if (planned.recompress) {
+        if (planned.recompress || planned.deep) {
             saveThroughRecompression(planned, kept);
         } else {
             saveDirectly(planned, kept);

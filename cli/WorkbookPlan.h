@@ -23,6 +23,7 @@ struct PlannedWorkbook {
     QString error;              // set when the workbook must not be reduced
     bool recompress = false;    // deflate the saved package again, harder
     int recompressThreads = 1;  // parts deflated at a time
+    bool deep = false;          // consolidate cell formats and shared strings
 };
 
 // NAME-reduced.EXT beside the input or in outputFolder. A second input that
