@@ -6,7 +6,14 @@ duplicates among the used ones), thousands of fonts, fills and borders, a
 named style whose font no cell format uses, and shared strings with
 duplicate and unused entries and wrong counts.
 
-    make-many-formats.py OUT.xlsx [FORMATS]    FORMATS defaults to 60000
+    make-many-formats.py OUT.xlsx [FORMATS [PLANT]]    FORMATS defaults to 60000
+
+PLANT adds something that refers to formats or strings where the deep step
+must not follow it: pivot (a pivot cache part), styles-extension (a custom
+slicer style in the styles part's extension list), default-slicer-styles
+(only the default slicer style named there, which is harmless),
+bad-string (a cell naming a shared string past the table), style-elsewhere
+(a worksheet extension carrying a style number).
 
 Deterministic: the same bytes on every run.
 """
@@ -70,7 +77,13 @@ def xf(i):
     return f"<xf {attrs}/>"
 
 
-def styles(formats):
+SLICER_EXT = ('<extLst><ext uri="{EB79DEF2-80B8-43e5-95BD-54CBDDF9020C}" '
+              'xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">'
+              '<x14:slicerStyles defaultSlicerStyle="SlicerStyleLight1">{inner}</x14:slicerStyles>'
+              '</ext></extLst>')
+
+
+def styles(formats, plant):
     fonts = "".join(font(i) for i in range(FONTS))
     fills = "".join(fill(i) for i in range(FILLS))
     borders = "".join(border(i) for i in range(BORDERS))
@@ -87,7 +100,10 @@ def styles(formats):
             '<cellStyles count="2"><cellStyle name="Normal" xfId="0" builtinId="0"/>'
             '<cellStyle name="Accent" xfId="1"/></cellStyles>'
             '<dxfs count="1"><dxf><font><b/></font></dxf></dxfs>'
-            '<tableStyles count="0" defaultTableStyle="TableStyleMedium2"/></styleSheet>')
+            '<tableStyles count="0" defaultTableStyle="TableStyleMedium2"/>'
+            + (SLICER_EXT.replace("{inner}", '<x14:slicerStyle name="Mine"/>') if plant == "styles-extension" else "")
+            + (SLICER_EXT.replace("{inner}", "") if plant == "default-slicer-styles" else "")
+            + '</styleSheet>')
 
 
 def strings():
@@ -104,7 +120,7 @@ def strings():
     return entries
 
 
-def sheet(n, formats, entries):
+def sheet(n, formats, entries, plant):
     used = [1, 2, 3, 500 % formats, 1500 % formats, formats - 1, formats // 2, 8]
     rows = []
     for r in range(1, 41):
@@ -116,21 +132,27 @@ def sheet(n, formats, entries):
                 k = (r * 7 + n) % len(entries)
                 if k % 13 == 4:
                     k = 0  # leave some entries unshown
+                if plant == "bad-string" and r == 40:
+                    k = len(entries) + 50
                 cells.append(f'<c r="{ref}" s="{s}" t="s"><v>{k}</v></c>')
             elif c == 5:
                 cells.append(f'<c r="{ref}" s="{s}"/>')  # a format without a value
             else:
                 cells.append(f'<c r="{ref}" s="{s}"><v>{r * c + 0.25}</v></c>')
         row_style = f' s="{used[r % len(used)]}" customFormat="1"' if r % 9 == 0 else ""
+        if r % 4 == 0:
+            cells.append(f'<c r="G{r}"><v>{r}</v></c>')  # the default format, by omission
         rows.append(f'<row r="{r}"{row_style}>{"".join(cells)}</row>')
     cols = f'<cols><col min="8" max="9" width="12" style="{used[(n + 3) % len(used)]}" customWidth="1"/></cols>'
     return (HEAD + f'<worksheet xmlns="{MAIN}" xmlns:r="{REL}"><dimension ref="A1:I40"/>'
             f'{cols}<sheetData>{"".join(rows)}</sheetData>'
             '<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>'
-            '</worksheet>')
+            + ('<extLst><ext uri="{00000000-0000-0000-0000-000000000001}">'
+               '<x:mark xmlns:x="urn:example" s="5"/></ext></extLst>' if plant == "style-elsewhere" else "")
+            + '</worksheet>')
 
 
-def write(path, formats):
+def write(path, formats, plant=None):
     entries = strings()
     sst = (HEAD + f'<sst xmlns="{MAIN}" count="5" uniqueCount="{len(entries) + 3}">'
            + "".join(entries) + "</sst>")
@@ -156,11 +178,14 @@ def write(path, formats):
         + f'<Relationship Id="rId{sheets + 1}" Type="{REL}/styles" Target="styles.xml"/>'
         f'<Relationship Id="rId{sheets + 2}" Type="{REL}/sharedStrings" Target="sharedStrings.xml"/>'
         "</Relationships>",
-        "xl/styles.xml": styles(formats),
+        "xl/styles.xml": styles(formats, plant),
         "xl/sharedStrings.xml": sst,
     }
     for i in range(1, sheets + 1):
-        parts[f"xl/worksheets/sheet{i}.xml"] = sheet(i, formats, entries)
+        parts[f"xl/worksheets/sheet{i}.xml"] = sheet(i, formats, entries, plant)
+    if plant == "pivot":
+        parts["xl/pivotCache/pivotCacheDefinition1.xml"] = (
+            HEAD + f'<pivotCacheDefinition xmlns="{MAIN}" refreshOnLoad="1"/>')
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         for name, text in parts.items():
             info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
@@ -169,6 +194,7 @@ def write(path, formats):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         sys.exit(__doc__)
-    write(sys.argv[1], int(sys.argv[2]) if len(sys.argv) == 3 else 60000)
+    write(sys.argv[1], int(sys.argv[2]) if len(sys.argv) >= 3 else 60000,
+          sys.argv[3] if len(sys.argv) == 4 else None)
