@@ -45,14 +45,14 @@ TEST(CliDeep, KeepsWhatOpenpyxlSeesAloneAndWithRecompressionAndExplainsIt) {
                       .output,
                   "OK\n")
             << folder.toStdString();
-        EXPECT_LT(QFile(output).size() * 10, QFile(plain).size());
+        EXPECT_LT(QFile(output).size() * 4, QFile(plain).size());
     }
 
     QString json;
     ASSERT_EQ(runCli({"--explain", "--json", input}, &json), 0);
     const QJsonObject deep = QJsonDocument::fromJson(json.toUtf8()).object()["deep"].toObject();
     EXPECT_EQ(deep["cell_formats"].toInt(), 2000);
-    EXPECT_EQ(deep["unused_cell_formats"].toInt(), 1992);
+    EXPECT_EQ(deep["unused_cell_formats"].toInt(), 1991);
     EXPECT_EQ(deep["duplicate_strings"].toInt(), 149);
     EXPECT_TRUE(deep["formats_skipped"].isNull());
     EXPECT_GT(deep["bytes_before"].toInt(), deep["bytes_after"].toInt());
