@@ -80,6 +80,8 @@ CliOptions parseOptions(const QStringList& args, int defaultJobs) {
             setRecompression(options, automation::Recompression::Best, arg, recompressionSetBy);
         } else if (arg == QStringLiteral("--trim-only")) {
             setRecompression(options, automation::Recompression::None, arg, recompressionSetBy);
+        } else if (arg == QStringLiteral("--deep")) {
+            options.deep = true;
         } else if (arg == QStringLiteral("--explain")) {
             options.explain = true;
         } else if (arg == QStringLiteral("-q")) {

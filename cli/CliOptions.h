@@ -19,13 +19,14 @@ struct CliOptions {
     // How hard every saved package is deflated again: --best, --trim-only.
     automation::Recompression recompression = automation::Recompression::Standard;
     bool explain = false;  // report where the bytes are; write nothing
+    bool deep = false;     // also remove unused and duplicate cell formats and strings
     QStringList paths;
     QString filesFrom;          // a list of paths ("-": standard input); empty: none
     bool nulSeparated = false;  // the list's names end in NUL bytes, not newlines
 };
 
 inline constexpr const char* kUsage =
-    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--best|--trim-only] PATH...\n"
+    "Usage: tessaline-cli [-o DIR] [-j N] [--json] [-q] [--best|--trim-only] [--deep] PATH...\n"
     "       tessaline-cli [OPTION]... --files-from LIST [-0]\n"
     "       tessaline-cli --explain [--json] PATH...\n"
     "Makes spreadsheet workbooks smaller: on every worksheet the rows below and the\n"
@@ -42,6 +43,9 @@ inline constexpr const char* kUsage =
     "           several times slower (--recompress is its old name)\n"
     "  --trim-only  only trim: save the packages as the trim writes them, without\n"
     "           deflating them again (fastest, larger)\n"
+    "  --deep   also remove the cell formats no cell, row or column uses, duplicate\n"
+    "           formats, the fonts, fills and borders left unused, and duplicate and\n"
+    "           unused shared strings (.xlsx/.xlsm/.xltx/.xltm; others kept as they are)\n"
     "  --explain     write nothing; print each workbook's size, every worksheet's used\n"
     "           range and content end, its largest parts, and what trimming and\n"
     "           recompression (default and --best) would save\n"

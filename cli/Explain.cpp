@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include "automation/Error.h"
+#include "cli/DeepStep.h"
 #include "cli/KeptSheets.h"
 #include "cli/Recompression.h"
 #include "cli/Report.h"
@@ -148,10 +149,32 @@ QString withoutPath(const QString& error, const QString& input) {
     return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
 }
 
+QJsonObject deepJson(const engine::ConsolidationReport& r) {
+    const auto reason = [](const std::string& why) {
+        return why.empty() ? QJsonValue() : QJsonValue(utf8(why));
+    };
+    return QJsonObject{{"cell_formats", qint64(r.cellFormats)},
+                       {"unused_cell_formats", qint64(r.unusedFormats)},
+                       {"duplicate_cell_formats", qint64(r.duplicateFormats)},
+                       {"fonts_removed", qint64(r.fontsRemoved)},
+                       {"fills_removed", qint64(r.fillsRemoved)},
+                       {"borders_removed", qint64(r.bordersRemoved)},
+                       {"styles_bytes_before", qint64(r.stylesBefore)},
+                       {"styles_bytes_after", qint64(r.stylesAfter)},
+                       {"formats_skipped", reason(r.formatsSkipped)},
+                       {"shared_strings", qint64(r.strings)},
+                       {"duplicate_strings", qint64(r.duplicateStrings)},
+                       {"unused_strings", qint64(r.unusedStrings)},
+                       {"string_counts_wrong", r.stringCountsWrong},
+                       {"strings_skipped", reason(r.stringsSkipped)},
+                       {"bytes_before", qint64(r.bytesBefore)},
+                       {"bytes_after", qint64(r.bytesAfter)}};
+}
+
 }  // namespace
 
 Explanation explainWorkbook(const QString& input, int threads) {
-    Explanation e{input, engine::explainContainer(input.toStdString()), {}, {}, {}, {}, {}};
+    Explanation e{input, engine::explainContainer(input.toStdString()), {}, {}, {}, {}, {}, {}, {}};
     const QString extension = fileExtension(input);
     Removed trimmed{createTempWorkbook(extension)};
     SheetRecorder sheets(e.figures);
@@ -175,9 +198,16 @@ Explanation explainWorkbook(const QString& input, int threads) {
     e.keptSheets = sheets.kept();
     if (e.figures.container != "zip package") {
         e.bytesDefault = e.bytesTrimmed;
+        e.deepError =
+            QStringLiteral("legacy workbooks' cell formats and strings are kept as they are");
         return e;
     }
     engine::addPictureFigures(input.toStdString(), e.figures);
+    try {
+        e.deep = engine::measureConsolidation(QFile::encodeName(trimmed.path).toStdString());
+    } catch (const std::exception& error) {
+        e.deepError = QString::fromUtf8(error.what());
+    }
     Removed packed{createTempWorkbook(extension)};
     try {
         saveRecompressed(trimmed.path, packed.path, input, automation::Recompression::Standard,
@@ -229,6 +259,11 @@ QString explanationText(const Explanation& e, int largest) {
     }
     text += savingLine(e);
     text += picturesLine(e);
+    if (e.deep) {
+        text += deepText(*e.deep);
+    } else if (!e.deepError.isEmpty()) {
+        text += QStringLiteral("  Deep: ") + shown(e.deepError) + u'\n';
+    }
     for (const KeptSheet& sheet : e.keptSheets) {
         text += QStringLiteral("  ") + keptSheetLine(sheet, true) + u'\n';
     }
@@ -293,6 +328,8 @@ QString explanationJson(const Explanation& e) {
         {"sheets_kept", keptSheetsJson(e.keptSheets)},
         {"damage", damage},
         {"pictures", pictures},
+        {"deep", e.deep ? deepJson(*e.deep) : QJsonValue()},
+        {"deep_error", e.deepError.isEmpty() ? QJsonValue() : QJsonValue(e.deepError)},
     };
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
 }

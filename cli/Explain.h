@@ -18,8 +18,10 @@ struct Explanation {
     // When the trim ran: trimmed only (--trim-only), as the default saves it,
     // and recompressed at the strongest level (--best; packages only).
     std::optional<std::int64_t> bytesTrimmed, bytesDefault, bytesRecompressed;
-    QString trimError;                  // why it did not
-    std::vector<KeptSheet> keptSheets;  // what the trim had to leave as it was
+    QString trimError;                                // why it did not
+    std::optional<engine::ConsolidationReport> deep;  // what --deep would do, when measured
+    QString deepError;                                // why it could not be measured
+    std::vector<KeptSheet> keptSheets;                // what the trim had to leave as it was
 };
 
 // Reads the workbook's container, then opens it once to read its worksheets

@@ -5,8 +5,10 @@
 #include <exception>
 
 #include "automation/Error.h"
+#include "cli/DeepStep.h"
 #include "cli/Recompression.h"
 #include "files/FileSize.h"
+#include "files/TempWorkbook.h"
 #include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
@@ -49,6 +51,33 @@ void save(const PlannedWorkbook& planned, TrimProgress& progress) {
         progress, how);
 }
 
+// The temporary copy goes, whatever happens.
+struct RemoveFile {
+    QString path;
+    ~RemoveFile() {
+        if (!path.isEmpty()) {
+            QFile::remove(path);
+        }
+    }
+};
+
+// The deep step reads the trimmed package whole before the output is
+// written: it is saved plainly into the temporary folder, consolidated and
+// recompressed from there into the output through the checked save.
+void saveDeeply(const PlannedWorkbook& planned, TrimProgress& progress) {
+    RemoveFile temp;
+    openTrimSave(
+        planned.input.toStdString(),
+        [&] {
+            temp.path = createTempWorkbook(fileExtension(planned.input));
+            return QFile::encodeName(temp.path).toStdString();
+        },
+        progress);
+    recordSaveTarget(planned.output);
+    saveDeep(temp.path, planned.output, planned.input, planned.recompression,
+             planned.recompressThreads);
+}
+
 }  // namespace
 
 Outcome reduceWorkbook(const PlannedWorkbook& planned) {
@@ -63,7 +92,11 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
     }
     KeptSheetsRecorder kept;
     try {
-        save(planned, kept);
+        if (planned.deep) {
+            saveDeeply(planned, kept);
+        } else {
+            save(planned, kept);
+        }
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;
         outcome.keptSheets = kept.sheets();

@@ -26,6 +26,7 @@ struct PlannedWorkbook {
     // How hard the saved package is deflated again.
     automation::Recompression recompression = automation::Recompression::None;
     int recompressThreads = 1;  // parts deflated at a time
+    bool deep = false;          // consolidate cell formats and shared strings
 };
 
 // NAME-reduced.EXT beside the input or in outputFolder. A second input that

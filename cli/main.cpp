@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
     auto plan = planOutputs(inputs, options.outputFolder);
     for (PlannedWorkbook& planned : plan) {
         planned.recompression = options.recompression;
+        planned.deep = options.deep;
         planned.recompressThreads = QThread::idealThreadCount();
     }
     const auto outcomes = runBatch(plan, options.jobs, g_cancel, std::ref(progress));

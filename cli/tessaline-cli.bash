@@ -28,7 +28,7 @@ _tessaline_cli() {
         [[ $word == -- ]] && break
     done
     if [[ $cur == -* && $word != -- ]]; then
-        local options=(-o -j --json -q --best --trim-only --recompress --explain --files-from -0
+        local options=(-o -j --json -q --best --trim-only --recompress --deep --explain --files-from -0
             -h --help --version --)
         COMPREPLY=($(compgen -W "${options[*]}" -- "$cur"))
         return

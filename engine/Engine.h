@@ -8,6 +8,7 @@
 #include "automation/Automation.h"
 #include "engine/Explain.h"
 #include "engine/core/RecompressedSave.h"
+#include "engine/ooxml/Consolidation.h"
 #include "engine/opc/Recompress.h"
 
 namespace engine {
@@ -27,5 +28,19 @@ opc::RecompressLevels recompressionLevels(automation::Recompression recompressio
 void saveRecompressed(const std::string& package, const std::string& target,
                       const std::string& input, automation::Recompression recompression,
                       int threads, RecompressProgress* progress = nullptr);
+
+using ooxml::ConsolidationReport;
+
+// Saves the XML workbook package at `package` as `target` with its unused
+// and duplicate cell formats and shared strings removed and every reference
+// renumbered (the deep step), through the checked save (permissions no wider
+// than `input`'s); a step the workbook does not allow is left out and the
+// report says why. Throws automation::Error naming target.
+ConsolidationReport saveConsolidated(const std::string& package, const std::string& target,
+                                     const std::string& input);
+
+// What the deep step would do to the package at `package`, writing nothing.
+// Throws automation::Error naming the package.
+ConsolidationReport measureConsolidation(const std::string& package);
 
 }  // namespace engine

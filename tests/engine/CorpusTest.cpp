@@ -117,6 +117,9 @@ TEST(Corpus, BundledWorkbooksTrimToTheirContentAndBrokenOnesAreRefused) {
     for (const auto& entry : fs::directory_iterator(TESS_SOURCE_DIR "/tests/data")) {
         const std::string name = entry.path().filename().string();
         const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || ext.empty()) {
+            continue;  // folders of fixtures (pictures) and files without a kind
+        }
         if (!isOoxml(ext.substr(1)) && ext != ".xlsb") {
             continue;  // .xls workbooks have tests of their own (tests/engine/xls)
         }

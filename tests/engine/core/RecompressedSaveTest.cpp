@@ -65,6 +65,14 @@ class RecompressedSave : public testing::Test {
     TemporaryFolder temporary_{root_ / "tmp"};
 };
 
+auto withoutPictures(const std::string& package) {
+    auto parts = enginetest::readZip(package);
+    std::erase_if(parts, [](const auto& part) {
+        return part.first.starts_with("xl/media/") || part.first.starts_with("docProps/thumbnail");
+    });
+    return parts;
+}
+
 TEST_F(RecompressedSave, KeepsEveryPartInFewerBytesAndSavesLegacyWorkbooksAsTheyAre) {
     for (const std::string fixture :
          {"calamine-issue_553.xlsx", "sheetjs-merge_cells.xlsb", "poi-14460.xls"}) {
@@ -78,8 +86,10 @@ TEST_F(RecompressedSave, KeepsEveryPartInFewerBytesAndSavesLegacyWorkbooksAsThey
             EXPECT_EQ(readFile(standard), readFile(plain));
             EXPECT_EQ(readFile(best), readFile(plain));
         } else {
-            EXPECT_EQ(enginetest::readZip(standard), enginetest::readZip(plain));
-            EXPECT_EQ(enginetest::readZip(best), enginetest::readZip(plain));
+            // Pictures may get new bytes with the same pixels (checked on their own);
+            // every other part keeps its bytes.
+            EXPECT_EQ(withoutPictures(standard), withoutPictures(plain));
+            EXPECT_EQ(withoutPictures(best), withoutPictures(plain));
             EXPECT_LT(fs::file_size(standard), fs::file_size(plain));
             // Each asks for its own level: the strongest finds a shorter encoding.
             EXPECT_LT(fs::file_size(best), fs::file_size(standard));

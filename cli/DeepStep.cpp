@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "cli/DeepStep.h"
+
+#include <QFile>
+
+#include "cli/Recompression.h"
+#include "files/SaveResults.h"
+#include "files/TempWorkbook.h"
+
+namespace tess::cli {
+namespace {
+
+std::string local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+struct RemoveFile {
+    QString path;
+    ~RemoveFile() {
+        if (!path.isEmpty()) {
+            QFile::remove(path);
+        }
+    }
+};
+
+}  // namespace
+
+void saveDeep(const QString& trimmed, const QString& output, const QString& input,
+              automation::Recompression recompression, int threads) {
+    if (!engine::isZipPackage(local(trimmed))) {
+        copyReplacing(trimmed, output, input);
+        return;
+    }
+    if (recompression == automation::Recompression::None) {
+        engine::saveConsolidated(local(trimmed), local(output), local(input));
+        return;
+    }
+    RemoveFile deep{createTempWorkbook(fileExtension(input))};
+    engine::saveConsolidated(local(trimmed), local(deep.path), local(input));
+    saveRecompressed(deep.path, output, input, recompression, threads);
+}
+
+QString deepText(const engine::ConsolidationReport& r) {
+    QString text;
+    if (r.formatsSkipped.empty()) {
+        text += QStringLiteral(
+                    "  Deep, cell formats: %1 in all, %2 unused, %3 duplicate; removable: %4 "
+                    "fonts, %5 fills, %6 borders; styles part %7 -> %8 bytes\n")
+                    .arg(r.cellFormats)
+                    .arg(r.unusedFormats)
+                    .arg(r.duplicateFormats)
+                    .arg(r.fontsRemoved)
+                    .arg(r.fillsRemoved)
+                    .arg(r.bordersRemoved)
+                    .arg(r.stylesBefore)
+                    .arg(r.stylesAfter);
+    } else {
+        text += QStringLiteral("  Deep, cell formats kept as they are: %1\n")
+                    .arg(QString::fromStdString(r.formatsSkipped));
+    }
+    if (r.stringsSkipped.empty()) {
+        text += QStringLiteral("  Deep, shared strings: %1 in all, %2 duplicate, %3 unused%4\n")
+                    .arg(r.strings)
+                    .arg(r.duplicateStrings)
+                    .arg(r.unusedStrings)
+                    .arg(r.stringCountsWrong ? QStringLiteral("; counts corrected") : QString());
+    } else {
+        text += QStringLiteral("  Deep, shared strings kept as they are: %1\n")
+                    .arg(QString::fromStdString(r.stringsSkipped));
+    }
+    const auto saved = static_cast<qint64>(r.bytesBefore) - static_cast<qint64>(r.bytesAfter);
+    text += QStringLiteral("  Deep step would save %1 bytes of the trimmed package\n").arg(saved);
+    return text;
+}
+
+}  // namespace tess::cli

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: Apache-2.0
+// The deep step on generated and real workbooks, checked by independent
+// readers: openpyxl sees the same values and formats everywhere
+// (compare_deep.py), LibreOffice renders the same pages (render_compare.py),
+// and workbooks whose numbers are named where the step does not look are
+// left as they are.
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "tests/support/Command.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const std::string kScripts = TESS_SOURCE_DIR "/tests/engine/ooxml/";
+const std::string kGenerator = TESS_SOURCE_DIR "/scripts/make-many-formats.py";
+
+std::string shell(const std::string& command) {
+    return tess::test::runCommand(command).output;
+}
+
+std::string quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+class Deep : public ::testing::Test {
+  protected:
+    std::string path(const std::string& name) const {
+        return dir_.file(QString::fromStdString(name)).toStdString();
+    }
+
+    std::string generated(const std::string& plant = "none", int formats = 3000) const {
+        const std::string out = path("gen-" + plant + ".xlsx");
+        shell("/usr/bin/python3 " + quoted(kGenerator) + " " + quoted(out) + " " +
+              std::to_string(formats) + " " + plant);
+        return out;
+    }
+
+    engine::ConsolidationReport deepen(const std::string& input, const std::string& output) const {
+        return engine::saveConsolidated(input, output, input);
+    }
+
+    std::string compare(const std::string& before, const std::string& after,
+                        bool stringsKept = false) const {
+        return shell("/usr/bin/python3 " + quoted(kScripts + "compare_deep.py") + " " +
+                     quoted(before) + " " + quoted(after) + (stringsKept ? " strings-kept" : "") +
+                     " 2>&1");
+    }
+
+    std::string part(const std::string& workbook, const std::string& name) const {
+        return shell(
+            "/usr/bin/python3 -c 'import sys,zipfile; "
+            "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))' " +
+            quoted(workbook) + " " + quoted(name));
+    }
+
+    tess::test::TempDir dir_;
+};
+
+TEST_F(Deep, GeneratedWorkbookKeepsEveryValueAndFormatWithFewFormatsAndTrueCounts) {
+    const std::string input = generated();
+    const std::string output = path("out.xlsx");
+    const auto report = deepen(input, output);
+    EXPECT_EQ(report.formatsSkipped, "");
+    EXPECT_EQ(report.stringsSkipped, "");
+    EXPECT_EQ(report.cellFormats, 3000);
+    EXPECT_EQ(report.unusedFormats, 2992);
+    EXPECT_EQ(report.duplicateFormats, 1);
+    EXPECT_GT(report.fontsRemoved, 2900);
+    EXPECT_EQ(report.duplicateStrings, 149);
+    EXPECT_EQ(report.unusedStrings, 77);
+    EXPECT_LT(report.stylesAfter * 100, report.stylesBefore);
+    EXPECT_EQ(compare(input, output), "OK\n");
+
+    // Done once, nothing is left to do.
+    const auto again = deepen(output, path("again.xlsx"));
+    EXPECT_EQ(again.unusedFormats + again.duplicateFormats + again.fontsRemoved +
+                  again.fillsRemoved + again.bordersRemoved + again.duplicateStrings +
+                  again.unusedStrings,
+              0);
+    EXPECT_FALSE(again.stringCountsWrong);
+}
+
+TEST_F(Deep, RealWorkbooksKeepEveryValueAndFormat) {
+    for (const char* name :
+         {"poi-56644.xlsx", "poi-61652.xlsx", "poi-FormatConditionTests.xlsx",
+          "sheetjs-hyperlink_no_rels.xlsx", "xlsxwriter-set_column04.xlsx", "poi-47089.xlsm"}) {
+        SCOPED_TRACE(name);
+        const std::string input = TESS_SOURCE_DIR "/tests/data/" + std::string(name);
+        const std::string output = path(std::string("deep-") + name);
+        const auto report = deepen(input, output);
+        EXPECT_EQ(report.formatsSkipped, "");
+        EXPECT_EQ(compare(input, output), "OK\n");
+    }
+}
+
+TEST_F(Deep, LibreOfficeRendersTheSamePages) {
+    for (const std::string& input :
+         {generated("none", 2000), std::string(TESS_SOURCE_DIR "/tests/data/poi-56644.xlsx")}) {
+        SCOPED_TRACE(input);
+        const std::string output = path("rendered.xlsx");
+        deepen(input, output);
+        const std::string result =
+            shell("/usr/bin/python3 " + quoted(kScripts + "render_compare.py") + " " +
+                  quoted(input) + " " + quoted(output) + " 2>&1");
+        if (result == "SKIP\n") {
+            GTEST_SKIP() << "LibreOffice, pdftoppm or ImageMagick is missing";
+        }
+        EXPECT_EQ(result, "OK\n");
+    }
+}
+
+// Each case names formats or strings where the step does not look: that step
+// is left out (its part byte for byte as it was) and the other still runs.
+TEST_F(Deep, LeavesAStepOutWhereItsNumbersAreNamedElsewhere) {
+    struct Case {
+        std::string plant;
+        bool formatsRun, stringsRun;
+    };
+    for (const Case& c : {Case{"pivot", false, false}, Case{"styles-extension", false, true},
+                          Case{"default-slicer-styles", true, true},
+                          Case{"bad-string", true, false}, Case{"style-elsewhere", false, true}}) {
+        SCOPED_TRACE(c.plant);
+        const std::string input = generated(c.plant);
+        const std::string output = path(c.plant + "-out.xlsx");
+        const auto report = deepen(input, output);
+        EXPECT_EQ(report.formatsSkipped.empty(), c.formatsRun) << report.formatsSkipped;
+        EXPECT_EQ(report.stringsSkipped.empty(), c.stringsRun) << report.stringsSkipped;
+        EXPECT_EQ(part(input, "xl/styles.xml") == part(output, "xl/styles.xml"), !c.formatsRun);
+        EXPECT_EQ(part(input, "xl/sharedStrings.xml") == part(output, "xl/sharedStrings.xml"),
+                  !c.stringsRun);
+        if (c.plant != "bad-string") {
+            EXPECT_EQ(compare(input, output, !c.stringsRun), "OK\n");
+        }
+    }
+}
+
+}  // namespace
