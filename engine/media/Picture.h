@@ -20,6 +20,7 @@ bool isPicturePart(std::string_view partName);
 
 // The smaller, checked picture; nothing when the file is not a PNG or JPEG
 // handled here or nothing is saved.
-std::optional<std::string> shrinkPicture(std::string_view file);
+// `pngLevel` is the level a PNG's image data is deflated at.
+std::optional<std::string> shrinkPicture(std::string_view file, int pngLevel = 12);
 
 }  // namespace engine::media

@@ -17,7 +17,6 @@ constexpr std::uint64_t kMaxImageData = std::uint64_t{256} << 20;
 // New image data goes into chunks of at most this size, as PNG writers
 // usually do, so no reader meets one chunk the size of the whole image.
 constexpr std::size_t kIdatChunkSize = std::size_t{1} << 20;
-constexpr int kLevel = 12;
 
 struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -129,8 +128,8 @@ std::optional<std::string> inflateExactly(libdeflate_decompressor* d, const std:
     return plain;
 }
 
-std::optional<std::string> deflated(const std::string& plain) {
-    std::unique_ptr<libdeflate_compressor, CompressorFree> c(libdeflate_alloc_compressor(kLevel));
+std::optional<std::string> deflated(const std::string& plain, int level) {
+    std::unique_ptr<libdeflate_compressor, CompressorFree> c(libdeflate_alloc_compressor(level));
     if (!c) {
         return std::nullopt;
     }
@@ -189,7 +188,7 @@ bool readsBackTheSame(std::string_view oldFile, const std::vector<PngChunk>& old
 
 }  // namespace
 
-std::optional<std::string> recompressPng(std::string_view file) {
+std::optional<std::string> recompressPng(std::string_view file, int level) {
     const auto chunks = readPngChunks(file);
     if (!chunks || !isPlainStill(*chunks)) {
         return std::nullopt;
@@ -200,7 +199,7 @@ std::optional<std::string> recompressPng(std::string_view file) {
         return std::nullopt;
     }
     const auto plain = inflateExactly(d.get(), imageData(file, *chunks), *size);
-    const auto stream = plain ? deflated(*plain) : std::nullopt;
+    const auto stream = plain ? deflated(*plain, level) : std::nullopt;
     if (!stream) {
         return std::nullopt;
     }

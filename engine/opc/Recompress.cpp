@@ -192,9 +192,9 @@ void Recompressor::stop() {
 
 // A smaller picture in the part's own method, when it also ends up smaller
 // in the package.
-std::optional<NewData> shrunkPicture(const ZipEntry& e, const std::string& plain,
+std::optional<NewData> shrunkPicture(const ZipEntry& e, const std::string& plain, int pngLevel,
                                      libdeflate_compressor* c, libdeflate_decompressor* d) {
-    auto picture = media::shrinkPicture(plain);
+    auto picture = media::shrinkPicture(plain, pngLevel);
     if (!picture) {
         return std::nullopt;
     }
@@ -222,7 +222,7 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE*
     const auto plain = uncompressed(e, data, d);
     std::optional<NewData> result;
     if (plain && media::isPicturePart(e.name)) {
-        result = shrunkPicture(e, *plain, c, d);
+        result = shrunkPicture(e, *plain, levels_.pictureLevel, c, d);
     }
     // Pictures the writer stored stay stored, whatever happened above.
     if (plain && !result && (e.method == kDeflated || mayDeflateStoredPart(e.name))) {

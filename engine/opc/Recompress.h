@@ -27,16 +27,19 @@ struct RecompressLevels {
     int level = 12;
     int largePartLevel = 12;
     std::uint64_t largePart = 0;
+    int pictureLevel = 12;  // a PNG's image data
 };
 
 // The strongest level beats zlib's level 9 by a few per cent of the package
 // and zopfli at a tenth of its time, but runs at about 3 MB/s.
-inline constexpr RecompressLevels kBestLevels{12, 12, 0};
+inline constexpr RecompressLevels kBestLevels{12, 12, 0, 12};
 // Level 10 keeps nearly all of level 12's saving in a third of its time.
 // One part is deflated by one thread, so a huge part is the last to finish
 // and the user waits for it alone: above 16 MiB level 6, which gives up
 // little there (see bench/README.md for the figures both were chosen by).
-inline constexpr RecompressLevels kStandardLevels{10, 6, std::uint64_t{16} << 20};
+// A PNG's image data at level 6: two thirds of level 12's saving on the
+// corpus's pictures in a sixtieth of its time.
+inline constexpr RecompressLevels kStandardLevels{10, 6, std::uint64_t{16} << 20, 6};
 
 struct RecompressResult {
     std::uint64_t bytesBefore = 0, bytesAfter = 0;
