@@ -12,23 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CountingOutput.h"
 #include "engine/opc/Recompress.h"
 
 namespace {
-
-// Counts the bytes instead of writing them: only their number matters here.
-class CountingOutput : public engine::OutputFile {
-  public:
-    void write(const void*, std::size_t size) override {
-        position_ += size;
-        end_ = std::max(end_, position_);
-    }
-    void seek(std::uint64_t offset) override { position_ = offset; }
-    std::uint64_t tell() const override { return position_; }
-
-  private:
-    std::uint64_t position_ = 0, end_ = 0;
-};
 
 double cpuSeconds() {
     rusage usage{};
@@ -54,7 +41,7 @@ int main(int argc, char** argv) {
         std::uint64_t bytes = 0;
         const double start = cpuSeconds();
         for (int i = 2; i < argc; ++i) {
-            CountingOutput out;
+            engine::CountingOutput out;
             try {
                 const engine::opc::RecompressLevels only{level, level, 0};
                 bytes += engine::opc::recompressPackage(argv[i], out, 1, nullptr, only).bytesAfter;

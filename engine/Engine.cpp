@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/Engine.h"
 
-#include <algorithm>
-#include <fstream>
-
 #include "automation/Registry.h"
 #include "engine/OpenDocument.h"
+#include "engine/core/CountingOutput.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Objects.h"
 #include "engine/core/WorkbookFile.h"
@@ -56,28 +54,9 @@ ConsolidationReport saveConsolidated(const std::string& package, const std::stri
     return report;
 }
 
-namespace {
-
-// Counts what would be written.
-class MeasuredOutput : public OutputFile {
-  public:
-    void write(const void*, std::size_t size) override {
-        at_ += size;
-        end_ = std::max(end_, at_);
-    }
-    void seek(std::uint64_t offset) override { at_ = offset; }
-    std::uint64_t tell() const override { return at_; }
-    std::uint64_t end() const { return end_; }
-
-  private:
-    std::uint64_t at_ = 0, end_ = 0;
-};
-
-}  // namespace
-
 ConsolidationReport measureConsolidation(const std::string& package) {
     try {
-        MeasuredOutput out;
+        CountingOutput out;
         ConsolidationReport report = ooxml::consolidatePackage(package, out);
         report.bytesAfter = out.end();
         return report;
