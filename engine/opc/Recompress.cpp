@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,8 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/media/Picture.h"
+#include "engine/opc/CompressorPool.h"
+#include "engine/opc/ScratchBuffer.h"
 #include "engine/opc/ZipLayout.h"
 
 namespace engine::opc {
@@ -26,9 +29,6 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
 struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -40,17 +40,22 @@ bool endsWith(const std::string& text, const std::string& tail) {
            });
 }
 
+// Whether a part may leave the store method for deflate: the parts
+// applications themselves deflate, and pictures, which they deflate too.
+bool mayDeflate(const ZipEntry& e) {
+    return e.method == kDeflated || mayDeflateStoredPart(e.name) || media::isPicturePart(e.name);
+}
+
 bool isCandidate(const ZipEntry& e) {
     if (e.isFolder() || e.encrypted() || e.hasDataDescriptor() || e.size > kMaxRecompressedPart ||
         e.dataOffset + e.compressedSize != e.spanEnd) {
         return false;
     }
-    return e.method == kDeflated ||
-           (e.method == kStored && (mayDeflateStoredPart(e.name) || media::isPicturePart(e.name)));
+    return (e.method == kDeflated || e.method == kStored) && mayDeflate(e);
 }
 
 // A part's new data; a picture made smaller also has new uncompressed bytes,
-// so its records get a new CRC and size, and it keeps its method.
+// so its records get a new CRC and size.
 struct NewData {
     std::string data;
     std::uint16_t method = kDeflated;
@@ -59,21 +64,27 @@ struct NewData {
     std::uint64_t compressedSize = 0;  // of data, kept once data is written and freed
 };
 
+// What one worker thread reuses for every part it handles.
+struct Workspace {
+    std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor{
+        libdeflate_alloc_decompressor()};
+    ScratchBuffer compressed, plain, packed, check;
+};
+
 // The part's bytes as a reader sees them; nothing when they do not match
-// their CRC (such a part is copied as stored rather than "repaired").
-std::optional<std::string> uncompressed(const ZipEntry& e, const std::string& data,
-                                        libdeflate_decompressor* d) {
-    std::string plain;
-    if (e.method == kStored) {
-        plain = data;
-    } else {
-        plain.resize(e.size);
+// their CRC (such a part is copied as it is rather than "repaired").
+std::optional<std::string_view> uncompressed(const ZipEntry& e, std::string_view data,
+                                             Workspace& w) {
+    std::string_view plain = data;
+    if (e.method != kStored) {
+        char* into = w.plain.reserve(e.size);
         std::size_t got = 0;
-        if (libdeflate_deflate_decompress(d, data.data(), data.size(), plain.data(), plain.size(),
-                                          &got) != LIBDEFLATE_SUCCESS ||
+        if (libdeflate_deflate_decompress(w.decompressor.get(), data.data(), data.size(), into,
+                                          e.size, &got) != LIBDEFLATE_SUCCESS ||
             got != e.size) {
             return std::nullopt;
         }
+        plain = std::string_view(into, e.size);
     }
     if (libdeflate_crc32(0, plain.data(), plain.size()) != e.crc) {
         return std::nullopt;
@@ -81,25 +92,25 @@ std::optional<std::string> uncompressed(const ZipEntry& e, const std::string& da
     return plain;
 }
 
-// The new compressed data, when it is smaller and inflates to exactly the
-// same bytes; checking costs little next to the deflating.
-std::optional<std::string> deflateSmaller(const std::string& plain, std::uint64_t limit,
-                                          libdeflate_compressor* c, libdeflate_decompressor* d) {
-    std::string packed(libdeflate_deflate_compress_bound(c, plain.size()), '\0');
+// The new compressed data, when it is smaller than `limit` and inflates to
+// exactly the same bytes; checking costs little next to the deflating.
+std::optional<std::string> deflateSmaller(std::string_view plain, std::uint64_t limit,
+                                          libdeflate_compressor* c, Workspace& w) {
+    const std::size_t bound = libdeflate_deflate_compress_bound(c, plain.size());
+    char* packed = w.packed.reserve(bound);
     const std::size_t size =
-        libdeflate_deflate_compress(c, plain.data(), plain.size(), packed.data(), packed.size());
+        libdeflate_deflate_compress(c, plain.data(), plain.size(), packed, bound);
     if (size == 0 || size >= limit) {
         return std::nullopt;
     }
-    packed.resize(size);
-    std::string check(plain.size(), '\0');
+    char* check = w.check.reserve(plain.size());
     std::size_t got = 0;
-    if (libdeflate_deflate_decompress(d, packed.data(), packed.size(), check.data(), check.size(),
+    if (libdeflate_deflate_decompress(w.decompressor.get(), packed, size, check, plain.size(),
                                       &got) != LIBDEFLATE_SUCCESS ||
-        got != plain.size() || check != plain) {
+        got != plain.size() || std::memcmp(check, plain.data(), got) != 0) {
         return std::nullopt;
     }
-    return packed;
+    return std::string(packed, size);
 }
 
 // Parts are deflated by worker threads in file order and written in that
@@ -118,7 +129,7 @@ class Recompressor {
   private:
     void work();
     std::optional<NewData> recompressOne(const ZipEntry& e, std::FILE* file,
-                                         libdeflate_compressor* c, libdeflate_decompressor* d);
+                                         libdeflate_compressor* c, Workspace& w);
     std::optional<NewData> take(std::size_t k);
     void stop();
 
@@ -190,43 +201,41 @@ void Recompressor::stop() {
     }
 }
 
-// A smaller picture in the part's own method, when it also ends up smaller
-// in the package.
-std::optional<NewData> shrunkPicture(const ZipEntry& e, const std::string& plain, int pngLevel,
-                                     libdeflate_compressor* c, libdeflate_decompressor* d) {
+// A picture made smaller, deflated when that makes it smaller still (a
+// stored JPEG's headers and tables deflate by several per cent).
+std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain, int pngLevel,
+                                     libdeflate_compressor* c, Workspace& w) {
     auto picture = media::shrinkPicture(plain, pngLevel);
     if (!picture) {
         return std::nullopt;
     }
     NewData out{
-        {}, e.method, libdeflate_crc32(0, picture->data(), picture->size()), picture->size()};
-    if (e.method == kStored) {
+        {}, kDeflated, libdeflate_crc32(0, picture->data(), picture->size()), picture->size()};
+    if (auto packed = deflateSmaller(*picture, std::min(e.compressedSize, picture->size()), c, w)) {
+        out.data = std::move(*packed);
+    } else if (picture->size() < e.compressedSize) {
+        out.method = kStored;
         out.data = std::move(*picture);
-        return out;
-    }
-    auto packed = deflateSmaller(*picture, e.compressedSize, c, d);
-    if (!packed) {
+    } else {
         return std::nullopt;
     }
-    out.data = std::move(*packed);
     return out;
 }
 
 std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE* file,
-                                                   libdeflate_compressor* c,
-                                                   libdeflate_decompressor* d) {
+                                                   libdeflate_compressor* c, Workspace& w) {
     if (!isCandidate(e)) {
         return std::nullopt;
     }
-    const std::string data = readAt(file, e.dataOffset, e.compressedSize);
-    const auto plain = uncompressed(e, data, d);
+    char* data = w.compressed.reserve(e.compressedSize);
+    readInto(file, e.dataOffset, e.compressedSize, data);
+    const auto plain = uncompressed(e, std::string_view(data, e.compressedSize), w);
     std::optional<NewData> result;
     if (plain && media::isPicturePart(e.name)) {
-        result = shrunkPicture(e, *plain, levels_.pictureLevel, c, d);
+        result = shrunkPicture(e, *plain, levels_.pictureLevel, c, w);
     }
-    // Pictures the writer stored stay stored, whatever happened above.
-    if (plain && !result && (e.method == kDeflated || mayDeflateStoredPart(e.name))) {
-        if (auto packed = deflateSmaller(*plain, e.compressedSize, c, d)) {
+    if (plain && !result) {
+        if (auto packed = deflateSmaller(*plain, e.compressedSize, c, w)) {
             result = NewData{std::move(*packed), kDeflated, std::nullopt, 0};
         }
     }
@@ -239,13 +248,11 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE*
 void Recompressor::work() {
     try {
         File file(std::fopen(input_.c_str(), "rb"));
-        std::unique_ptr<libdeflate_compressor, CompressorFree> c(
-            libdeflate_alloc_compressor(levels_.level));
-        std::unique_ptr<libdeflate_compressor, CompressorFree> large(
-            libdeflate_alloc_compressor(levels_.largePartLevel));
-        std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(
-            libdeflate_alloc_decompressor());
-        if (!file || !c || !large || !d) {
+        PooledCompressor c(levels_.level);
+        // Most packages have no part large enough to need the second level.
+        std::optional<PooledCompressor> large;
+        Workspace w;
+        if (!file || !c.get() || !w.decompressor) {
             throw EngineError(ErrorKind::WriteFailed,
                               "cannot set up the recompression (out of memory, or the saved "
                               "package cannot be read again)");
@@ -261,8 +268,18 @@ void Recompressor::work() {
                 k = next_++;
             }
             const ZipEntry& e = zip_.entries[order_[k]];
-            libdeflate_compressor* chosen = e.size > levels_.largePart ? large.get() : c.get();
-            auto packed = recompressOne(e, file.get(), chosen, d.get());
+            libdeflate_compressor* chosen = c.get();
+            if (e.size > levels_.largePart && levels_.largePartLevel != levels_.level) {
+                if (!large) {
+                    large.emplace(levels_.largePartLevel);
+                }
+                if (!large->get()) {
+                    throw EngineError(ErrorKind::WriteFailed,
+                                      "cannot set up the recompression (out of memory)");
+                }
+                chosen = large->get();
+            }
+            auto packed = recompressOne(e, file.get(), chosen, w);
             std::lock_guard lock(mutex_);
             results_[k] = std::move(packed);
             changed_.notify_all();

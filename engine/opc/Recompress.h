@@ -6,7 +6,7 @@
 // safe to deflate, the method) changes, and only where it gets smaller.
 // Pictures are the one exception: a PNG or JPEG picture is made smaller
 // without changing a pixel or its metadata (engine/media), so its bytes,
-// CRC and size change; its method stays.
+// CRC and size change; it is then stored or deflated, whichever is smaller.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +56,8 @@ inline constexpr std::uint64_t kMaxRecompressedPart = std::uint64_t{256} << 20;
 
 // Whether a part the writer stored uncompressed may be deflated: XML and
 // record parts, which spreadsheet applications themselves always write
-// deflated. Pictures, embedded objects and anything unknown stay stored.
+// deflated. Pictures (see media::isPicturePart) may be too; embedded
+// objects and anything unknown stay stored.
 bool mayDeflateStoredPart(const std::string& name);
 
 // Reads the zip package at `input` and writes it to `out` with every part

@@ -257,12 +257,16 @@ void setZipField(std::string& bytes, std::size_t offset, int width, std::uint64_
     }
 }
 
-std::string readAt(std::FILE* file, std::uint64_t offset, std::uint64_t size) {
-    std::string bytes(size, '\0');
+void readInto(std::FILE* file, std::uint64_t offset, std::uint64_t size, char* into) {
     if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0 ||
-        std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+        std::fread(into, 1, size, file) != size) {
         damaged("the file ends early", offset);
     }
+}
+
+std::string readAt(std::FILE* file, std::uint64_t offset, std::uint64_t size) {
+    std::string bytes(size, '\0');
+    readInto(file, offset, size, bytes.data());
     return bytes;
 }
 

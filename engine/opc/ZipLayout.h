@@ -57,6 +57,8 @@ ZipLayout readZipLayout(const std::string& path);
 // Reads `size` bytes at `offset`; throws EngineError(DamagedPackage) when the
 // file ends first.
 std::string readAt(std::FILE* file, std::uint64_t offset, std::uint64_t size);
+// The same into `into`, which holds at least `size` bytes.
+void readInto(std::FILE* file, std::uint64_t offset, std::uint64_t size, char* into);
 
 // Little-endian fields of zip records.
 std::uint32_t zipField(const std::string& bytes, std::size_t offset, int width);

@@ -4,8 +4,8 @@
 uncompressed bytes, name, order, timestamp and extra field equal; for
 workbooks openpyxl reads, the same values, formulas and styles. Pictures
 (PNG and JPEG in xl/media and the preview) may be smaller instead: then the
-same pixels (ImageMagick's compare), the same chunks or segments, the same
-method. Prints one line per package and the totals.
+same pixels (ImageMagick's compare), the same chunks or segments, stored or
+deflated, whichever is smaller. Prints one line per package and the totals.
 
     recompress_check.py TRIMMED_DIR RECOMPRESSED_DIR
 """
@@ -94,8 +94,11 @@ def same_package(a, b):
     for x, y in zip(ia, ib):
         old, new = za.read(x), zb.read(y)  # zipfile checks each CRC against the bytes
         if old != new and is_picture_part(x.filename):
-            if (x.date_time, x.extra, x.compress_type) != (y.date_time, y.extra, y.compress_type):
+            if (x.date_time, x.extra) != (y.date_time, y.extra):
                 return "entry fields of %s differ" % x.filename
+            # Stored or deflated, whichever is smaller.
+            if y.compress_size > len(new):
+                return "%s deflated larger than stored" % x.filename
             problem = same_picture(x.filename, old, new)
             if problem:
                 return problem

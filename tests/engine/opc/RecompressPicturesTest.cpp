@@ -103,7 +103,11 @@ TEST(RecompressPictures, ShrinksPicturesInTheirOwnMethodWithRecordsThatMatch) {
     std::FILE* f = std::fopen(output.c_str(), "rb");
     const auto layout = engine::opc::readZipLayout(f);
     std::fclose(f);
-    const std::uint16_t methods[] = {8, 0, 8, 0, 0};
+    // A picture goes stored or deflated, whichever is smaller: the stored
+    // JPEG preview deflates by its headers and tables, the PNG's image data
+    // is deflated already. The embedded file is not a picture part and stays
+    // as its writer stored it.
+    const std::uint16_t methods[] = {8, 0, 8, 0, 8};
     for (std::size_t i = 0; i < layout.entries.size(); ++i) {
         const auto& e = layout.entries[i];
         SCOPED_TRACE(e.name);
@@ -115,6 +119,9 @@ TEST(RecompressPictures, ShrinksPicturesInTheirOwnMethodWithRecordsThatMatch) {
         EXPECT_EQ(field(e.centralRecord, 24), bytes.size());
         EXPECT_EQ(field(e.localHeader, 22), bytes.size());
         EXPECT_EQ(field(e.localHeader, 18), e.compressedSize);
+        if (e.method == 8 && engine::media::isPicturePart(e.name)) {
+            EXPECT_LT(e.compressedSize, bytes.size());
+        }
     }
     fs::remove_all(dir);
 }

@@ -148,9 +148,11 @@ TEST(Recompress, KeepsEveryPartAndItsEntryWhileShrinkingThePackage) {
         EXPECT_EQ(a.localHeader.substr(10, 8), b.localHeader.substr(10, 8));  // time, date, CRC
         EXPECT_EQ(a.localHeader.substr(26), b.localHeader.substr(26));  // name and extra field
     }
-    // The stored XML part is deflated; the picture stays stored.
+    // The stored XML part is deflated, and so is the stored picture, whose
+    // patterned bytes deflate well.
     EXPECT_EQ(after.entries[0].method, 8);
-    EXPECT_EQ(after.entries[3].method, 0);
+    EXPECT_EQ(after.entries[3].method, 8);
+    EXPECT_LT(after.entries[3].compressedSize, before.entries[3].compressedSize);
     EXPECT_LT(after.entries[2].compressedSize, before.entries[2].compressedSize);
 }
 
