@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/NewParts.h"
 #include "engine/core/Worksheet.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class WorkbookDocument {
     virtual std::vector<std::unique_ptr<Worksheet>>& worksheets() = 0;
     // Writes the whole workbook, with every worksheet's deletions applied.
     // Throws EngineError.
-    virtual void write(OutputFile& out) const = 0;
+    virtual void write(OutputFile& out, NewParts newParts) const = 0;
 };
 
 }  // namespace engine

@@ -84,7 +84,7 @@ void saveChecked(const std::string& target, const std::string& input,
 }
 
 void WorkbookFile::saveAs(const std::string& target, const OutputWrapper& wrap) const {
-    saveChecked(target, path_, [&](OutputFile& disk) { write(disk, wrap); });
+    saveChecked(target, path_, [&](OutputFile& disk) { write(disk, wrap, NewParts::Final); });
 }
 
 void WorkbookFile::saveAs(const automation::SaveArgs& args, const PackageRecompressor& recompress,
@@ -97,14 +97,14 @@ void WorkbookFile::saveAs(const automation::SaveArgs& args, const PackageRecompr
         return;
     }
     saveRecompressed(
-        args, path_, [&](OutputFile& disk) { write(disk, wrap); }, recompress);
+        args, path_, [&](OutputFile& disk) { write(disk, wrap, NewParts::Draft); }, recompress);
 }
 
-void WorkbookFile::write(OutputFile& disk, const OutputWrapper& wrap) const {
+void WorkbookFile::write(OutputFile& disk, const OutputWrapper& wrap, NewParts newParts) const {
     if (wrap) {
-        document_->write(*wrap(disk));
+        document_->write(*wrap(disk), newParts);
     } else {
-        document_->write(disk);
+        document_->write(disk, newParts);
     }
 }
 

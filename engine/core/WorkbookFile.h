@@ -47,7 +47,7 @@ class WorkbookFile {
                 const OutputWrapper& wrap = {}) const;
 
   private:
-    void write(OutputFile& disk, const OutputWrapper& wrap) const;
+    void write(OutputFile& disk, const OutputWrapper& wrap, NewParts newParts) const;
 
     std::string path_;
     std::unique_ptr<WorkbookDocument> document_;

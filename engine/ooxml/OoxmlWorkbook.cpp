@@ -86,7 +86,7 @@ class OoxmlWorkbook : public WorkbookDocument {
 
     std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return worksheets_; }
 
-    void write(OutputFile& out) const override {
+    void write(OutputFile& out, NewParts newParts) const override {
         std::map<std::string, opc::TempFile> replaced;
         for (const auto& base : worksheets_) {
             const auto& sheet = static_cast<const OoxmlWorksheet&>(*base);
@@ -107,7 +107,7 @@ class OoxmlWorkbook : public WorkbookDocument {
             }
         }
         clipNames(replaced);
-        package_->write(out, std::move(replaced));
+        package_->write(out, std::move(replaced), {}, newParts);
     }
 
   private:

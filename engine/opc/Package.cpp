@@ -231,7 +231,8 @@ std::size_t Package::Stream::read(char* buffer, std::size_t n) {
 }
 
 void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced,
-                    const std::set<std::string>& dropped) const {
+                    const std::set<std::string>& dropped, NewParts newParts) const {
+    const zip_uint32_t newPartLevel = newParts == NewParts::Draft ? 1 : 6;
     ZipOutput zipOutput(output);
     zip_t* out = zipOutput.archive();
     auto fail = [&](const std::string& what) {
@@ -284,7 +285,7 @@ void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced
         }
         const auto index = static_cast<zip_uint64_t>(added);
         if (isReplaced) {
-            zip_set_file_compression(out, index, ZIP_CM_DEFLATE, 6);
+            zip_set_file_compression(out, index, ZIP_CM_DEFLATE, newPartLevel);
         } else if (st.valid & ZIP_STAT_COMP_METHOD) {
             // The same method as the source, or libzip would deflate stored
             // parts instead of copying their bytes.

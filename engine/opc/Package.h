@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/MemoryBudget.h"
+#include "engine/core/NewParts.h"
 #include "engine/core/OutputFile.h"
 #include "engine/opc/Inflater.h"
 #include "engine/opc/TempFile.h"
@@ -77,10 +78,12 @@ class Package {
 
     // Writes the package to `out`: each part in order, replaced parts from
     // their files, the others with their compressed bytes copied, the
-    // dropped ones left out. Throws EngineError; a failed write keeps the
-    // output file's own reason.
+    // dropped ones left out; replaced parts deflated at zlib's usual level,
+    // or at its fastest for a draft. Throws EngineError; a failed write keeps
+    // the output file's own reason.
     void write(OutputFile& out, std::map<std::string, TempFile> replaced,
-               const std::set<std::string>& dropped = {}) const;
+               const std::set<std::string>& dropped = {},
+               NewParts newParts = NewParts::Final) const;
 
   private:
     void listParts(const std::string& path);

@@ -32,7 +32,7 @@ class XlsWorkbook : public WorkbookDocument {
 
     std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return sheets_; }
 
-    void write(OutputFile& out) const override {
+    void write(OutputFile& out, NewParts /*never recompressed*/) const override {
         std::vector<std::optional<SheetEdit>> edits(layout_.sheets.size());
         bool changed = false;
         for (const auto& sheet : sheets_) {

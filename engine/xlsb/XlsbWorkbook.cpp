@@ -62,7 +62,7 @@ class XlsbWorkbook : public WorkbookDocument {
 
     std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return worksheets_; }
 
-    void write(OutputFile& out) const override {
+    void write(OutputFile& out, NewParts newParts) const override {
         std::map<std::string, opc::TempFile> replaced;
         std::set<std::string> dropped;
         for (const auto& base : worksheets_) {
@@ -81,7 +81,7 @@ class XlsbWorkbook : public WorkbookDocument {
                 replaced.emplace(*types, opc::temporaryFileWith(xml));
             }
         }
-        package_->write(out, std::move(replaced), dropped);
+        package_->write(out, std::move(replaced), dropped, newParts);
     }
 
   private:
