@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <utility>
 
 #include "engine/core/DiskFile.h"
 #include "engine/core/EngineError.h"
@@ -17,8 +16,11 @@ namespace engine {
 namespace {
 
 // The package as written, before recompression: a file of its own in the
-// temporary folder, since the recompressing threads each read it at their
-// own offsets. It goes when the save ends, whether the save worked or not.
+// temporary folder, since the recompressing threads each open it to read at
+// their own offsets. Its name is removed at once and the file reached
+// through the process's own descriptor table, so that a run killed
+// mid-save leaves nothing behind; where that table cannot be read the name
+// stays until the save ends, whether it worked or not.
 class TemporaryPackage {
   public:
     TemporaryPackage() {
@@ -32,24 +34,41 @@ class TemporaryPackage {
                               "cannot create a temporary file to recompress the workbook in (" +
                                   systemReason(errno) + ")");
         }
-        path_ = pattern;
+        const std::string alias = "/proc/self/fd/" + std::to_string(fd_);
+        if (::access(alias.c_str(), R_OK) == 0 && ::unlink(pattern.c_str()) == 0) {
+            path_ = alias;
+        } else {
+            path_ = pattern;
+            named_ = true;
+        }
     }
     ~TemporaryPackage() {
-        if (fd_ >= 0) {
-            ::close(fd_);
+        ::close(fd_);
+        if (named_) {
+            ::unlink(path_.c_str());
         }
-        ::unlink(path_.c_str());
     }
     TemporaryPackage(const TemporaryPackage&) = delete;
     TemporaryPackage& operator=(const TemporaryPackage&) = delete;
 
+    // Where the package can be opened while this object lives.
     const std::string& path() const { return path_; }
-    // The descriptor, for a DiskFile to own and close.
-    int take() { return std::exchange(fd_, -1); }
+    // A descriptor of its own for a DiskFile to write through and close;
+    // the file stays open here for the readers.
+    int writer() const {
+        const int fd = ::dup(fd_);
+        if (fd < 0) {
+            throw EngineError(ErrorKind::WriteFailed,
+                              "cannot open the temporary file to recompress the workbook in (" +
+                                  systemReason(errno) + ")");
+        }
+        return fd;
+    }
 
   private:
     int fd_ = -1;
     std::string path_;
+    bool named_ = false;
 };
 
 }  // namespace
@@ -66,7 +85,7 @@ void saveRecompressed(const automation::SaveArgs& args, const std::string& input
     saveChecked(args.fileName, input, [&](OutputFile& out) {
         TemporaryPackage package;
         {
-            DiskFile file(package.take());
+            DiskFile file(package.writer());
             write(file);
         }
         recompress(package.path(), out, args);

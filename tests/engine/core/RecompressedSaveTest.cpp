@@ -11,6 +11,8 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/core/RecompressedSave.h"
+#include "engine/opc/Recompress.h"
 #include "tests/engine/TestWorkbook.h"
 #include "tests/support/FaultySave.h"
 #include "trim/OpenWorkbook.h"
@@ -39,6 +41,13 @@ class TemporaryFolder {
         }
     }
     bool empty() const { return fs::is_empty(path_); }
+    std::string listing() const {
+        std::string names;
+        for (const auto& entry : fs::directory_iterator(path_)) {
+            names += entry.path().filename().string() + " ";
+        }
+        return names;
+    }
 
   private:
     fs::path path_;
@@ -116,6 +125,30 @@ TEST_F(RecompressedSave, AFailedSaveLeavesNeitherTheTargetNorTheTemporaryPackage
         EXPECT_FALSE(fs::exists(target));
         EXPECT_TRUE(temporary_.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A run killed while it recompresses must not leave the package behind in
+// the temporary folder: the package has no name there while it is read.
+TEST_F(RecompressedSave, ThePackageBeingRecompressedHasNoNameToLeaveBehind) {
+    const std::string input = TESS_SOURCE_DIR "/tests/data/calamine-issue_553.xlsx";
+    const std::string target = file("out.xlsx");
+    bool recompressed = false;
+    engine::saveRecompressed(
+        automation::SaveArgs{target, Recompression::Standard, 2, nullptr}, input,
+        [&](engine::OutputFile& out) { out.write(readFile(input)); },
+        [&](const std::string& package, engine::OutputFile& out, const automation::SaveArgs& args) {
+            EXPECT_TRUE(temporary_.empty()) << temporary_.listing();
+            EXPECT_EQ(readFile(package), readFile(input));
+            engine::opc::recompressPackage(package, out, args.threads);
+            recompressed = true;
+        });
+    EXPECT_TRUE(recompressed);
+    EXPECT_EQ(enginetest::readZip(target), enginetest::readZip(input));
+    EXPECT_TRUE(temporary_.empty());
 }
 
 }  // namespace
