@@ -13,7 +13,10 @@ constexpr std::uint32_t kNullString = 0xFFFFFFFF;
 }  // namespace
 
 std::uint32_t readU32(std::string_view data, std::size_t at, const char* what) {
-    return ByteReader(data).u32At(at, what);
+    // Read for every cell: the field name is measured only for the error,
+    // not on each call.
+    const ByteReader reader(data);
+    return reader.has(at, 4) ? reader.u32At(at) : reader.u32At(at, what);
 }
 
 void writeU32(std::string& data, std::size_t at, std::uint32_t value) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 
 #include "tests/support/TempDir.h"
@@ -20,6 +21,13 @@ QString run(const QStringList& args) {
     p.waitForFinished(300000);
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A saving as the text report words it: "12.5% saved".
+QString saved(qint64 before, qint64 after) {
+    const double percent =
+        100.0 * static_cast<double>(before - after) / static_cast<double>(before);
+    return QLocale().toString(percent, 'f', 1) + QStringLiteral("% saved");
 }
 
 }  // namespace
@@ -54,5 +62,14 @@ TEST(ExplainFigures, TrimmedAndRecompressedSizesAreThoseOfTheRealOutputs) {
         const qint64 packed = QFile(dir.file("packed/" + output)).size();
         EXPECT_LT(packed, plain) << "recompression must save something for the check to bite";
         EXPECT_EQ(e["bytes_recompressed"].toInteger(), packed);
+        // The text report words the same three savings, each from its own output.
+        const qint64 before = QFile(inputs[i]).size();
+        const qint64 standard = QFile(dir.file("default/" + output)).size();
+        ASSERT_NE(saved(before, standard), saved(before, plain)) << "the check would not bite";
+        const QString text = run({"--explain", inputs[i]});
+        EXPECT_TRUE(text.contains("(" + saved(before, plain) + ");")) << text.toStdString();
+        EXPECT_TRUE(text.contains("(" + saved(before, standard) + "), with --best"))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains("(" + saved(before, packed) + ")\n")) << text.toStdString();
     }
 }
