@@ -10,25 +10,6 @@ namespace {
 // Rows longer than this are not worth keeping: bloat rows are short.
 constexpr std::size_t kMaxRowBytes = 4096;
 
-// The pieces compared are a few dozen bytes: eight at a time, inline, costs
-// less than a library call each.
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-    std::uint64_t x = 0, y = 0;
-    for (; n >= 8; n -= 8, a += 8, b += 8) {
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y) {
-            return false;
-        }
-    }
-    for (; n > 0; --n) {
-        if (*a++ != *b++) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void RowTemplate::start(std::uint64_t offset, std::int64_t row, bool formatted) {
@@ -67,33 +48,47 @@ void RowTemplate::finish(std::string_view bytes) {
     recording_ = false;
     if (ready_) {
         text_.assign(bytes);
+        expectedRow_ = 0;  // expected_ is written anew at the next match
     }
 }
 
-std::size_t RowTemplate::match(std::string_view pending, std::int64_t row) const {
+std::size_t RowTemplate::match(std::string_view pending, std::int64_t row) {
     if (!ready_) {
         return 0;
     }
+    if (row != expectedRow_) {
+        expect(row);
+    }
+    // One comparison of the whole row: the library's is vectorised and a
+    // bloat row is a hundred bytes or so.
+    if (pending.size() < expected_.size() ||
+        std::memcmp(pending.data(), expected_.data(), expected_.size()) != 0) {
+        return 0;
+    }
+    return expected_.size();
+}
+
+void RowTemplate::expect(std::int64_t row) {
     char number[24];
     const auto written = std::to_chars(number, number + sizeof number, row);
-    const std::string_view digits(number, static_cast<std::size_t>(written.ptr - number));
-    std::size_t at = 0, from = 0;
-    auto same = [&](std::string_view expected) {
-        if (pending.size() - at < expected.size() ||
-            !sameBytes(pending.data() + at, expected.data(), expected.size())) {
-            return false;
+    const auto length = static_cast<std::size_t>(written.ptr - number);
+    const bool sameLayout = expectedRow_ != 0 && expected_.size() == text_.size();
+    expectedRow_ = row;
+    if (length == digitCount_ && sameLayout) {
+        // The usual case: as many digits as the template's, written over
+        // the number before.
+        for (const Slot& slot : slots_) {
+            std::memcpy(expected_.data() + slot.at, number, length);
         }
-        at += expected.size();
-        return true;
-    };
-    const std::string_view text(text_);
+        return;
+    }
+    expected_.clear();
+    std::size_t from = 0;
     for (const Slot& slot : slots_) {
-        if (!same(text.substr(from, slot.at - from)) || !same(digits)) {
-            return 0;
-        }
+        expected_.append(text_, from, slot.at - from).append(number, length);
         from = slot.at + slot.length;
     }
-    return same(text.substr(from)) ? at : 0;
+    expected_.append(text_, from);
 }
 
 }  // namespace engine::ooxml
