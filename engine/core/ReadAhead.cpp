@@ -7,9 +7,9 @@
 namespace engine {
 namespace {
 
-// Small enough that a piece is still in the cache when the reader copies it,
-// few enough that the reader seldom waits and the memory stays at 512 KiB.
-constexpr std::size_t kPieceSize = 128 * 1024;
+// Large, because an inflater that keeps its window copies the last 32 KiB
+// of each piece it writes; few, so the memory held stays at 2 MiB.
+constexpr std::size_t kPieceSize = 512 * 1024;
 constexpr std::size_t kPieces = 4;
 
 }  // namespace

@@ -68,27 +68,59 @@ std::size_t RowTemplate::match(std::string_view pending, std::int64_t row) {
     return expected_.size();
 }
 
+std::size_t RowTemplate::nextNumber() {
+    std::size_t i = numberLength_;
+    while (i > 0 && number_[i - 1] == '9') {
+        number_[--i] = '0';
+    }
+    if (i == 0) {
+        std::memmove(number_ + 1, number_, numberLength_);
+        number_[0] = '1';
+        return ++numberLength_;
+    }
+    ++number_[i - 1];
+    return numberLength_ - (i - 1);
+}
+
 void RowTemplate::expect(std::int64_t row) {
-    char number[24];
-    const auto written = std::to_chars(number, number + sizeof number, row);
-    const auto length = static_cast<std::size_t>(written.ptr - number);
     const bool sameLayout = expectedRow_ != 0 && expected_.size() == text_.size();
+    // Rows come one after the other: counting on from the number before
+    // changes its last digit or few, and only those are written.
+    std::size_t changed = 0;
+    if (expectedRow_ != 0 && row == expectedRow_ + 1) {
+        changed = nextNumber();
+    } else {
+        const auto written = std::to_chars(number_, number_ + sizeof number_, row);
+        numberLength_ = changed = static_cast<std::size_t>(written.ptr - number_);
+    }
     expectedRow_ = row;
-    if (length == digitCount_ && sameLayout) {
-        // The usual case: as many digits as the template's, written over
-        // the number before.
+    if (numberLength_ == digitCount_ && sameLayout) {
+        const std::size_t last = numberLength_ - 1;
         for (const Slot& slot : slots_) {
-            std::memcpy(expected_.data() + slot.at, number, length);
+            // Nine rows in ten change only the last digit: one store each.
+            if (changed == 1) {
+                expected_[slot.at + last] = number_[last];
+            } else {
+                std::memcpy(expected_.data() + slot.at, number_, numberLength_);
+            }
         }
         return;
     }
+    // The number has another length than the template's: written out whole,
+    // and the template taken to be this row, so the rows after it are
+    // written over again.
     expected_.clear();
     std::size_t from = 0;
-    for (const Slot& slot : slots_) {
-        expected_.append(text_, from, slot.at - from).append(number, length);
+    for (Slot& slot : slots_) {
+        expected_.append(text_, from, slot.at - from);
         from = slot.at + slot.length;
+        slot = {expected_.size(), numberLength_};
+        expected_.append(number_, numberLength_);
     }
     expected_.append(text_, from);
+    text_ = expected_;
+    std::memcpy(digits_, number_, numberLength_);
+    digitCount_ = numberLength_;
 }
 
 }  // namespace engine::ooxml

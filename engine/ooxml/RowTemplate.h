@@ -48,6 +48,8 @@ class RowTemplate {
     };
 
     void expect(std::int64_t row);
+    // Counts number_ on by one; returns how many of its last digits changed.
+    std::size_t nextNumber();
 
     bool recording_ = false, ready_ = false, formatted_ = false;
     char digits_[24] = {};  // the row's number as written plainly
@@ -59,6 +61,8 @@ class RowTemplate {
     // next row must have, compared in one call.
     std::string expected_;
     std::int64_t expectedRow_ = 0;
+    char number_[24] = {};  // expectedRow_ as written plainly
+    std::size_t numberLength_ = 0;
     std::vector<Cell> cells_;
 };
 
