@@ -56,16 +56,48 @@ std::size_t RowTemplate::match(std::string_view pending, std::int64_t row) {
     if (!ready_) {
         return 0;
     }
-    if (row != expectedRow_) {
+    if (expectedRow_ == 0 || row != expectedRow_ + 1) {
+        // The first row after one read tag by tag: most often it differs
+        // (rows of content), and comparing piece by piece tells so at the
+        // first difference, without writing the whole row out.
+        if (!sameAsTemplate(pending, row)) {
+            return 0;
+        }
+        expectedRow_ = 0;
         expect(row);
+        return expected_.size();
     }
-    // One comparison of the whole row: the library's is vectorised and a
-    // bloat row is a hundred bytes or so.
+    // The row before was this one's repeat: one comparison of the whole
+    // row, which the library does with vector instructions.
+    expect(row);
     if (pending.size() < expected_.size() ||
         std::memcmp(pending.data(), expected_.data(), expected_.size()) != 0) {
         return 0;
     }
     return expected_.size();
+}
+
+bool RowTemplate::sameAsTemplate(std::string_view pending, std::int64_t row) const {
+    char number[24];
+    const auto written = std::to_chars(number, number + sizeof number, row);
+    const std::string_view digits(number, static_cast<std::size_t>(written.ptr - number));
+    std::size_t at = 0, from = 0;
+    auto same = [&](std::string_view expected) {
+        if (pending.size() - at < expected.size() ||
+            std::memcmp(pending.data() + at, expected.data(), expected.size()) != 0) {
+            return false;
+        }
+        at += expected.size();
+        return true;
+    };
+    const std::string_view text(text_);
+    for (const Slot& slot : slots_) {
+        if (!same(text.substr(from, slot.at - from)) || !same(digits)) {
+            return false;
+        }
+        from = slot.at + slot.length;
+    }
+    return same(text.substr(from));
 }
 
 std::size_t RowTemplate::nextNumber() {

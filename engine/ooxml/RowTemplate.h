@@ -48,6 +48,8 @@ class RowTemplate {
     };
 
     void expect(std::int64_t row);
+    // Whether `pending` starts with text_ with `row` as its number.
+    bool sameAsTemplate(std::string_view pending, std::int64_t row) const;
     // Counts number_ on by one; returns how many of its last digits changed.
     std::size_t nextNumber();
 
