@@ -35,7 +35,8 @@ for jobs in 1 2; do
         # Exit status 1 is expected: the corpus holds damaged workbooks too.
         /usr/bin/time -f "%e %M" -o "$out/time" \
             "$build/tessaline-cli" -q -j "$jobs" -o "$out/reduced" "$corpus" >/dev/null 2>&1 || true
-        read -r t m <"$out/time"
+        # A failed run adds a line before the figures: they are the last.
+        read -r t m < <(tail -n 1 "$out/time")
         if [[ -z "$best" ]] || awk "BEGIN{exit !($t < $best)}"; then
             best=$t
             mem=$m
