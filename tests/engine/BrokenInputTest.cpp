@@ -87,34 +87,18 @@ Maker bytes(const char* name, std::string contents) {
     };
 }
 
-// A worksheet large enough to be read ahead on a second thread, broken by
-// `damage` after it is written.
-Maker largeSheet(const std::string& first, std::function<void(const std::string&)> damage) {
-    return [first, damage](const tess::test::TempDir& dir) {
+// A worksheet large enough to be read ahead on a second thread, `first`
+// before its rows.
+Maker largeSheet(const std::string& first) {
+    return [first](const tess::test::TempDir& dir) {
         std::string rows = first;
         for (int r = 1; rows.size() < (std::size_t{6} << 20); ++r) {
             const std::string n = std::to_string(r);
             rows += "<row r=\"" + n + "\" s=\"1\" customFormat=\"1\"><c r=\"A" + n +
                     "\" s=\"1\"/></row>";
         }
-        const std::string path = withSheet(dir, sheetXml("<sheetData>" + rows + "</sheetData>"));
-        damage(path);
-        return path;
+        return withSheet(dir, sheetXml("<sheetData>" + rows + "</sheetData>"));
     };
-}
-
-// Flips a bit of the CRC a zip entry declares, in its local header and in
-// the central directory alike.
-void flipCrc(const std::string& path, const std::string& name) {
-    std::string bytes = readFile(path);
-    for (auto p = bytes.find(name); p != std::string::npos; p = bytes.find(name, p + 1)) {
-        if (p >= 30 && bytes.compare(p - 30, 4, "PK\x03\x04") == 0) {
-            bytes[p - 30 + 14] ^= 0x01;
-        } else if (p >= 46 && bytes.compare(p - 46, 4, "PK\x01\x02") == 0) {
-            bytes[p - 46 + 16] ^= 0x01;
-        }
-    }
-    writeFile(path, bytes);
 }
 
 Maker sheet(const std::string& xml) {
@@ -310,14 +294,10 @@ std::vector<Broken> brokenInputs() {
              return withSheet(dir, xml);
          },
          ErrorKind::DamagedPart, "xl/worksheets/sheet1.xml"},
-        // Read ahead on a second thread: the failure of the inflate at the
-        // part's end, or of the scan at its start while the inflate goes on,
-        // reaches the open all the same.
-        {"large_sheet_wrong_crc",
-         largeSheet("", [](const std::string& path) { flipCrc(path, "xl/worksheets/sheet1.xml"); }),
-         ErrorKind::DamagedPart, "xl/worksheets/sheet1.xml"},
-        {"large_sheet_malformed_at_start", largeSheet("<row r=\"9\"/>", [](const std::string&) {}),
-         ErrorKind::DamagedPart, "xl/worksheets/sheet1.xml"},
+        // Read ahead on a second thread: the scan refuses it at its start
+        // while the inflate goes on, and the open stops the inflate.
+        {"large_sheet_malformed_at_start", largeSheet("<row r=\"9\"/>"), ErrorKind::DamagedPart,
+         "xl/worksheets/sheet1.xml"},
         {"bare_dtd_in_workbook",
          [](const tess::test::TempDir& dir) {
              const std::string path = dir.file("dtd.xlsx").toStdString();

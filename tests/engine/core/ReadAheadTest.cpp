@@ -57,7 +57,8 @@ TEST(ReadAhead, GivesTheSourcesBytesInOrderWhateverTheSizes) {
         char byte = 0;
         EXPECT_EQ(ahead.read(&byte, 1), 0u) << "the end stays the end";
     }
-    ReadAhead none(sourceOf(std::string()));
+    const std::string empty;
+    ReadAhead none(sourceOf(empty));
     EXPECT_EQ(readAll(none, 100), "");
 }
 
