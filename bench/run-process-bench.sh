@@ -11,12 +11,16 @@
 #   ssconvert BOOK OUT.xlsx             Gnumeric doing the same.
 # Also the worksheet scan alone (tessaline-scan-bench, over XML in memory).
 #   bench/run-process-bench.sh [RUNS]
+# APP_RUNS (default RUNS) sets the runs of LibreOffice and Gnumeric alone:
+# they take minutes per run on a loaded machine.
 # Needs the Debian packages isal, libreoffice-calc (or -nogui) and gnumeric;
 # an application that is missing is left out of the table.
+# BENCH_BUILD names the build folder (default build-bench).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 runs=${1:-5}
-build=build-bench
+appRuns=${APP_RUNS:-$runs}
+build=${BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTESS_BUILD_TESTS=OFF -DTESS_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target tessaline-cli tessaline-scan-bench >/dev/null
@@ -31,21 +35,44 @@ fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Best wall time and the peak memory of that run: "SECONDS MB".
+# Best wall time and best CPU time of RUNS, and the peak memory of one more
+# run under /usr/bin/time: "WALL CPU MB". With --app, APP_RUNS runs, each
+# under /usr/bin/time (its hundredths are fine for runs of seconds), and the
+# peak memory of the fastest.
 best() {
-    local bestTime="" bestMem=""
-    for ((i = 1; i <= runs; i++)); do
-        /usr/bin/time -f "%e %M" -o "$out/time" "$@" >/dev/null 2>&1 || true
-        read -r t m <"$out/time"
+    local bestTime="" bestCpu="" bestMem="" n=$runs app=0 t c m
+    if [[ "$1" == --app ]]; then
+        n=$appRuns
+        app=1
+        shift
+    fi
+    for ((i = 1; i <= n; i++)); do
+        if ((app)); then
+            /usr/bin/time -f "%e %U %S %M" -o "$out/time" "$@" >/dev/null 2>&1 || true
+            read -r t u s m < <(tail -n 1 "$out/time")
+            c=$(awk -v u="$u" -v s="$s" 'BEGIN{print u + s}')
+        else
+            read -r t c < <(/usr/bin/python3 bench/run_timed.py "$@")
+        fi
         if [[ -z "$bestTime" ]] || awk "BEGIN{exit !($t < $bestTime)}"; then
             bestTime=$t
-            bestMem=$m
+            bestMem=${m:-}
+        fi
+        if [[ -z "$bestCpu" ]] || awk "BEGIN{exit !($c < $bestCpu)}"; then
+            bestCpu=$c
         fi
     done
-    awk -v t="$bestTime" -v m="$bestMem" 'BEGIN{printf "%7.3f %7.1f", t, m / 1024}'
+    if ((!app)); then
+        /usr/bin/time -f "%M" -o "$out/time" "$@" >/dev/null 2>&1 || true
+        bestMem=$(tail -n 1 "$out/time")
+    fi
+    awk -v t="$bestTime" -v c="$bestCpu" -v m="$bestMem" \
+        'BEGIN{printf "%7.3f %7.3f %7.1f", t, c, m / 1024}'
 }
 
-printf '%-28s %-14s %7s %7s %7s\n' workbook command "s" "peak MB" "x igzip"
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-28s %-14s %7s %7s %7s %7s %7s\n' workbook command "wall s" "cpu s" "peak MB" \
+    "x wall" "x cpu"
 for name in full-height-12-columns real-sized; do
     book="$books/$name.xlsx"
     part=$(/usr/bin/python3 -c 'import sys, zipfile
@@ -56,17 +83,17 @@ print(max((i for i in z.infolist() if i.filename.startswith("xl/worksheets/")),
     floor=$(best igzip -d -f -q -o /dev/null "$out/part.gz")
     row() {
         local label=$1 figures=$2
-        printf '%-28s %-14s %s %7.2f\n' "$name.xlsx" "$label" "$figures" \
+        printf '%-28s %-14s %s %s\n' "$name.xlsx" "$label" "$figures" \
             "$(awk -v a="$figures" -v b="$floor" 'BEGIN{split(a, x, " "); split(b, y, " ");
-                print x[1] / y[1]}')"
+                printf "%7.2f %7.2f", x[1] / y[1], x[2] / y[2]}')"
     }
     row "igzip -d" "$floor"
     row tessaline-cli "$(best "$build/tessaline-cli" -q -o "$out/cli" "$book")"
     if command -v soffice >/dev/null; then
-        row LibreOffice "$(best soffice --headless --convert-to xlsx --outdir "$out/lo" "$book")"
+        row LibreOffice "$(best --app soffice --headless --convert-to xlsx --outdir "$out/lo" "$book")"
     fi
     if command -v ssconvert >/dev/null; then
-        row Gnumeric "$(best ssconvert "$book" "$out/gnumeric.xlsx")"
+        row Gnumeric "$(best --app ssconvert "$book" "$out/gnumeric.xlsx")"
     fi
 done
 echo

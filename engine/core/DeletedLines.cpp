@@ -13,6 +13,10 @@ std::size_t DeletedLines::runAfter(std::int64_t original) const {
 }
 
 std::int64_t DeletedLines::toOriginal(std::int64_t current) const {
+    // At or past the last run, as every line a trim deletes is: no search.
+    if (runs_.empty() || current >= runs_.back().first - runs_.back().deletedBefore) {
+        return current + total_;
+    }
     // A run's first line would carry current number first - deletedBefore;
     // that key grows strictly from run to run.
     auto it = std::upper_bound(
@@ -49,6 +53,13 @@ std::int64_t DeletedLines::clamp(std::int64_t original) const {
 }
 
 void DeletedLines::remove(std::int64_t original) {
+    // The line just after the last run, as a trim deletes a million times
+    // over: it lengthens that run and no run lies after it.
+    if (!runs_.empty() && runs_.back().last + 1 == original) {
+        ++runs_.back().last;
+        ++total_;
+        return;
+    }
     std::size_t i = runAfter(original);
     const bool joinsPrevious = i > 0 && runs_[i - 1].last + 1 == original;
     const bool joinsNext = i < runs_.size() && runs_[i].first == original + 1;

@@ -160,8 +160,10 @@ class WorksheetObject : public automation::Worksheet {
 
     std::shared_ptr<automation::Range> cells(Index row, Index column) override {
         instance_->check();
-        if (!lastCell_ || lastCell_->row() != row || lastCell_->column() != column) {
+        if (!lastCell_ || lastRow_ != row || lastColumn_ != column) {
             lastCell_ = range(RangeObject::AllCells, wholeSheet())->cell(row, column);
+            lastRow_ = row;
+            lastColumn_ = column;
         }
         return lastCell_;
     }
@@ -184,6 +186,7 @@ class WorksheetObject : public automation::Worksheet {
     BookPtr book_;
     engine::Worksheet* sheet_;
     std::shared_ptr<automation::Range> lastCell_;  // see RangeObject::entireRow
+    Index lastRow_ = 0, lastColumn_ = 0;
 };
 
 class SheetsObject : public automation::Sheets {

@@ -36,7 +36,7 @@ class RowTemplate {
 
     // The length of the row at the front of `pending` when it is this one's
     // bytes with `row` as its number; 0 otherwise.
-    std::size_t match(std::string_view pending, std::int64_t row) const;
+    std::size_t match(std::string_view pending, std::int64_t row);
 
     std::uint64_t startOffset() const { return offset_; }
     bool formatted() const { return formatted_; }
@@ -47,12 +47,24 @@ class RowTemplate {
         std::size_t at, length;  // where the number was written, in text_
     };
 
+    void expect(std::int64_t row);
+    // Whether `pending` starts with text_ with `row` as its number.
+    bool sameAsTemplate(std::string_view pending, std::int64_t row) const;
+    // Counts number_ on by one; returns how many of its last digits changed.
+    std::size_t nextNumber();
+
     bool recording_ = false, ready_ = false, formatted_ = false;
     char digits_[24] = {};  // the row's number as written plainly
     std::size_t digitCount_ = 0;
     std::uint64_t offset_ = 0;
     std::string text_;
     std::vector<Slot> slots_;
+    // text_ with the number of row expectedRow_ written in: the bytes the
+    // next row must have, compared in one call.
+    std::string expected_;
+    std::int64_t expectedRow_ = 0;
+    char number_[24] = {};  // expectedRow_ as written plainly
+    std::size_t numberLength_ = 0;
     std::vector<Cell> cells_;
 };
 

@@ -8,12 +8,15 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/ExtentBuilder.h"
 #include "engine/core/Limits.h"
+#include "engine/core/ReadAhead.h"
 #include "engine/ooxml/RowTemplate.h"
 #include "engine/ooxml/TagScanner.h"
 #include "engine/opc/Package.h"
 
 namespace engine::ooxml {
 namespace {
+
+constexpr std::uint64_t kReadAheadFrom = 4 * 1024 * 1024;
 
 bool isTrue(std::string_view value) {
     return value == "1" || value == "true";
@@ -233,7 +236,14 @@ void readProtection(WorksheetIndex& index) {
 
 WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& partName) {
     opc::Package::Stream stream(package, partName);
-    return scanWorksheet([&](char* buffer, std::size_t n) { return stream.read(buffer, n); },
+    auto read = [&](char* buffer, std::size_t n) { return stream.read(buffer, n); };
+    // A large part is inflated on a second thread while the scan reads it;
+    // for a small one starting the thread costs more than it saves.
+    if (stream.size() < kReadAheadFrom) {
+        return scanWorksheet(read, package.heldOutsideCells());
+    }
+    ReadAhead ahead(read);
+    return scanWorksheet([&](char* buffer, std::size_t n) { return ahead.read(buffer, n); },
                          package.heldOutsideCells());
 }
 

@@ -61,6 +61,8 @@ class Package {
         Stream& operator=(const Stream&) = delete;
         // Up to n bytes; 0 at the end. Throws EngineError on damaged data.
         std::size_t read(char* buffer, std::size_t n);
+        // The size the part declares it inflates to.
+        std::uint64_t size() const { return size_; }
 
       private:
         std::size_t readStored(char* buffer, std::size_t n);

@@ -87,6 +87,20 @@ Maker bytes(const char* name, std::string contents) {
     };
 }
 
+// A worksheet large enough to be read ahead on a second thread, `first`
+// before its rows.
+Maker largeSheet(const std::string& first) {
+    return [first](const tess::test::TempDir& dir) {
+        std::string rows = first;
+        for (int r = 1; rows.size() < (std::size_t{6} << 20); ++r) {
+            const std::string n = std::to_string(r);
+            rows += "<row r=\"" + n + "\" s=\"1\" customFormat=\"1\"><c r=\"A" + n +
+                    "\" s=\"1\"/></row>";
+        }
+        return withSheet(dir, sheetXml("<sheetData>" + rows + "</sheetData>"));
+    };
+}
+
 Maker sheet(const std::string& xml) {
     return [xml](const tess::test::TempDir& dir) { return withSheet(dir, xml); };
 }
@@ -280,6 +294,10 @@ std::vector<Broken> brokenInputs() {
              return withSheet(dir, xml);
          },
          ErrorKind::DamagedPart, "xl/worksheets/sheet1.xml"},
+        // Read ahead on a second thread: the scan refuses it at its start
+        // while the inflate goes on, and the open stops the inflate.
+        {"large_sheet_malformed_at_start", largeSheet("<row r=\"9\"/>"), ErrorKind::DamagedPart,
+         "xl/worksheets/sheet1.xml"},
         {"bare_dtd_in_workbook",
          [](const tess::test::TempDir& dir) {
              const std::string path = dir.file("dtd.xlsx").toStdString();

@@ -38,4 +38,11 @@ TEST(DeletedLines, ScatteredDeletionsRenumberAndClipSpans) {
     // A single position inside a deleted span lands on the line before it.
     EXPECT_EQ(lines.clamp(6), 4);
     EXPECT_EQ(lines.clamp(22), 18);
+    // The line after the last run lengthens it; the runs before keep their numbers.
+    lines.remove(21);
+    EXPECT_EQ(lines.count(), 5);
+    EXPECT_EQ(lines.toOriginal(16), 18);
+    EXPECT_EQ(lines.toOriginal(17), 22);
+    EXPECT_EQ(lines.toCurrent(22), 17);
+    EXPECT_EQ(lines.map(3, 22), std::make_pair(std::int64_t{3}, std::int64_t{17}));
 }

@@ -98,6 +98,16 @@ TEST(RepeatedRows, AreRefusedWhereTheirTagsWouldBe) {
         repeat(1, 5, kBloat) +
             R"(<row r="6" spans="1:12" s="1" customFormat="1"><c r="A6" s="1"/><c r="L7" s="1"/></row>)",
         "outside its row");
+    // The same after rows whose numbers carry or gain a digit: a number left
+    // from the row before in the last cell is told apart.
+    for (const int last : {9, 19, 99, 109, 999}) {
+        const std::string next = std::to_string(last + 1);
+        expectSameInAnyPieces(repeat(1, last, kBloat) + "<row r=\"" + next +
+                                  R"(" spans="1:12" s="1" customFormat="1"><c r="A)" + next +
+                                  R"(" s="1"/><c r="L)" + std::to_string(last) +
+                                  R"(" s="1"/></row>)",
+                              "outside its row");
+    }
     // Rows placed by order running past the sheet's last row.
     expectSameInAnyPieces(std::string("<row r=\"") + std::to_string(kMaxRows - 1) +
                               "\" s=\"1\" customFormat=\"1\"/>" +
