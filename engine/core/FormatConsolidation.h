@@ -50,4 +50,17 @@ struct FormatPlan {
 // are. A reference past its table refuses the plan.
 FormatPlan planFormats(const FormatTables& tables, const std::vector<bool>& used);
 
+// A format's styles part as its codec decoded it, and encodes it again.
+class StylesCodec {
+  public:
+    virtual ~StylesCodec() = default;
+    // Why the part holds something consolidation does not understand (a
+    // place that may refer to formats by number); empty when it does not.
+    virtual const std::string& notUnderstood() const = 0;
+    virtual const FormatTables& tables() const = 0;
+    // The part with the plan applied: tables filtered and renumbered,
+    // counts made true.
+    virtual std::string encode(const FormatPlan& plan) const = 0;
+};
+
 }  // namespace engine
