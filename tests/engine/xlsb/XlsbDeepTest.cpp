@@ -75,8 +75,8 @@ TEST_F(XlsbDeep, BloatedWorkbooksKeepEveryValueAndFormatWithFewFormatsAndTrueCou
     };
     // merge_cells: shared strings, blank cells and a future-record block
     // whose first record has a cell's type; outline: columns and numbers.
-    for (const Case& c : {Case{"sheetjs-merge_cells.xlsb", 2390, 4, 6, 40},
-                          Case{"sheetjs-outline.xlsb", 2388, 5, 0, 0}}) {
+    for (const Case& c : {Case{"sheetjs-merge_cells.xlsb", 2390, 1, 6, 40},
+                          Case{"sheetjs-outline.xlsb", 2378, 10, 0, 0}}) {
         SCOPED_TRACE(c.source);
         const std::string input = bloated(c.source);
         const std::string output = path("deep-" + c.source);

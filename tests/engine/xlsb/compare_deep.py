@@ -112,7 +112,7 @@ def main(before, after, work, strings_kept=False):
         problems.append("named styles differ")
     if xml.default_format(a) != xml.default_format(b):
         problems.append("the default cell format changed")
-    print("\n".join(problems[:20]) if problems else "OK")
+    print("\n".join(p[:300] for p in problems[:20]) if problems else "OK")
 
 
 if __name__ == "__main__":

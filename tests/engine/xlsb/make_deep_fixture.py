@@ -83,7 +83,7 @@ def bloat_styles(data, plant):
             for k in range(FORMATS):
                 xf = bytearray(base)
                 struct.pack_into("<H", xf, 4, 1 + k % FONTS)
-                xf[10] = k % 5  # a rotation, so formats of one font still differ
+                xf[10] = k % 7  # a rotation: formats FONTS apart share a font, not this
                 out += record(XF, bytes(xf))
         elif rtype == END_STYLE_SHEET and plant == "styles-extension":
             out += (record(FRT_BEGIN, b"\x02\x0e\x00\x00") + record(1131, b"") +
@@ -126,8 +126,9 @@ def bloat_strings(data):
     out = b""
     for rtype, head, payload in records(data):
         if rtype == BEGIN_SST:
+            # Counts as a writer that appends without looking up leaves them.
             total = struct.unpack_from("<I", payload)[0]
-            payload = struct.pack("<II", total, len(entries) + len(extra))
+            payload = struct.pack("<II", total + len(extra), len(entries) + len(extra))
             out += record(rtype, payload)
             continue
         out += head + payload
@@ -147,7 +148,7 @@ def bloat_sheet(data, first_format, strings, plant):
             if 1 <= rtype <= 18 or rtype == 62:
                 at = 0 if 12 <= rtype <= 18 else 4
                 word = struct.unpack_from("<I", payload, at)[0]
-                used = first_format + 7 * (cell % 5)
+                used = first_format + 7 * (cell % 5) + FONTS * (cell % 2)
                 # A used format, its copy (added after all others), the cell's own.
                 style = [used, used + FORMATS, word & 0xFFFFFF][cell % 3]
                 if plant == "bad-format" and cell == 0:
