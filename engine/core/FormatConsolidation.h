@@ -28,6 +28,9 @@ struct FormatTables {
     std::vector<CellFormat> cellFormats;
     std::vector<CellFormat> namedStyleFormats;  // kept whole; their references keep tables
     std::int64_t fonts = 0, fills = 0, borders = 0;
+    // Some text names fonts by number (runs of rich text in a binary
+    // workbook): every font then keeps its place.
+    bool fontsNumberedByText = false;
 };
 
 struct FormatPlan {

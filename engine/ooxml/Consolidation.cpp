@@ -107,7 +107,14 @@ ConsolidationReport consolidatePackage(const std::string& input, OutputFile& out
         report.formatsSkipped = use.formatsNotUnderstood;
     }
     if (report.formatsSkipped.empty() && styles) {
-        formatPlan = planFormats(styles->tables(), use.formats);
+        if (use.fontsNumberedByText ||
+            (codec.fontsNumberedByText && codec.fontsNumberedByText(package, parts))) {
+            FormatTables tables = styles->tables();
+            tables.fontsNumberedByText = true;
+            formatPlan = planFormats(tables, use.formats);
+        } else {
+            formatPlan = planFormats(styles->tables(), use.formats);
+        }
         report.formatsSkipped = formatPlan.refused;
     }
     const bool formatsChange = report.formatsSkipped.empty() && styles && formatPlan.changes();

@@ -18,6 +18,7 @@
 #include "engine/core/FormatConsolidation.h"
 #include "engine/core/OutputFile.h"
 #include "engine/core/StringConsolidation.h"
+#include "engine/ooxml/ConsolidationParts.h"
 #include "engine/ooxml/SheetReferences.h"
 
 namespace engine::ooxml {
@@ -36,6 +37,8 @@ struct PackageCodec {
     std::function<void(Source, const std::string& part, const NumberMap* formats,
                        const NumberMap* strings, const std::function<void(std::string_view)>&)>
         writeSheet;
+    // Whether some part's text names fonts by number; none when absent.
+    std::function<bool(const opc::Package&, const WorkbookParts&)> fontsNumberedByText;
 };
 
 // Reads the package at `input` and writes it, consolidated, to `out`.

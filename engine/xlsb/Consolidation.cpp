@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include "engine/core/AsciiCase.h"
+#include "engine/core/Limits.h"
 #include "engine/ooxml/Consolidation.h"
+#include "engine/opc/Package.h"
 #include "engine/xlsb/SharedStringsPart.h"
 #include "engine/xlsb/SheetReferences.h"
 #include "engine/xlsb/StylesPart.h"
@@ -20,6 +23,18 @@ ConsolidationReport consolidatePackage(const std::string& input, OutputFile& out
     };
     codec.readSheet = readSheetReferences;
     codec.writeSheet = writeRenumberedSheet;
+    // Runs of rich text name fonts by number: in shared strings and in
+    // comments (a cell's own text the sheet scan finds).
+    codec.fontsNumberedByText = [](const opc::Package& package, const ooxml::WorkbookParts& parts) {
+        for (const std::string& name : package.partNames()) {
+            if (asciiLower(name).starts_with("xl/comments")) {
+                return true;
+            }
+        }
+        return parts.strings &&
+               SharedStringsPart(package.read(*parts.strings, kMaxSmallPartSize), *parts.strings)
+                   .namesFonts();
+    };
     return ooxml::consolidatePackage(input, out, codec);
 }
 

@@ -45,6 +45,14 @@ SharedStringsPart::SharedStringsPart(std::string bytes, const std::string& partN
     }
 }
 
+bool SharedStringsPart::namesFonts() const {
+    // An entry's first byte flags its rich text runs (bit 0) and phonetic
+    // text (bit 1), both of which carry font numbers.
+    return std::any_of(entries_.begin(), entries_.end(), [](std::string_view entry) {
+        return !entry.empty() && (static_cast<unsigned char>(entry[0]) & 0x03);
+    });
+}
+
 std::string SharedStringsPart::encode(const StringPlan& plan, std::uint64_t references) const {
     // The total is a signed 32-bit number; no sheet holds that many cells.
     const std::uint64_t most = std::numeric_limits<std::int32_t>::max();

@@ -24,6 +24,10 @@ class SharedStringsPart : public StringsCodec {
     // Each entry's data: its text, runs and phonetic text as stored.
     const std::vector<std::string_view>& entries() const override { return entries_; }
 
+    // Whether an entry has runs of rich or phonetic text, which name fonts
+    // by number.
+    bool namesFonts() const;
+
     // `references`: how many cells show a shared string.
     std::string encode(const StringPlan& plan, std::uint64_t references) const override;
 

@@ -51,6 +51,8 @@ std::uint32_t formatOf(const Record& record, const Number& n) {
 }
 
 void readOne(const Record& record, const std::string& part, ooxml::SheetReferences& into) {
+    // A cell's own rich text: its runs may name fonts by number.
+    into.fontsNumberedByText |= record.type == rt::CellRString;
     if (const Number n = formatNumber(record); n.field != Field::None) {
         const std::uint32_t format = formatOf(record, n);
         if (format < into.formats.size()) {

@@ -114,6 +114,21 @@ TEST_F(XlsbDeep, RealWorkbooksKeepEveryValueAndFormat) {
     }
 }
 
+// Rich text names fonts by number: they all keep their places, and the run
+// still shows in its font (LibreOffice renders the same pages).
+TEST_F(XlsbDeep, RichTextKeepsEveryFontInItsPlace) {
+    const std::string input = bloated("sheetjs-merge_cells.xlsb", "rich");
+    const std::string output = path("rich-out.xlsb");
+    const auto report = deepen(input, output);
+    EXPECT_EQ(report.formatsSkipped, "");
+    EXPECT_EQ(report.fontsRemoved, 0);
+    EXPECT_GT(report.unusedFormats, 2000);
+    const std::string result =
+        shell("/usr/bin/python3 '" TESS_SOURCE_DIR "/tests/engine/ooxml/render_compare.py' " +
+              quoted(input) + " " + quoted(output) + " 2>&1");
+    expectSame(result);
+}
+
 // Each case names formats or strings where the step does not look: that step
 // is left out (its part byte for byte as it was) and the other still runs.
 TEST_F(XlsbDeep, LeavesAStepOutWhereItsNumbersAreNamedElsewhere) {

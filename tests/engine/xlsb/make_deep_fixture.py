@@ -13,7 +13,8 @@ copy. Sheets change only in fixed-width numbers, so their records keep their
 sizes and their index parts stay true. PLANT adds one thing the step must not
 touch: "pivot" (a pivot cache part), "styles-extension" (an extension record
 in the styles part), "bad-string" (a cell naming a string that is not there),
-"bad-format" (a cell naming a format that is not there).
+"bad-format" (a cell naming a format that is not there), "rich" (the first shared
+string's last letters in the last added font, by number, as rich text names fonts).
 """
 import struct
 import sys
@@ -120,8 +121,18 @@ def fix_counts(data):
     return out
 
 
-def bloat_strings(data):
+def rich(entry):
+    """The entry's text with a run from its third letter in the last added font."""
+    count = struct.unpack_from("<I", entry, 1)[0]
+    text = entry[1:5 + 2 * count]
+    return b"\x01" + text + struct.pack("<IHHHH", 2, 0, 0, min(2, count - 1), FONTS)
+
+
+def bloat_strings(data, plant):
     entries = [payload for rtype, _, payload in records(data) if rtype == SST_ITEM]
+    first = entries[0]
+    if plant == "rich":
+        entries[0] = rich(entries[0])
     extra = entries + [b"\x00" + wide(f"no cell shows this {k}") for k in range(40)]
     out = b""
     for rtype, head, payload in records(data):
@@ -131,6 +142,9 @@ def bloat_strings(data):
             payload = struct.pack("<II", total + len(extra), len(entries) + len(extra))
             out += record(rtype, payload)
             continue
+        if rtype == SST_ITEM and payload == first:
+            payload = entries[0]
+            head = record(rtype, payload)[:-len(payload)]
         out += head + payload
         if rtype == SST_ITEM and payload == entries[-1]:
             out += b"".join(record(SST_ITEM, e) for e in extra)
@@ -197,7 +211,7 @@ def main(source, target, plant="none"):
     strings_name = next((n for n in names if n.lower().endswith("sharedstrings.bin")), None)
     styles, first = bloat_styles(zin.read(styles_name), plant)
     styles = copies(styles)
-    strings, count = (bloat_strings(zin.read(strings_name)) if strings_name else (None, 0))
+    strings, count = (bloat_strings(zin.read(strings_name), plant) if strings_name else (None, 0))
     with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as zout:
         for info in zin.infolist():
             data = zin.read(info)
