@@ -46,7 +46,7 @@ inline constexpr const char* kUsage =
     "           deflating them again (fastest, larger)\n"
     "  --deep   also remove the cell formats no cell, row or column uses, duplicate\n"
     "           formats, the fonts, fills and borders left unused, and duplicate and\n"
-    "           unused shared strings (.xlsx/.xlsm/.xltx/.xltm; others kept as they are)\n"
+    "           unused shared strings (.xlsx/.xlsm/.xltx/.xltm/.xlsb; .xls kept as it is)\n"
     "  --explain     write nothing; print each workbook's size, every worksheet's used\n"
     "           range and content end, its largest parts, and what trimming and\n"
     "           recompression (default and --best) would save\n"

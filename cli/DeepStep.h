@@ -11,8 +11,8 @@
 namespace tess::cli {
 
 // Writes the trimmed workbook at `trimmed` to `output` through the checked
-// save with formats and strings consolidated when it is an XML package (a
-// legacy workbook is copied as it is), then recompressed unless
+// save with formats and strings consolidated when it is a package, XML or
+// binary (a legacy workbook is copied as it is), then recompressed unless
 // `recompression` is None. Throws automation::Error or Failure naming the output.
 void saveDeep(const QString& trimmed, const QString& output, const QString& input,
               automation::Recompression recompression, int threads);

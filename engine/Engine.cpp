@@ -3,10 +3,15 @@
 
 #include "automation/Registry.h"
 #include "engine/OpenDocument.h"
+#include "engine/core/AsciiCase.h"
 #include "engine/core/CountingOutput.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Objects.h"
 #include "engine/core/WorkbookFile.h"
+#include "engine/ooxml/Consolidation.h"
+#include "engine/opc/Package.h"
+#include "engine/opc/WorkbookPart.h"
+#include "engine/xlsb/Consolidation.h"
 
 namespace engine {
 
@@ -16,6 +21,14 @@ void recompressAsAsked(const std::string& package, OutputFile& out,
                        const automation::SaveArgs& args) {
     opc::recompressPackage(package, out, args.threads, args.progress,
                            recompressionLevels(args.recompression));
+}
+
+// The deep step of the package's own format: binary records when its
+// workbook part is, else XML.
+ConsolidationReport consolidate(const std::string& package, OutputFile& out) {
+    const bool binary = asciiLower(opc::workbookPartOf(opc::Package(package))).ends_with(".bin");
+    return binary ? xlsb::consolidatePackage(package, out)
+                  : ooxml::consolidatePackage(package, out);
 }
 
 }  // namespace
@@ -49,15 +62,14 @@ void saveRecompressed(const std::string& package, const std::string& target,
 ConsolidationReport saveConsolidated(const std::string& package, const std::string& target,
                                      const std::string& input) {
     ConsolidationReport report;
-    saveChecked(target, input,
-                [&](OutputFile& out) { report = ooxml::consolidatePackage(package, out); });
+    saveChecked(target, input, [&](OutputFile& out) { report = consolidate(package, out); });
     return report;
 }
 
 ConsolidationReport measureConsolidation(const std::string& package) {
     try {
         CountingOutput out;
-        ConsolidationReport report = ooxml::consolidatePackage(package, out);
+        ConsolidationReport report = consolidate(package, out);
         report.bytesAfter = out.end();
         return report;
     } catch (const EngineError& e) {

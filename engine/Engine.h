@@ -7,8 +7,8 @@
 
 #include "automation/Automation.h"
 #include "engine/Explain.h"
+#include "engine/core/ConsolidationReport.h"
 #include "engine/core/RecompressedSave.h"
-#include "engine/ooxml/Consolidation.h"
 #include "engine/opc/Recompress.h"
 
 namespace engine {
@@ -29,9 +29,8 @@ void saveRecompressed(const std::string& package, const std::string& target,
                       const std::string& input, automation::Recompression recompression,
                       int threads, RecompressProgress* progress = nullptr);
 
-using ooxml::ConsolidationReport;
-
-// Saves the XML workbook package at `package` as `target` with its unused
+// Saves the workbook package at `package` (XML or binary records, told by
+// its workbook part) as `target` with its unused
 // and duplicate cell formats and shared strings removed and every reference
 // renumbered (the deep step), through the checked save (permissions no wider
 // than `input`'s); a step the workbook does not allow is left out and the

@@ -80,6 +80,9 @@ void keepTables(const FormatTables& t, FormatPlan& plan) {
             (*table)[0] = true;
         }
     }
+    if (t.fontsNumberedByText) {
+        fonts.assign(fonts.size(), true);
+    }
     for (std::size_t i = 0; i < fills.size() && i < 2; ++i) {
         fills[i] = true;
     }

@@ -28,6 +28,9 @@ struct FormatTables {
     std::vector<CellFormat> cellFormats;
     std::vector<CellFormat> namedStyleFormats;  // kept whole; their references keep tables
     std::int64_t fonts = 0, fills = 0, borders = 0;
+    // Some text names fonts by number (runs of rich text in a binary
+    // workbook): every font then keeps its place.
+    bool fontsNumberedByText = false;
 };
 
 struct FormatPlan {
@@ -49,5 +52,18 @@ struct FormatPlan {
 // applications expect at those places) and border 0 always stay where they
 // are. A reference past its table refuses the plan.
 FormatPlan planFormats(const FormatTables& tables, const std::vector<bool>& used);
+
+// A format's styles part as its codec decoded it, and encodes it again.
+class StylesCodec {
+  public:
+    virtual ~StylesCodec() = default;
+    // Why the part holds something consolidation does not understand (a
+    // place that may refer to formats by number); empty when it does not.
+    virtual const std::string& notUnderstood() const = 0;
+    virtual const FormatTables& tables() const = 0;
+    // The part with the plan applied: tables filtered and renumbered,
+    // counts made true.
+    virtual std::string encode(const FormatPlan& plan) const = 0;
+};
 
 }  // namespace engine

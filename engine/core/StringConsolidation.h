@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +23,19 @@ struct StringPlan {
 // `entries`: each entry's bytes as stored (identical bytes, identical text
 // and runs); `used[i]`: some cell shows entry i.
 StringPlan planStrings(const std::vector<std::string_view>& entries, const std::vector<bool>& used);
+
+// A format's shared strings part as its codec decoded it, and encodes it again.
+class StringsCodec {
+  public:
+    virtual ~StringsCodec() = default;
+    // Why the part holds something consolidation does not understand; empty
+    // when it does not.
+    virtual const std::string& notUnderstood() const = 0;
+    // Each entry's bytes as stored.
+    virtual const std::vector<std::string_view>& entries() const = 0;
+    // The part with only the kept entries; `references`: how many cells show
+    // a shared string.
+    virtual std::string encode(const StringPlan& plan, std::uint64_t references) const = 0;
+};
 
 }  // namespace engine

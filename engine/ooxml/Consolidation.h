@@ -1,32 +1,52 @@
 // SPDX-License-Identifier: Apache-2.0
-// The deep step over a saved XML workbook package: its cell formats and
-// shared strings consolidated (see core/FormatConsolidation and
+// The deep step over a saved workbook package: its cell formats and shared
+// strings consolidated (see core/FormatConsolidation and
 // core/StringConsolidation), the worksheets renumbered to match, every other
 // part copied with its compressed bytes. A step whose numbers are referred
 // to somewhere this code does not understand is left out, and the report
-// says why.
+// says why. The parts' own form (XML, binary records) is the codec's.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/core/ConsolidationReport.h"
+#include "engine/core/FormatConsolidation.h"
 #include "engine/core/OutputFile.h"
+#include "engine/core/StringConsolidation.h"
+#include "engine/ooxml/ConsolidationParts.h"
+#include "engine/ooxml/SheetReferences.h"
 
 namespace engine::ooxml {
 
-struct ConsolidationReport {
-    // Empty when the step ran (changing something or not); else why not.
-    std::string formatsSkipped, stringsSkipped;
-    std::int64_t cellFormats = 0, unusedFormats = 0, duplicateFormats = 0;
-    std::int64_t fontsRemoved = 0, fillsRemoved = 0, bordersRemoved = 0;
-    std::uint64_t stylesBefore = 0, stylesAfter = 0;  // the styles part, inflated
-    std::int64_t strings = 0, duplicateStrings = 0, unusedStrings = 0;
-    bool stringCountsWrong = false;                 // the part's counts disagreed with the cells
-    std::uint64_t bytesBefore = 0, bytesAfter = 0;  // the package
+// How one format's parts are read and written.
+struct PackageCodec {
+    using Source = std::function<std::size_t(char* buffer, std::size_t n)>;
+    using NumberMap = std::vector<std::int64_t>;
+    // Decode the styles and shared strings parts; throw EngineError(DamagedPart).
+    std::function<std::unique_ptr<StylesCodec>(std::string bytes, const std::string& part)> styles;
+    std::function<std::unique_ptr<StringsCodec>(std::string bytes, const std::string& part)>
+        strings;
+    // What a worksheet uses, and the worksheet renumbered (a null map leaves
+    // that kind as written).
+    std::function<void(Source, const std::string& part, SheetReferences& into)> readSheet;
+    std::function<void(Source, const std::string& part, const NumberMap* formats,
+                       const NumberMap* strings, const std::function<void(std::string_view)>&)>
+        writeSheet;
+    // Whether some part's text names fonts by number; none when absent.
+    std::function<bool(const opc::Package&, const WorkbookParts&)> fontsNumberedByText;
 };
 
 // Reads the package at `input` and writes it, consolidated, to `out`.
 // Throws EngineError: damage in the package, or the output's WriteFailed.
+ConsolidationReport consolidatePackage(const std::string& input, OutputFile& out,
+                                       const PackageCodec& codec);
+
+// The same for XML workbooks.
 ConsolidationReport consolidatePackage(const std::string& input, OutputFile& out);
 
 }  // namespace engine::ooxml

@@ -12,19 +12,19 @@
 
 namespace engine::ooxml {
 
-class SharedStringsPart {
+class SharedStringsPart : public StringsCodec {
   public:
     // Throws EngineError(DamagedPart) on malformed XML.
     SharedStringsPart(std::string text, const std::string& partName);
 
     // Why the part holds something consolidation does not understand; empty
     // when it does not.
-    const std::string& notUnderstood() const { return notUnderstood_; }
+    const std::string& notUnderstood() const override { return notUnderstood_; }
     // Each entry's bytes, from its start tag to its end tag.
-    const std::vector<std::string_view>& entries() const { return entries_; }
+    const std::vector<std::string_view>& entries() const override { return entries_; }
 
     // `references`: how many cells show a shared string.
-    std::string encode(const StringPlan& plan, std::uint64_t references) const;
+    std::string encode(const StringPlan& plan, std::uint64_t references) const override;
 
   private:
     std::string text_;

@@ -19,6 +19,7 @@ struct SheetReferences {
     std::vector<bool> formats;  // by cell format number, sized to the table
     std::vector<bool> strings;  // by shared string number, sized to the table
     std::uint64_t stringReferences = 0;
+    bool fontsNumberedByText = false;  // a cell's own rich text names fonts by number
     // Why a step cannot renumber this workbook; empty when it can.
     std::string formatsNotUnderstood, stringsNotUnderstood;
 };

@@ -12,19 +12,19 @@
 
 namespace engine::ooxml {
 
-class StylesPart {
+class StylesPart : public StylesCodec {
   public:
     // Throws EngineError(DamagedPart) on malformed XML.
     StylesPart(std::string text, const std::string& partName);
 
     // Why the part holds something consolidation does not understand (an
     // extension that may refer to formats by number); empty when it does not.
-    const std::string& notUnderstood() const { return notUnderstood_; }
-    const FormatTables& tables() const { return tables_; }
+    const std::string& notUnderstood() const override { return notUnderstood_; }
+    const FormatTables& tables() const override { return tables_; }
 
     // The part with the plan applied: tables filtered and renumbered,
     // counts made true.
-    std::string encode(const FormatPlan& plan) const;
+    std::string encode(const FormatPlan& plan) const override;
 
   private:
     struct Item {

@@ -22,11 +22,19 @@ inline constexpr std::uint32_t FmlaError = 11;
 // Cells without a column of their own: one right of the cell before them.
 inline constexpr std::uint32_t ShortBlank = 12;
 inline constexpr std::uint32_t ShortIsst = 18;
+inline constexpr std::uint32_t SstItem = 19;
 inline constexpr std::uint32_t FrtBegin = 35;
 inline constexpr std::uint32_t FrtEnd = 36;
 inline constexpr std::uint32_t AcBegin = 37;
 inline constexpr std::uint32_t AcEnd = 38;
 inline constexpr std::uint32_t Name = 39;
+// The styles part's tables and their entries.
+inline constexpr std::uint32_t Font = 43;
+inline constexpr std::uint32_t Fmt = 44;
+inline constexpr std::uint32_t Fill = 45;
+inline constexpr std::uint32_t Border = 46;
+inline constexpr std::uint32_t Xf = 47;
+inline constexpr std::uint32_t Style = 48;
 inline constexpr std::uint32_t ColInfo = 60;
 inline constexpr std::uint32_t CellRString = 62;
 inline constexpr std::uint32_t DVal = 64;
@@ -40,6 +48,8 @@ inline constexpr std::uint32_t WsDim = 148;
 inline constexpr std::uint32_t Pane = 151;
 inline constexpr std::uint32_t Sel = 152;
 inline constexpr std::uint32_t BundleSh = 156;
+inline constexpr std::uint32_t BeginSst = 159;
+inline constexpr std::uint32_t EndSst = 160;
 inline constexpr std::uint32_t BeginAFilter = 161;
 inline constexpr std::uint32_t EndAFilter = 162;
 inline constexpr std::uint32_t BeginFilterColumn = 163;
@@ -47,6 +57,8 @@ inline constexpr std::uint32_t EndFilterColumn = 164;
 inline constexpr std::uint32_t MergeCell = 176;
 inline constexpr std::uint32_t BeginMergeCells = 177;
 inline constexpr std::uint32_t EndMergeCells = 178;
+inline constexpr std::uint32_t BeginStyleSheet = 278;
+inline constexpr std::uint32_t EndStyleSheet = 279;
 inline constexpr std::uint32_t BeginList = 343;
 // Supporting books (the workbook itself, others, add-ins) and the sheet
 // references formulas go through.
@@ -65,11 +77,31 @@ inline constexpr std::uint32_t ArrFmla = 426;
 inline constexpr std::uint32_t ShrFmla = 427;
 inline constexpr std::uint32_t BeginConditionalFormatting = 461;
 inline constexpr std::uint32_t EndConditionalFormatting = 462;
+inline constexpr std::uint32_t BeginColorPalette = 473;
+inline constexpr std::uint32_t EndColorPalette = 474;
+inline constexpr std::uint32_t BeginDxfs = 505;
+inline constexpr std::uint32_t EndDxfs = 506;
+inline constexpr std::uint32_t BeginTableStyles = 508;
+inline constexpr std::uint32_t EndTableStyles = 509;
 inline constexpr std::uint32_t BeginSortState = 530;
 inline constexpr std::uint32_t SheetProtection = 535;
 inline constexpr std::uint32_t RangeProtection = 536;
 inline constexpr std::uint32_t BeginDVals = 573;
 inline constexpr std::uint32_t EndDVals = 574;
+inline constexpr std::uint32_t BeginFills = 603;
+inline constexpr std::uint32_t EndFills = 604;
+inline constexpr std::uint32_t BeginFonts = 611;
+inline constexpr std::uint32_t EndFonts = 612;
+inline constexpr std::uint32_t BeginBorders = 613;
+inline constexpr std::uint32_t EndBorders = 614;
+inline constexpr std::uint32_t BeginFmts = 615;
+inline constexpr std::uint32_t EndFmts = 616;
+inline constexpr std::uint32_t BeginCellXfs = 617;
+inline constexpr std::uint32_t EndCellXfs = 618;
+inline constexpr std::uint32_t BeginStyles = 619;
+inline constexpr std::uint32_t EndStyles = 620;
+inline constexpr std::uint32_t BeginCellStyleXfs = 626;
+inline constexpr std::uint32_t EndCellStyleXfs = 627;
 inline constexpr std::uint32_t BeginCellIgnoreECs = 648;
 inline constexpr std::uint32_t CellIgnoreEC = 649;
 inline constexpr std::uint32_t EndCellIgnoreECs = 650;
@@ -77,5 +109,16 @@ inline constexpr std::uint32_t ListPart = 661;
 inline constexpr std::uint32_t SupAddin = 667;
 inline constexpr std::uint32_t SheetProtectionIso = 678;
 inline constexpr std::uint32_t DValList = 681;
+// The styles part's own extensions: the default slicer and timeline styles
+// by name, and the fonts table's note that its fonts are known.
+inline constexpr std::uint32_t KnownFonts = 1025;
+inline constexpr std::uint32_t BeginStyleSheetExt14 = 1131;
+inline constexpr std::uint32_t EndStyleSheetExt14 = 1132;
+inline constexpr std::uint32_t BeginSlicerStyles = 1142;
+inline constexpr std::uint32_t EndSlicerStyles = 1143;
+inline constexpr std::uint32_t BeginTimelineStylesheetExt15 = 2096;
+inline constexpr std::uint32_t EndTimelineStylesheetExt15 = 2097;
+inline constexpr std::uint32_t BeginTimelineStyles = 2098;
+inline constexpr std::uint32_t EndTimelineStyles = 2099;
 
 }  // namespace engine::xlsb::rt

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // tessaline-cli --deep as users run it: the output against the plain trim's
-// through openpyxl (alone and with --recompress), legacy workbooks saved as
-// trimmed, and what --explain reports for each.
+// through openpyxl (alone and with --recompress), binary workbooks against
+// theirs through LibreOffice, legacy workbooks saved as trimmed, and what
+// --explain reports for each.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -56,6 +57,37 @@ TEST(CliDeep, KeepsWhatOpenpyxlSeesAloneAndWithRecompressionAndExplainsIt) {
     EXPECT_EQ(deep["duplicate_strings"].toInt(), 149);
     EXPECT_TRUE(deep["formats_skipped"].isNull());
     EXPECT_GT(deep["bytes_before"].toInt(), deep["bytes_after"].toInt());
+}
+
+TEST(CliDeep, BinaryWorkbooksKeepWhatLibreOfficeSeesAndAreExplained) {
+    tess::test::TempDir dir;
+    const QString input = dir.file("many.xlsb");
+    tess::test::runCommand("/usr/bin/python3 '" TESS_SOURCE_DIR
+                           "/tests/engine/xlsb/make_deep_fixture.py' '" TESS_SOURCE_DIR
+                           "/tests/data/sheetjs-merge_cells.xlsb' " +
+                           quoted(input));
+    ASSERT_EQ(runCli({"-q", "-o", dir.file("plain"), input}), 0);
+    ASSERT_EQ(runCli({"-q", "--deep", "-o", dir.file("deep"), input}), 0);
+    const QString plain = dir.file("plain/many-reduced.xlsb");
+    const QString deep = dir.file("deep/many-reduced.xlsb");
+    const std::string result = tess::test::runCommand("/usr/bin/python3 '" TESS_SOURCE_DIR
+                                                      "/tests/engine/xlsb/compare_deep.py' " +
+                                                      quoted(plain) + " " + quoted(deep) + " " +
+                                                      quoted(dir.file("work")) + " 2>&1")
+                                   .output;
+    if (result != "SKIP\n") {
+        EXPECT_EQ(result, "OK\n");
+    }
+    EXPECT_LT(QFile(deep).size() + 2000, QFile(plain).size());
+
+    QString json;
+    ASSERT_EQ(runCli({"--explain", "--json", input}, &json), 0);
+    const QJsonObject report = QJsonDocument::fromJson(json.toUtf8()).object()["deep"].toObject();
+    EXPECT_EQ(report["cell_formats"].toInt(), 2402);
+    EXPECT_EQ(report["unused_cell_formats"].toInt(), 2390);
+    EXPECT_EQ(report["duplicate_strings"].toInt(), 6);
+    EXPECT_TRUE(report["formats_skipped"].isNull());
+    EXPECT_TRUE(report["strings_skipped"].isNull());
 }
 
 TEST(CliDeep, LegacyWorkbooksAreSavedAsTrimmedAndExplainedAsKept) {

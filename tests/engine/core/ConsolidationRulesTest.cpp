@@ -46,6 +46,14 @@ TEST(FormatConsolidation, KeepsTheDefaultMergesDuplicatesAndDropsWhatNothingKept
     EXPECT_EQ(plan.borderMap, (std::vector<std::int64_t>{0, 1, 2}));
     EXPECT_EQ(plan.fontsRemoved, 1);
     EXPECT_TRUE(plan.changes());
+
+    // Text naming fonts by number keeps each where it is.
+    auto t = tables();
+    t.fontsNumberedByText = true;
+    const auto kept = engine::planFormats(t, {false, false, true, true, true});
+    EXPECT_EQ(kept.fontMap, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(kept.fontsRemoved, 0);
+    EXPECT_EQ(kept.cellFormatMap, plan.cellFormatMap);
 }
 
 TEST(FormatConsolidation, ChangesNothingWhenEveryFormatIsUsedAndRefusesBrokenReferences) {
