@@ -13,8 +13,11 @@ namespace engine::opc {
 
 class ScratchBuffer {
   public:
-    // At least `size` bytes; what they hold is left over from earlier use.
+    // At least `size` bytes, never a null pointer (an empty part is still
+    // handed to memcmp and libdeflate); what they hold is left over from
+    // earlier use.
     char* reserve(std::size_t size) {
+        size = std::max<std::size_t>(size, 1);
         if (size > capacity_) {
             const std::size_t grown = std::max(size, capacity_ + capacity_ / 2);
             bytes_ = std::make_unique_for_overwrite<char[]>(grown);
