@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/EngineError.h"
+#include "engine/core/Splices.h"
 #include "engine/ooxml/TagScanner.h"
 
 namespace engine::ooxml {
@@ -46,11 +47,6 @@ std::string renumbered(std::string_view tag, const CellFormat& f, const FormatPl
     set("borderId", f.border, plan.borderMap);
     return out;
 }
-
-struct Edit {
-    std::size_t begin, end;
-    std::string with;
-};
 
 }  // namespace
 
@@ -166,7 +162,7 @@ void StylesPart::read(const std::string& partName) {
 }
 
 std::string StylesPart::encode(const FormatPlan& plan) const {
-    std::vector<Edit> edits;
+    std::vector<Splice> edits;
     auto filter = [&](const Table& t, const std::vector<std::int64_t>& map) {
         if (!t.found) {
             return;
@@ -208,18 +204,7 @@ std::string StylesPart::encode(const FormatPlan& plan) const {
     if (!t.items.empty()) {
         edits.push_back({t.items.front().begin, t.items.back().end, std::move(formats)});
     }
-    std::sort(edits.begin(), edits.end(),
-              [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-    std::string out;
-    out.reserve(text_.size());
-    std::size_t at = 0;
-    for (const Edit& e : edits) {
-        out.append(text_, at, e.begin - at);
-        out += e.with;
-        at = e.end;
-    }
-    out.append(text_, at, std::string::npos);
-    return out;
+    return applySplices(text_, std::move(edits));
 }
 
 }  // namespace engine::ooxml

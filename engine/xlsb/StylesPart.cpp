@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineError.h"
+#include "engine/core/Splices.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/RecordTypes.h"
@@ -65,11 +66,6 @@ void setU16(std::string& bytes, std::size_t at, std::int64_t value) {
     bytes[at] = static_cast<char>(value & 0xFF);
     bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
-
-struct Edit {
-    std::size_t begin, end;
-    std::string with;
-};
 
 }  // namespace
 
@@ -196,7 +192,7 @@ void StylesPart::decode(const Table& table, bool named, std::vector<CellFormat>&
 }
 
 std::string StylesPart::encode(const FormatPlan& plan) const {
-    std::vector<Edit> edits;
+    std::vector<Splice> edits;
     auto counted = [&](const Table& t, std::size_t count) {
         std::string head = bytes_.substr(t.head.begin, t.head.end - t.head.begin);
         writeU32(head, t.head.data - t.head.begin, static_cast<std::uint32_t>(count));
@@ -242,18 +238,7 @@ std::string StylesPart::encode(const FormatPlan& plan) const {
     if (!t.items.empty()) {
         edits.push_back({t.items.front().begin, t.items.back().end, std::move(formats)});
     }
-    std::sort(edits.begin(), edits.end(),
-              [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-    std::string out;
-    out.reserve(bytes_.size());
-    std::size_t at = 0;
-    for (const Edit& e : edits) {
-        out.append(bytes_, at, e.begin - at);
-        out += e.with;
-        at = e.end;
-    }
-    out.append(bytes_, at, std::string::npos);
-    return out;
+    return applySplices(bytes_, std::move(edits));
 }
 
 }  // namespace engine::xlsb
