@@ -204,6 +204,25 @@ TEST(Recompress, DeflatesEachPartAtTheLevelForItsSize) {
     EXPECT_EQ(mixed[1], fast[1]);
 }
 
+// One thread takes parts of a few kilobytes, then of megabytes (buffers in
+// huge pages), then kilobytes again, reusing its buffers: every part must
+// come out whole. AddressSanitizer catches a buffer shorter than it claims.
+TEST(Recompress, KeepsPartsOfMegabytesThroughBuffersThatGrowAndAreReused) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
+    writePackage(input, {{"xl/a.xml", repetitiveXml(300), ZIP_CM_STORE},
+                         {"xl/b.xml", repetitiveXml(60000), ZIP_CM_STORE},
+                         {"xl/c.xml", repetitiveXml(90000), ZIP_CM_DEFLATE},
+                         {"xl/d.xml", repetitiveXml(200), ZIP_CM_STORE}});
+    FailingOutput out;
+    engine::opc::recompressPackage(input, out, 1, nullptr, {1, 1, 0, 1});
+    writeFile(output, out.bytes());
+    EXPECT_EQ(inflateAll(output), inflateAll(input));
+    for (const auto& e : directoryOf(output).entries) {
+        EXPECT_EQ(e.method, 8) << e.name;
+    }
+}
+
 TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
     TempFolder dir;
     const std::string input = dir.file("in.xlsx");
