@@ -10,6 +10,7 @@
 #include "engine/core/DiskFile.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
+#include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
 #include "engine/opc/ZipOutput.h"
 
@@ -250,6 +251,9 @@ void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced
         zip_source_t* source = nullptr;
         auto it = replaced.find(name);
         const bool isReplaced = it != replaced.end();
+        // A draft part the recompression will deflate anyway is stored, so
+        // that it is neither deflated nor inflated once too often.
+        bool draftStored = false;
         if (isReplaced) {
             // The part's last bytes may still sit in the file's buffer: a
             // flush that fails (a full temporary folder) would otherwise
@@ -260,6 +264,9 @@ void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced
                                                               "\" to a temporary file (" +
                                                               systemReason(errno) + ")");
             }
+            const long size = std::ftell(file);
+            draftStored = newParts == NewParts::Draft && mayDeflateStoredPart(name) && size >= 0 &&
+                          static_cast<std::uint64_t>(size) <= kMaxRecompressedPart;
             std::rewind(file);
             source = zip_source_filep(out, file, 0, -1);
             if (source) {
@@ -284,7 +291,9 @@ void Package::write(OutputFile& output, std::map<std::string, TempFile> replaced
             fail("cannot add the part \"" + name + "\"");
         }
         const auto index = static_cast<zip_uint64_t>(added);
-        if (isReplaced) {
+        if (draftStored) {
+            zip_set_file_compression(out, index, ZIP_CM_STORE, 0);
+        } else if (isReplaced) {
             zip_set_file_compression(out, index, ZIP_CM_DEFLATE, newPartLevel);
         } else if (st.valid & ZIP_STAT_COMP_METHOD) {
             // The same method as the source, or libzip would deflate stored

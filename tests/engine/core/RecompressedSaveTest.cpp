@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/core/RecompressedSave.h"
 #include "engine/opc/Recompress.h"
+#include "engine/opc/ZipLayout.h"
 #include "tests/engine/TestWorkbook.h"
 #include "tests/support/FaultySave.h"
 #include "trim/OpenWorkbook.h"
@@ -104,6 +105,34 @@ TEST_F(RecompressedSave, KeepsEveryPartInFewerBytesAndSavesLegacyWorkbooksAsThey
             EXPECT_LT(fs::file_size(best), fs::file_size(standard));
         }
         EXPECT_TRUE(temporary_.empty());
+    }
+}
+
+// The parts the trim writes anew pass to the recompression in a draft; none
+// may come out stored where the plain save deflates it.
+TEST_F(RecompressedSave, PartsWrittenAnewAreDeflatedAsInThePlainSave) {
+    for (const std::string fixture : {"calamine-issue_553.xlsx", "sheetjs-merge_cells.xlsb"}) {
+        SCOPED_TRACE(fixture);
+        const std::string plain = file("plain-" + fixture), standard = file("standard-" + fixture);
+        save(fixture, plain, Recompression::None);
+        save(fixture, standard, Recompression::Standard);
+        const auto methods = [](const std::string& path) {
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            const auto zip = engine::opc::readZipLayout(f);
+            std::fclose(f);
+            std::vector<std::pair<std::string, int>> found;
+            for (const auto& e : zip.entries) {
+                found.emplace_back(e.name, e.method);
+            }
+            return found;
+        };
+        const auto before = methods(plain), after = methods(standard);
+        ASSERT_EQ(before.size(), after.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (before[i].second == 8) {
+                EXPECT_EQ(after[i], before[i]);
+            }
+        }
     }
 }
 
