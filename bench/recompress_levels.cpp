@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Recompression alone at each libdeflate level, over trimmed packages: total
 // bytes and the CPU time the recompression took, one thread, for choosing the
-// default level.
+// default level. Every part and every PNG's image data is deflated at the
+// level of its row.
 //   tessaline-recompress-levels LEVELS PACKAGE...   (LEVELS like 6,8,10,12)
 #include <sys/resource.h>
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) {
             engine::CountingOutput out;
             try {
-                const engine::opc::RecompressLevels only{level, level, 0};
+                const engine::opc::RecompressLevels only{level, level, 0, level};
                 bytes += engine::opc::recompressPackage(argv[i], out, 1, nullptr, only).bytesAfter;
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "%s: %s\n", argv[i], e.what());
