@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace engine::opc {
@@ -20,6 +21,9 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 char* allocate(std::size_t& size) {
     if (size < kHugePage) {
         return static_cast<char*>(std::malloc(size));
+    }
+    if (size > SIZE_MAX - kHugePage) {
+        return nullptr;  // no rounding up past the address space
     }
     size = (size + kHugePage - 1) / kHugePage * kHugePage;
     void* p = std::aligned_alloc(kHugePage, size);
