@@ -10,7 +10,7 @@
 namespace engine::media {
 namespace {
 
-constexpr std::uint8_t kBaseline = 0xC0, kProgressive = 0xC2;
+constexpr std::uint8_t kBaseline = 0xC0, kProgressive = 0xC2, kApp2 = 0xE2;
 
 struct FreeBytes {
     void operator()(unsigned char* p) const { std::free(p); }
@@ -33,6 +33,23 @@ bool sameMetadata(const std::vector<JpegMarker>& a, const std::vector<JpegMarker
     return true;
 }
 
+// A multi-picture index (cameras' previews, HDR gain maps) gives the further
+// pictures' places as offsets from this segment: new tables move them.
+bool hasMultiPictureIndex(const std::vector<JpegMarker>& markers) {
+    for (const JpegMarker& m : markers) {
+        if (m.code == kApp2 && m.payload.starts_with(std::string_view("MPF\0", 4))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Zero bytes after the end, which spreadsheet applications leave after
+// their previews: nothing to find there, so they are kept as they are.
+bool isPadding(std::string_view trailing) {
+    return trailing.find_first_not_of('\0') == std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> optimizeJpeg(std::string_view file) {
@@ -41,6 +58,13 @@ std::optional<std::string> optimizeJpeg(std::string_view file) {
     // another frame kind: they stay as they are.
     const std::uint8_t frame = old ? jpegFrameCode(old->markers) : 0;
     if (frame != kBaseline && frame != kProgressive) {
+        return std::nullopt;
+    }
+    // Bytes after the end other than padding are a further picture, a video
+    // or a maker's trailer, which readers find by offsets into the file (an
+    // index, a distance from the end) that new tables would move: such files,
+    // and any with an index, stay as they are.
+    if (!isPadding(old->trailing) || hasMultiPictureIndex(old->markers)) {
         return std::nullopt;
     }
     const std::string_view image = file.substr(0, file.size() - old->trailing.size());

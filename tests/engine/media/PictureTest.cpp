@@ -15,6 +15,7 @@
 #include "engine/media/Picture.h"
 #include "tests/support/Command.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/JpegSamples.h"
 
 namespace {
 
@@ -165,13 +166,15 @@ TEST(Pictures, DamagedPicturesAreLeftAsTheyAreWithoutACrash) {
         for (std::size_t cut = 0; cut < whole.size(); cut += 1 + whole.size() / 40) {
             EXPECT_FALSE(shrinkPicture(whole.substr(0, cut))) << "cut at " << cut;
         }
-        // After a PNG's IEND nothing may follow; bytes after a JPEG's EOI,
-        // which some writers leave in previews, are kept.
-        const auto padded = shrinkPicture(whole + std::string("\0\xFF\xEE", 3));
+        // After a PNG's IEND nothing may follow; after a JPEG's EOI, the zeros
+        // some writers leave after previews are kept, anything else may be a
+        // further picture and leaves the file as it is.
+        EXPECT_FALSE(shrinkPicture(whole + std::string("\0\xFF\xEE", 3)));
+        const auto padded = shrinkPicture(whole + std::string(3, '\0'));
         if (name.ends_with(".png")) {
             EXPECT_FALSE(padded);
         } else if (const auto plain = shrinkPicture(whole)) {
-            EXPECT_EQ(padded, *plain + std::string("\0\xFF\xEE", 3));
+            EXPECT_EQ(padded, *plain + std::string(3, '\0'));
         }
         for (std::size_t at = 2; at < whole.size(); at += 1 + whole.size() / 60) {
             std::string damaged = whole;
@@ -222,6 +225,30 @@ TEST(Pictures, PicturesNotUnderstoodAreLeftAsTheyAre) {
     jpeg[jpeg.find("\xFF\xC0") + 1] = '\xC1';
     EXPECT_FALSE(shrinkPicture(jpeg));
     EXPECT_FALSE(shrinkPicture("GIF89a"));
+}
+
+// A camera's preview or an HDR gain map stored after the picture, found by
+// an index of offsets or by readers that look past the end: new tables for
+// the first picture would leave them where nobody finds them.
+TEST(Pictures, JpegHoldingFurtherPicturesIsLeftAsItIs) {
+    const std::string first = tess::test::baselineJpeg(64, 48);
+    const std::string second = tess::test::baselineJpeg(32, 24, 7);
+    ASSERT_TRUE(shrinkPicture(first));  // alone, the first picture would shrink
+    const std::string indexed = tess::test::multiPictureJpeg(first, second);
+    const std::string index = indexed.substr(0, indexed.size() - second.size());
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"an index and the picture it points at", indexed},
+        {"an index whose picture is missing", index},
+        {"a picture after the end without an index", first + second},
+        {"a maker's trailer after the end", first + "SEFHtrailer"},
+        {"zeros after the end of an index", index + std::string(4, '\0')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(shrinkPicture(c.file)) << c.what;
+    }
 }
 
 // The check a new JPEG must pass before it replaces the old one: the same

@@ -16,6 +16,7 @@
 #include "engine/opc/ZipLayout.h"
 #include "tests/support/FailingOutput.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/JpegSamples.h"
 
 namespace {
 
@@ -123,6 +124,41 @@ TEST(RecompressPictures, ShrinksPicturesInTheirOwnMethodWithRecordsThatMatch) {
             EXPECT_LT(e.compressedSize, bytes.size());
         }
     }
+    fs::remove_all(dir);
+}
+
+// A multi-picture JPEG's second picture is found at the offset its index
+// gives, counted from the index's header (just after "MPF\0").
+std::string secondPicture(const std::string& file) {
+    const std::size_t header = file.find(std::string("MPF\0", 4)) + 4;
+    const std::size_t entries = header + 8 + 2 + 3 * 12 + 4;
+    const auto at = [&](std::size_t i) {
+        std::uint32_t value = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+            value = value << 8 | static_cast<unsigned char>(file[i + k]);
+        }
+        return value;
+    };
+    return file.substr(header + at(entries + 16 + 8), at(entries + 16 + 4));
+}
+
+TEST(RecompressPictures, JpegWithAPictureIndexKeepsEveryByteInTheDefaultSave) {
+    const fs::path dir = fs::temp_directory_path() / ("mpf-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string input = (dir / "in.xlsx").string(), output = (dir / "out.xlsx").string();
+    const std::string second = tess::test::baselineJpeg(40, 30, 5);
+    const std::string jpeg = tess::test::multiPictureJpeg(tess::test::baselineJpeg(96, 64), second);
+    ASSERT_EQ(secondPicture(jpeg), second);
+    writePackage(input, {{"xl/worksheets/sheet1.xml", "<worksheet/>", ZIP_CM_DEFLATE},
+                         {"xl/media/image1.jpeg", jpeg, ZIP_CM_STORE}});
+    tess::test::FailingOutput out;
+    const auto result =
+        engine::opc::recompressPackage(input, out, 2, nullptr, engine::opc::kStandardLevels);
+    writeFile(output, out.bytes());
+    const std::string saved = inflateAll(output).at("xl/media/image1.jpeg");
+    EXPECT_EQ(saved, jpeg);
+    EXPECT_EQ(secondPicture(saved), second);
+    EXPECT_EQ(result.picturesShrunk, 0);
     fs::remove_all(dir);
 }
 
