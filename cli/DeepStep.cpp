@@ -6,6 +6,7 @@
 #include "cli/Recompression.h"
 #include "files/SaveResults.h"
 #include "files/TempWorkbook.h"
+#include "kernel/PrintableText.h"
 
 namespace tess::cli {
 namespace {
@@ -40,6 +41,8 @@ void saveDeep(const QString& trimmed, const QString& output, const QString& inpu
     saveRecompressed(deep.path, output, input, recompression, threads);
 }
 
+// The reasons quote what the workbook holds (a cell's text, an element's
+// name): escaped, so nothing in them acts on a terminal.
 QString deepText(const engine::ConsolidationReport& r) {
     QString text;
     if (r.formatsSkipped.empty()) {
@@ -56,7 +59,7 @@ QString deepText(const engine::ConsolidationReport& r) {
                     .arg(r.stylesAfter);
     } else {
         text += QStringLiteral("  Deep, cell formats kept as they are: %1\n")
-                    .arg(QString::fromStdString(r.formatsSkipped));
+                    .arg(printableText(QString::fromStdString(r.formatsSkipped)));
     }
     if (r.stringsSkipped.empty()) {
         text += QStringLiteral("  Deep, shared strings: %1 in all, %2 duplicate, %3 unused%4\n")
@@ -66,7 +69,7 @@ QString deepText(const engine::ConsolidationReport& r) {
                     .arg(r.stringCountsWrong ? QStringLiteral("; counts corrected") : QString());
     } else {
         text += QStringLiteral("  Deep, shared strings kept as they are: %1\n")
-                    .arg(QString::fromStdString(r.stringsSkipped));
+                    .arg(printableText(QString::fromStdString(r.stringsSkipped)));
     }
     const auto saved = static_cast<qint64>(r.bytesBefore) - static_cast<qint64>(r.bytesAfter);
     text += QStringLiteral("  Deep step would save %1 bytes of the trimmed package\n").arg(saved);

@@ -147,6 +147,30 @@ TEST(CliSqueeze, ExplainEscapesNamesBeforeTheyReachTheTerminal) {
     EXPECT_FALSE(r.out.contains(QChar(0x1b))) << r.out.toStdString();
     EXPECT_FALSE(r.err.contains(QChar(0x1b))) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("docProps/\\x1B[2.xml")) << r.out.toStdString();
+
+    // What the workbook holds, quoted in why the deep step would keep its
+    // strings and formats: a cell naming a string by control characters, a
+    // cell format by a bell.
+    const QString quoted = dir.file("quoted.xlsx");
+    const Result made = run(kPython, {"-c", R"(import sys, zipfile
+src = zipfile.ZipFile(sys.argv[1])
+with zipfile.ZipFile(sys.argv[2], "w", zipfile.ZIP_DEFLATED) as out:
+    for name in src.namelist():
+        data = src.read(name)
+        if name == "xl/worksheets/sheet1.xml":
+            data = data.replace(b'<c r="A1" s="1" t="s"><v>0</v>',
+                                b'<c r="A1" s="1" t="s"><v>\x1b]0;owned\x07\x00</v>', 1)
+            data = data.replace(b'<c r="B1" s="1"/>', b'<c r="B1" s="\x07"/>', 1)
+        out.writestr(name, data)
+)",
+                                      data("sheetjs-merge_cells.xlsx"), quoted});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const Result deep = run(kCli, {"--explain", quoted});
+    EXPECT_FALSE(deep.out.contains(QChar(0x1b))) << deep.out.toStdString();
+    EXPECT_FALSE(deep.out.contains(QChar(0x07))) << deep.out.toStdString();
+    EXPECT_FALSE(deep.out.contains(QChar(0))) << deep.out.toStdString();
+    EXPECT_TRUE(deep.out.contains("\"\\x1B]0;owned\\x07\\x00\"")) << deep.out.toStdString();
+    EXPECT_TRUE(deep.out.contains("\"\\x07\"")) << deep.out.toStdString();
 }
 
 }  // namespace
