@@ -87,13 +87,21 @@ QString picturesLine(const Explanation& e) {
         return {};
     }
     return QStringLiteral(
-               "  Pictures: %1 PNG, %2 JPEG, %3 made smaller: %4 to %5 bytes (%6 saved)\n")
+               "  Pictures: %1 PNG, %2 JPEG, %3 made smaller: %4 to %5 bytes in the package "
+               "(%6 saved)\n")
         .arg(p->png)
         .arg(p->jpeg)
         .arg(p->smaller)
         .arg(number(p->bytesBefore), number(p->bytesAfter),
              savingText(static_cast<std::int64_t>(p->bytesBefore),
                         static_cast<std::int64_t>(p->bytesAfter)));
+}
+
+// The pictures as the default save left them, so the figures are what a
+// reduced copy holds, however its pictures were made smaller.
+engine::PictureFigures pictureFigures(const engine::opc::RecompressResult& r) {
+    return {r.pngParts, r.jpegParts, r.picturePartsSmaller, r.picturePartBytesBefore,
+            r.picturePartBytesAfter};
 }
 
 // Records each worksheet's figures when trimming reaches it, before any of its
@@ -202,7 +210,6 @@ Explanation explainWorkbook(const QString& input, int threads) {
             QStringLiteral("legacy workbooks' cell formats and strings are kept as they are");
         return e;
     }
-    engine::addPictureFigures(input.toStdString(), e.figures);
     try {
         e.deep = engine::measureConsolidation(QFile::encodeName(trimmed.path).toStdString());
     } catch (const std::exception& error) {
@@ -210,9 +217,10 @@ Explanation explainWorkbook(const QString& input, int threads) {
     }
     Removed packed{createTempWorkbook(extension)};
     try {
-        saveRecompressed(trimmed.path, packed.path, input, automation::Recompression::Standard,
-                         threads);
+        const auto standard = saveRecompressed(trimmed.path, packed.path, input,
+                                               automation::Recompression::Standard, threads);
         e.bytesDefault = ReadFileSize(packed.path);
+        e.figures.pictures = pictureFigures(standard);
         saveRecompressed(trimmed.path, packed.path, input, automation::Recompression::Best,
                          threads);
         e.bytesRecompressed = ReadFileSize(packed.path);

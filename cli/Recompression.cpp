@@ -12,16 +12,18 @@ engine::RecompressProgress& recompressProgress() {
     return progress;
 }
 
-void saveRecompressed(const QString& trimmed, const QString& output, const QString& input,
-                      automation::Recompression recompression, int threads) {
+engine::opc::RecompressResult saveRecompressed(const QString& trimmed, const QString& output,
+                                               const QString& input,
+                                               automation::Recompression recompression,
+                                               int threads) {
     const std::string package = QFile::encodeName(trimmed).toStdString();
     if (!engine::isZipPackage(package)) {
         copyReplacing(trimmed, output, input);
-        return;
+        return {};
     }
-    engine::saveRecompressed(package, QFile::encodeName(output).toStdString(),
-                             QFile::encodeName(input).toStdString(), recompression, threads,
-                             &recompressProgress());
+    return engine::saveRecompressed(package, QFile::encodeName(output).toStdString(),
+                                    QFile::encodeName(input).toStdString(), recompression, threads,
+                                    &recompressProgress());
 }
 
 }  // namespace tess::cli

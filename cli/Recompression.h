@@ -16,8 +16,11 @@ engine::RecompressProgress& recompressProgress();
 // Writes the trimmed workbook at `trimmed` (a temporary file of the run) to
 // `output` through the checked save, recompressed as `recompression` asks
 // when it is a zip package and as it is otherwise (.xls), no more readable
-// than `input`. Throws automation::Error or Failure naming the output.
-void saveRecompressed(const QString& trimmed, const QString& output, const QString& input,
-                      automation::Recompression recompression, int threads);
+// than `input`; says what the recompression did (nothing for a copy). Throws
+// automation::Error or Failure naming the output.
+engine::opc::RecompressResult saveRecompressed(const QString& trimmed, const QString& output,
+                                               const QString& input,
+                                               automation::Recompression recompression,
+                                               int threads);
 
 }  // namespace tess::cli

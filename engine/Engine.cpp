@@ -17,10 +17,10 @@ namespace engine {
 
 namespace {
 
-void recompressAsAsked(const std::string& package, OutputFile& out,
-                       const automation::SaveArgs& args) {
-    opc::recompressPackage(package, out, args.threads, args.progress,
-                           recompressionLevels(args.recompression));
+opc::RecompressResult recompressAsAsked(const std::string& package, OutputFile& out,
+                                        const automation::SaveArgs& args) {
+    return opc::recompressPackage(package, out, args.threads, args.progress,
+                                  recompressionLevels(args.recompression));
 }
 
 // The deep step of the package's own format: binary records when its
@@ -52,11 +52,15 @@ opc::RecompressLevels recompressionLevels(automation::Recompression recompressio
     return {0, 0, 0};
 }
 
-void saveRecompressed(const std::string& package, const std::string& target,
-                      const std::string& input, automation::Recompression recompression,
-                      int threads, RecompressProgress* progress) {
+opc::RecompressResult saveRecompressed(const std::string& package, const std::string& target,
+                                       const std::string& input,
+                                       automation::Recompression recompression, int threads,
+                                       RecompressProgress* progress) {
     automation::SaveArgs args{target, recompression, threads, progress};
-    saveChecked(target, input, [&](OutputFile& out) { recompressAsAsked(package, out, args); });
+    opc::RecompressResult result;
+    saveChecked(target, input,
+                [&](OutputFile& out) { result = recompressAsAsked(package, out, args); });
+    return result;
 }
 
 ConsolidationReport saveConsolidated(const std::string& package, const std::string& target,

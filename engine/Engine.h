@@ -23,11 +23,12 @@ opc::RecompressLevels recompressionLevels(automation::Recompression recompressio
 
 // Saves the zip package at `package` as `target` with every part deflated
 // again where that is smaller, at the level `recompression` stands for,
-// through the checked save (permissions no wider than `input`'s). Throws
-// automation::Error naming target.
-void saveRecompressed(const std::string& package, const std::string& target,
-                      const std::string& input, automation::Recompression recompression,
-                      int threads, RecompressProgress* progress = nullptr);
+// through the checked save (permissions no wider than `input`'s), and says
+// what it did. Throws automation::Error naming target.
+opc::RecompressResult saveRecompressed(const std::string& package, const std::string& target,
+                                       const std::string& input,
+                                       automation::Recompression recompression, int threads,
+                                       RecompressProgress* progress = nullptr);
 
 // Saves the workbook package at `package` (XML or binary records, told by
 // its workbook part) as `target` with its unused

@@ -12,7 +12,6 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
 #include "engine/core/Utf16.h"
-#include "engine/media/Picture.h"
 #include "engine/opc/Package.h"
 #include "engine/opc/XmlReader.h"
 #include "engine/opc/ZipLayout.h"
@@ -229,32 +228,6 @@ WorkbookFigures explainWorkbook(const std::string& path) {
         figures.damage.push_back(std::string("worksheets: ") + e.what());
     }
     return figures;
-}
-
-void addPictureFigures(const std::string& path, WorkbookFigures& figures) {
-    PictureFigures pictures;
-    try {
-        const opc::Package package(path);
-        for (const PartFigures& part : figures.parts) {
-            if (!media::isPicturePart(part.name) || part.size > kMaxSmallPartSize) {
-                continue;
-            }
-            const std::string bytes = package.read(part.name, kMaxSmallPartSize);
-            const media::PictureKind kind = media::pictureKind(bytes);
-            if (kind == media::PictureKind::Other) {
-                continue;
-            }
-            (kind == media::PictureKind::Png ? pictures.png : pictures.jpeg) += 1;
-            const auto smaller = media::shrinkPicture(bytes);
-            pictures.smaller += smaller ? 1 : 0;
-            pictures.bytesBefore += bytes.size();
-            pictures.bytesAfter += smaller ? smaller->size() : bytes.size();
-        }
-    } catch (const EngineError& e) {
-        figures.damage.push_back(std::string("pictures: ") + e.what());
-        return;
-    }
-    figures.pictures = pictures;
 }
 
 WorkbookFigures explainContainer(const std::string& path) {

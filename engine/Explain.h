@@ -30,8 +30,9 @@ struct SheetFigures {
     std::optional<std::uint64_t> recordBytes;  // .xls: the sheet's substream
 };
 
-// The PNG and JPEG pictures of a package and what making them smaller
-// without changing a pixel would save, in uncompressed bytes.
+// The PNG and JPEG pictures of a package and what the default save does to
+// them: how many take fewer bytes in the package, and the bytes all of them
+// take there before and after.
 struct PictureFigures {
     int png = 0, jpeg = 0;
     int smaller = 0;  // how many of them would be made smaller
@@ -46,8 +47,8 @@ struct WorkbookFigures {
     std::vector<std::string> damage;  // what could not be read, and why
     // .xls: each sheet's substream bytes by sheet name, for addSheet.
     std::vector<std::pair<std::string, std::uint64_t>> sheetRecordBytes;
-    // Packages, once addPictureFigures has measured them; a compound file's
-    // pictures are kept as they are.
+    // Packages, once their default save has been measured; a compound
+    // file's pictures are kept as they are.
     std::optional<PictureFigures> pictures;
 };
 
@@ -60,8 +61,5 @@ WorkbookFigures explainWorkbook(const std::string& path);
 WorkbookFigures explainContainer(const std::string& path);
 // Adds a worksheet, with its record bytes when the container listed them.
 void addSheet(WorkbookFigures& figures, SheetFigures sheet);
-// Makes each picture of the package smaller in memory to measure the saving;
-// what cannot be read is added to the damage.
-void addPictureFigures(const std::string& path, WorkbookFigures& figures);
 
 }  // namespace engine

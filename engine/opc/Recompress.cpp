@@ -129,7 +129,8 @@ class Recompressor {
   private:
     void work();
     std::optional<NewData> recompressOne(const ZipEntry& e, std::FILE* file,
-                                         libdeflate_compressor* c, Workspace& w);
+                                         libdeflate_compressor* c, Workspace& w,
+                                         media::PictureKind& kind);
     std::optional<NewData> take(std::size_t k);
     void stop();
 
@@ -148,6 +149,8 @@ class Recompressor {
     // Per position in file order: set once the part is done; inside, the
     // new data when it was kept.
     std::vector<std::optional<std::optional<NewData>>> results_;
+    // Per position in file order: what picture a part is, set with its result.
+    std::vector<media::PictureKind> kinds_;
     std::exception_ptr failure_;
     std::vector<std::thread> workers_;
 };
@@ -159,7 +162,8 @@ Recompressor::Recompressor(const std::string& input, const ZipLayout& zip, int t
       levels_(levels),
       progress_(progress),
       order_(zip.entries.size()),
-      results_(zip.entries.size()) {
+      results_(zip.entries.size()),
+      kinds_(zip.entries.size(), media::PictureKind::Other) {
     for (std::size_t i = 0; i < order_.size(); ++i) {
         order_[i] = i;
     }
@@ -223,7 +227,8 @@ std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain, 
 }
 
 std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE* file,
-                                                   libdeflate_compressor* c, Workspace& w) {
+                                                   libdeflate_compressor* c, Workspace& w,
+                                                   media::PictureKind& kind) {
     if (!isCandidate(e)) {
         return std::nullopt;
     }
@@ -232,6 +237,7 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE*
     const auto plain = uncompressed(e, std::string_view(data, e.compressedSize), w);
     std::optional<NewData> result;
     if (plain && media::isPicturePart(e.name)) {
+        kind = media::pictureKind(*plain);
         result = shrunkPicture(e, *plain, levels_.pictureLevel, c, w);
     }
     if (plain && !result) {
@@ -279,7 +285,7 @@ void Recompressor::work() {
                 }
                 chosen = large->get();
             }
-            auto packed = recompressOne(e, file.get(), chosen, w);
+            auto packed = recompressOne(e, file.get(), chosen, w, kinds_[k]);
             std::lock_guard lock(mutex_);
             results_[k] = std::move(packed);
             changed_.notify_all();
@@ -305,6 +311,19 @@ std::optional<NewData> Recompressor::take(std::size_t k) {
     ++written_;
     changed_.notify_all();
     return packed;
+}
+
+// A picture part's bytes in the package before and after, whichever way
+// the part was made smaller: the figures --explain gives for pictures.
+void countPicture(media::PictureKind kind, std::uint64_t before, std::uint64_t after,
+                  RecompressResult& result) {
+    if (kind == media::PictureKind::Other) {
+        return;
+    }
+    (kind == media::PictureKind::Png ? result.pngParts : result.jpegParts) += 1;
+    result.picturePartsSmaller += after < before ? 1 : 0;
+    result.picturePartBytesBefore += before;
+    result.picturePartBytesAfter += after;
 }
 
 void writeCopied(std::FILE* file, const ZipEntry& e, OutputFile& out) {
@@ -365,6 +384,8 @@ RecompressResult Recompressor::run(OutputFile& out) {
             writeCopied(file.get(), e, out);
             result.partsKept += e.isFolder() ? 0 : 1;
         }
+        countPicture(kinds_[k], e.compressedSize,
+                     newData[i] ? newData[i]->compressedSize : e.compressedSize, result);
     }
     const std::uint64_t directoryOffset = out.tell();
     for (std::size_t i = 0; i < zip_.entries.size(); ++i) {

@@ -48,6 +48,11 @@ struct RecompressResult {
     // Pictures made smaller, and their uncompressed bytes before and after.
     int picturesShrunk = 0;
     std::uint64_t pictureBytesBefore = 0, pictureBytesAfter = 0;
+    // Every PNG and JPEG picture part read (by signature), how many take
+    // fewer bytes in the new package, however they were made smaller, and
+    // the bytes all of them take there before and after.
+    int pngParts = 0, jpegParts = 0, picturePartsSmaller = 0;
+    std::uint64_t picturePartBytesBefore = 0, picturePartBytesAfter = 0;
 };
 
 // Parts larger than this keep their data: deflating one whole holds about

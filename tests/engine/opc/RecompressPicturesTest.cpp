@@ -109,8 +109,10 @@ TEST(RecompressPictures, ShrinksPicturesInTheirOwnMethodWithRecordsThatMatch) {
     // is deflated already. The embedded file is not a picture part and stays
     // as its writer stored it.
     const std::uint16_t methods[] = {8, 0, 8, 0, 8};
+    std::uint64_t pictureBytes = 0;
     for (std::size_t i = 0; i < layout.entries.size(); ++i) {
         const auto& e = layout.entries[i];
+        pictureBytes += engine::media::isPicturePart(e.name) ? e.compressedSize : 0;
         SCOPED_TRACE(e.name);
         const std::string& bytes = after.at(e.name);
         const auto crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
@@ -124,6 +126,12 @@ TEST(RecompressPictures, ShrinksPicturesInTheirOwnMethodWithRecordsThatMatch) {
             EXPECT_LT(e.compressedSize, bytes.size());
         }
     }
+    // The picture parts as the package holds them, for --explain's figures.
+    EXPECT_EQ(result.pngParts, 1);
+    EXPECT_EQ(result.jpegParts, 2);
+    EXPECT_EQ(result.picturePartsSmaller, 3);
+    EXPECT_EQ(result.picturePartBytesAfter, pictureBytes);
+    EXPECT_LT(result.picturePartBytesAfter, result.picturePartBytesBefore);
     fs::remove_all(dir);
 }
 
