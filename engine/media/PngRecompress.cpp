@@ -3,6 +3,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,16 +51,33 @@ int channels(unsigned colourType) {
     }
 }
 
-// The decompressed image data's exact size by the header: a filter byte and
-// the packed samples for each row of each interlace pass.
-std::optional<std::uint64_t> imageDataSize(std::string_view ihdr) {
+// Bit depths PNG allows for each colour type; anything else is damage.
+bool depthFits(unsigned colourType, unsigned depth) {
+    switch (colourType) {
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        default:
+            return depth == 8 || depth == 16;
+    }
+}
+
+// The rows of one interlace pass (or of the whole image), each with its
+// filter byte.
+struct PassRows {
+    std::uint64_t count = 0, bytes = 0;
+};
+
+// The decompressed image data's rows by the header, for each interlace pass.
+std::optional<std::vector<PassRows>> imageRows(std::string_view ihdr) {
     const std::uint64_t width = bigEndian32(ihdr, 0), height = bigEndian32(ihdr, 4);
     const unsigned depth = static_cast<unsigned char>(ihdr[8]);
-    const int samples = channels(static_cast<unsigned char>(ihdr[9]));
+    const unsigned colourType = static_cast<unsigned char>(ihdr[9]);
+    const int samples = channels(colourType);
     const unsigned interlace = static_cast<unsigned char>(ihdr[12]);
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || samples == 0 ||
-        (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16) || ihdr[10] != 0 ||
-        ihdr[11] != 0 || interlace > 1) {
+        !depthFits(colourType, depth) || ihdr[10] != 0 || ihdr[11] != 0 || interlace > 1) {
         return std::nullopt;
     }
     const std::uint64_t bits = depth * static_cast<std::uint64_t>(samples);
@@ -69,19 +87,51 @@ std::optional<std::uint64_t> imageDataSize(std::string_view ihdr) {
     static constexpr Pass kWhole[] = {{0, 0, 1, 1}};
     static constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::vector<PassRows> rows;
     std::uint64_t total = 0;
     for (const Pass& p : interlace ? std::vector<Pass>(std::begin(kAdam7), std::end(kAdam7))
                                    : std::vector<Pass>(std::begin(kWhole), std::end(kWhole))) {
         const std::uint64_t w = width > p.x ? (width - p.x + p.dx - 1) / p.dx : 0;
         const std::uint64_t h = height > p.y ? (height - p.y + p.dy - 1) / p.dy : 0;
         if (w != 0 && h != 0) {
-            total += h * (1 + (w * bits + 7) / 8);
+            rows.push_back({h, 1 + (w * bits + 7) / 8});
+            total += h * rows.back().bytes;
         }
         if (total > kMaxImageData) {
             return std::nullopt;
         }
     }
+    return rows;
+}
+
+std::uint64_t imageDataSize(const std::vector<PassRows>& rows) {
+    std::uint64_t total = 0;
+    for (const PassRows& pass : rows) {
+        total += pass.count * pass.bytes;
+    }
     return total;
+}
+
+// Every row starts with one of the five filter types; another number is
+// damage that readers meet differently, which a new file must not hide.
+bool filterBytesValid(const std::string& plain, const std::vector<PassRows>& rows) {
+    std::size_t at = 0;
+    for (const PassRows& pass : rows) {
+        for (std::uint64_t row = 0; row < pass.count; ++row, at += pass.bytes) {
+            if (static_cast<unsigned char>(plain[at]) > 4) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A palette image needs its palette; grey ones may not have one.
+bool paletteFits(std::string_view ihdr, const std::vector<PngChunk>& chunks) {
+    const unsigned colourType = static_cast<unsigned char>(ihdr[9]);
+    const bool palette = std::any_of(chunks.begin(), chunks.end(),
+                                     [](const PngChunk& c) { return c.type == "PLTE"; });
+    return colourType == 3 ? palette : !(palette && (colourType == 0 || colourType == 4));
 }
 
 bool isCritical(const std::string& type) {
@@ -193,13 +243,17 @@ std::optional<std::string> recompressPng(std::string_view file, int level) {
     if (!chunks || !isPlainStill(*chunks)) {
         return std::nullopt;
     }
-    const auto size = imageDataSize(file.substr(chunks->front().offset + 8, 13));
+    const std::string_view ihdr = file.substr(chunks->front().offset + 8, 13);
+    const auto rows = imageRows(ihdr);
     std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
-    if (!size || !d) {
+    if (!rows || !paletteFits(ihdr, *chunks) || !d) {
         return std::nullopt;
     }
-    const auto plain = inflateExactly(d.get(), imageData(file, *chunks), *size);
-    const auto stream = plain ? deflated(*plain, level) : std::nullopt;
+    const auto plain = inflateExactly(d.get(), imageData(file, *chunks), imageDataSize(*rows));
+    if (!plain || !filterBytesValid(*plain, *rows)) {
+        return std::nullopt;
+    }
+    const auto stream = deflated(*plain, level);
     if (!stream) {
         return std::nullopt;
     }

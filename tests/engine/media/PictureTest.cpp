@@ -227,6 +227,58 @@ TEST(Pictures, PicturesNotUnderstoodAreLeftAsTheyAre) {
     EXPECT_FALSE(shrinkPicture("GIF89a"));
 }
 
+// A PNG of `height` rows of `rowBytes` (filter byte included) with the
+// given header and chunks before its image data, stored uncompressed so
+// deflating it again always saves something.
+std::string generatedPng(int colourType, int depth, int height, std::string rowBytes,
+                         const std::string& before = "", char badFilterRow = -1) {
+    std::string ihdr(13, '\0');
+    ihdr[3] = static_cast<char>((rowBytes.size() - 1) * 8 / depth /
+                                (colourType == 2   ? 3
+                                 : colourType == 6 ? 4
+                                 : colourType == 4 ? 2
+                                                   : 1));
+    ihdr[7] = static_cast<char>(height);
+    ihdr[8] = static_cast<char>(depth);
+    ihdr[9] = static_cast<char>(colourType);
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        rowBytes[0] = static_cast<char>(y == badFilterRow ? 5 : y % 5);
+        raw += rowBytes;
+    }
+    std::string stream(compressBound(raw.size()), '\0');
+    uLongf size = stream.size();
+    compress2(reinterpret_cast<Bytef*>(stream.data()), &size,
+              reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 0);
+    stream.resize(size);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + before +
+           pngChunk("IDAT", stream) + pngChunk("IEND", "");
+}
+
+// Damage that a strict reader refuses and a lenient one reads its own way:
+// a new file would hide it.
+TEST(Pictures, InconsistentPngIsLeftAsItIs) {
+    const std::string grey(1 + 48, 'a'), palette = pngChunk("PLTE", std::string(768, 'p'));
+    ASSERT_TRUE(shrinkPicture(generatedPng(0, 8, 12, grey)));
+    ASSERT_TRUE(shrinkPicture(generatedPng(3, 8, 12, grey, palette)));
+    ASSERT_TRUE(shrinkPicture(generatedPng(0, 16, 12, grey)));
+    const struct {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"a row's filter type 5", generatedPng(0, 8, 12, grey, "", 7)},
+        {"the last row's filter type 5", generatedPng(0, 8, 12, grey, "", 11)},
+        {"a 16-bit palette", generatedPng(3, 16, 12, grey, palette)},
+        {"4-bit RGB", generatedPng(2, 4, 12, grey)},
+        {"2-bit grey and alpha", generatedPng(4, 2, 12, grey)},
+        {"a palette image without a palette", generatedPng(3, 8, 12, grey)},
+        {"a grey image with a palette", generatedPng(0, 8, 12, grey, palette)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(shrinkPicture(c.file)) << c.what;
+    }
+}
+
 // A camera's preview or an HDR gain map stored after the picture, found by
 // an index of offsets or by readers that look past the end: new tables for
 // the first picture would leave them where nobody finds them.
