@@ -165,7 +165,11 @@ void OoxmlWorkbook::addWorksheet(const std::string& name, const std::string& par
             name, part, scanWorksheet(*package_, part), readTables(*package_, part)));
     } catch (const EngineError& e) {
         // The scanner knows the offset but not the part it reads.
-        throw EngineError(e, "worksheet \"" + name + "\" (" + part + ") is damaged: ", part);
+        const bool damaged = e.kind() != ErrorKind::UnsupportedFormat;
+        throw EngineError(e,
+                          "worksheet \"" + name + "\" (" + part + ") " +
+                              (damaged ? "is damaged: " : "cannot be read: "),
+                          part);
     }
 }
 

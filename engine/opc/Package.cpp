@@ -176,6 +176,12 @@ Package::Stream::Stream(const Package& package, const std::string& name)
         (st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method == ZIP_CM_DEFLATE &&
         (!(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE);
     file_ = zip_fopen_index(package.archive_, index, own ? ZIP_FL_COMPRESSED : 0);
+    if (!file_ && zip_error_code_zip(zip_get_error(package.archive_)) == ZIP_ER_COMPNOTSUPP) {
+        // A method such as LZMA is sound data this build cannot inflate.
+        throw EngineError(ErrorKind::UnsupportedFormat,
+                          "the part \"" + name + "\" is compressed with a method not read here (" +
+                              std::to_string(st.comp_method) + ")");
+    }
     if (!file_) {
         throw EngineError(ErrorKind::DamagedPart, "the part \"" + name + "\" cannot be read (" +
                                                       zip_strerror(package.archive_) + ")");

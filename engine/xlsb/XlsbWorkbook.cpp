@@ -170,7 +170,11 @@ void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part
         worksheets_.push_back(std::make_unique<XlsbWorksheet>(
             name, std::move(scan), part, std::move(tableParts), std::move(indexes), listed));
     } catch (const EngineError& e) {
-        throw EngineError(e, "worksheet \"" + name + "\" (" + part + ") is damaged: ", part);
+        const bool damaged = e.kind() != ErrorKind::UnsupportedFormat;
+        throw EngineError(e,
+                          "worksheet \"" + name + "\" (" + part + ") " +
+                              (damaged ? "is damaged: " : "cannot be read: "),
+                          part);
     }
 }
 

@@ -41,21 +41,28 @@ void patch(const std::string& path, const std::string& from, const std::string& 
 
 // Sets the uncompressed size a zip entry declares, in its local header and
 // in the central directory.
-void declareSize(const std::string& path, const std::string& name, std::uint32_t size) {
+// Sets a field of the part's local header and central record (at the given
+// offsets in each) to `value`, `width` bytes little-endian.
+void declareField(const std::string& path, const std::string& name, std::size_t local,
+                  std::size_t central, int width, std::uint32_t value) {
     std::string bytes = readFile(path);
     auto put = [&](std::size_t at) {
-        for (int i = 0; i < 4; ++i) {
-            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        for (int i = 0; i < width; ++i) {
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
         }
     };
     for (auto p = bytes.find(name); p != std::string::npos; p = bytes.find(name, p + 1)) {
         if (p >= 30 && bytes.compare(p - 30, 4, "PK\x03\x04") == 0) {
-            put(p - 30 + 22);
+            put(p - 30 + local);
         } else if (p >= 46 && bytes.compare(p - 46, 4, "PK\x01\x02") == 0) {
-            put(p - 46 + 24);
+            put(p - 46 + central);
         }
     }
     writeFile(path, bytes);
+}
+
+void declareSize(const std::string& path, const std::string& name, std::uint32_t size) {
+    declareField(path, name, 22, 24, 4, size);
 }
 
 std::string compoundFile() {
@@ -279,6 +286,15 @@ std::vector<Broken> brokenInputs() {
              return path;
          },
          ErrorKind::LimitExceeded, "xl/worksheets/sheet1.xml"},
+        // Sound data in a method this build does not inflate (LZMA): not damage.
+        {"lzma_part",
+         [](const tess::test::TempDir& dir) {
+             const std::string path = dir.file("lzma.xlsx").toStdString();
+             writeWorkbook(path, {{"Data", sheetXml("<sheetData/>")}});
+             declareField(path, "xl/worksheets/sheet1.xml", 8, 10, 2, 14);
+             return path;
+         },
+         ErrorKind::UnsupportedFormat, "xl/worksheets/sheet1.xml"},
         // Document type declarations could declare and expand entities.
         {"dtd_entity", made("dtd-entity.xlsx"), ErrorKind::DamagedPart, "xl/worksheets/sheet1.xml"},
         {"dtd_in_worksheet",
