@@ -79,6 +79,9 @@ QString savingLine(const Explanation& e) {
 }
 
 QString picturesLine(const Explanation& e) {
+    if (e.figures.encrypted) {
+        return QStringLiteral("  Pictures: cannot be read, the workbook is encrypted\n");
+    }
     if (e.figures.container == "compound file") {
         return QStringLiteral("  Pictures: kept as they are in legacy workbooks\n");
     }
@@ -311,7 +314,9 @@ QString explanationJson(const Explanation& e) {
         damage.append(utf8(d));
     }
     QJsonValue pictures;
-    if (f.container == "compound file") {
+    if (f.encrypted) {
+        pictures = QJsonObject{{"encrypted", true}};
+    } else if (f.container == "compound file") {
         pictures = QJsonObject{{"kept_as_they_are", true}};
     } else if (f.pictures) {
         pictures = QJsonObject{{"png", f.pictures->png},

@@ -188,6 +188,9 @@ void explainCompoundFile(const std::string& path, WorkbookFigures& figures) {
     figures.container = "compound file";
     const cfb::CompoundFile file = cfb::CompoundFile::open(path);
     listStreams(file, figures);
+    figures.encrypted =
+        std::any_of(figures.parts.begin(), figures.parts.end(),
+                    [](const PartFigures& p) { return p.name == "EncryptedPackage"; });
     try {
         figures.sheetRecordBytes = sheetRecordBytes(file);
     } catch (const EngineError& e) {

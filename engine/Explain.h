@@ -50,6 +50,9 @@ struct WorkbookFigures {
     // Packages, once their default save has been measured; a compound
     // file's pictures are kept as they are.
     std::optional<PictureFigures> pictures;
+    // A compound file wrapping an encrypted package (an .xlsx with a
+    // password to open): no legacy workbook, and nothing in it can be read.
+    bool encrypted = false;
 };
 
 // Never throws for what the file holds; only for running out of memory.

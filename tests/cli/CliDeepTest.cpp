@@ -101,6 +101,18 @@ TEST(CliDeep, LegacyWorkbooksAreSavedAsTrimmedAndExplainedAsKept) {
     QString text;
     runCli({"--explain", input}, &text);
     EXPECT_TRUE(text.contains("kept as they are")) << text.toStdString();
+
+    // A password-protected .xlsx is a compound file too, but no legacy
+    // workbook: its pictures cannot be read at all.
+    const QString encrypted = TESS_SOURCE_DIR "/tests/data/poi-protected_passtika.xlsx";
+    runCli({"--explain", encrypted}, &text);
+    EXPECT_TRUE(text.contains("Pictures: cannot be read, the workbook is encrypted"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("legacy")) << text.toStdString();
+    runCli({"--explain", "--json", encrypted}, &text);
+    const QJsonObject pictures =
+        QJsonDocument::fromJson(text.toUtf8()).object()["pictures"].toObject();
+    EXPECT_EQ(pictures, (QJsonObject{{"encrypted", true}})) << text.toStdString();
 }
 
 }  // namespace
