@@ -334,13 +334,19 @@ void writeCopied(std::FILE* file, const ZipEntry& e, OutputFile& out) {
     }
 }
 
-// A record (a local header, or a central record whose fields sit 2 bytes further on) with
-// the new method and sizes; the version needed to extract rises to deflate's
-// where the part was stored and is now deflated.
+// A record (a local header, or a central record whose fields sit 2 bytes
+// further on) with the new method and sizes. Where the method changes, the
+// version needed to extract rises to deflate's (2.0) where the part is now
+// deflated, counted in the field's low byte alone (some writers put a
+// system in the high byte, which stays), and the flags' deflate options
+// (bits 1 and 2), which described the old data, are cleared.
 void patchRecord(std::string& record, std::size_t shift, const NewData& part) {
-    if (part.method == kDeflated) {
-        setZipField(record, shift + 4, 2,
-                    std::max<std::uint32_t>(zipField(record, shift + 4, 2), 20));
+    const std::uint32_t version = zipField(record, shift + 4, 2);
+    if (part.method == kDeflated && (version & 0xFF) < 20) {
+        setZipField(record, shift + 4, 2, (version & 0xFF00) | 20);
+    }
+    if (zipField(record, shift + 8, 2) != part.method) {
+        setZipField(record, shift + 6, 2, zipField(record, shift + 6, 2) & ~0x6u);
     }
     setZipField(record, shift + 8, 2, part.method);
     if (part.crc) {

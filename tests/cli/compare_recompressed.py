@@ -5,7 +5,9 @@ uncompressed bytes, name, order, timestamp and extra field equal; for
 workbooks openpyxl reads, the same values, formulas and styles. Pictures
 (PNG and JPEG in xl/media and the preview) may be smaller instead: then the
 same pixels (ImageMagick's compare), the same chunks or segments, stored or
-deflated, whichever is smaller. Prints one line per package and the totals.
+deflated, whichever is smaller. Every package's records are checked as a
+strict reader does (local header against central record, the version needed
+for deflate; unzip -t). Prints one line per package and the totals.
 
     recompress_check.py TRIMMED_DIR RECOMPRESSED_DIR
 """
@@ -86,7 +88,36 @@ def same_picture(name, old, new):
     return None
 
 
+def record_problems(path, plain):
+    """What a strict reader refuses: a local header that disagrees with its
+    central record, a part deflated that asks for a reader older than zip
+    2.0, deflate options left on a part whose method changed; and whatever
+    unzip's own test finds."""
+    with open(path, "rb") as f:
+        data = f.read()
+    methods = {i.filename: i.compress_type for i in zipfile.ZipFile(plain).infolist()}
+    for info in zipfile.ZipFile(path).infolist():
+        local = struct.unpack("<4s5H3L", data[info.header_offset:info.header_offset + 26])
+        version, flags, method, crc, packed, size = local[1], local[2], local[3], *local[6:9]
+        central = (info.extract_version | info.reserved << 8, info.flag_bits, info.compress_type,
+                   info.CRC, info.compress_size, info.file_size)
+        if (version, flags, method, crc, packed, size) != central:
+            return "the local header of %s disagrees with its central record" % info.filename
+        if method == zipfile.ZIP_DEFLATED and version & 0xFF < 20:
+            return "%s is deflated but asks only for zip %d.%d" % (
+                info.filename, (version & 0xFF) // 10, (version & 0xFF) % 10)
+        if method != methods.get(info.filename) and flags & 6:
+            return "%s changed its method but kept deflate options" % info.filename
+    run = subprocess.run(["unzip", "-tqq", path], capture_output=True, text=True)
+    if run.returncode != 0:
+        return "unzip -t: %s" % (run.stdout + run.stderr).strip()[:200]
+    return None
+
+
 def same_package(a, b):
+    problem = record_problems(b, a)
+    if problem:
+        return problem
     za, zb = zipfile.ZipFile(a), zipfile.ZipFile(b)
     ia, ib = za.infolist(), zb.infolist()
     if [i.filename for i in ia] != [i.filename for i in ib]:

@@ -12,6 +12,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
+#include "tests/support/Command.h"
 #include "tests/support/FailingOutput.h"
 #include "tests/support/FileBytes.h"
 
@@ -279,6 +280,64 @@ TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
         EXPECT_EQ(e.kind(), engine::ErrorKind::WriteFailed);
         EXPECT_STREQ(e.what(), "No space left on device");
     }
+}
+
+// The 16-bit field of a part's local header and central record at these
+// offsets, read from or written into the file's bytes.
+std::uint32_t headerField(const std::string& bytes, std::size_t record, std::size_t at) {
+    return static_cast<unsigned char>(bytes[record + at]) |
+           static_cast<unsigned char>(bytes[record + at + 1]) << 8;
+}
+
+void setHeaderFields(std::string& bytes, const std::string& name, std::size_t local,
+                     std::size_t central, std::uint32_t value) {
+    for (auto p = bytes.find(name); p != std::string::npos; p = bytes.find(name, p + 1)) {
+        const bool isLocal = p >= 30 && bytes.compare(p - 30, 4, "PK\x03\x04") == 0;
+        const bool isCentral = p >= 46 && bytes.compare(p - 46, 4, "PK\x01\x02") == 0;
+        if (isLocal || isCentral) {
+            const std::size_t at = isLocal ? p - 30 + local : p - 46 + central;
+            bytes[at] = static_cast<char>(value & 0xFF);
+            bytes[at + 1] = static_cast<char>(value >> 8);
+        }
+    }
+}
+
+// A stored part that becomes deflated needs a reader of zip 2.0; a writer
+// may keep a system in the version field's high byte, and deflate options
+// in the flags that meant nothing for stored data. Strict readers compare
+// the local header with the central record, field by field.
+TEST(Recompress, FieldsThatGoWithAPartsMethodChangeWithItAlike) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
+    writePackage(input, {{"xl/a.xml", repetitiveXml(300), ZIP_CM_STORE},
+                         {"xl/b.xml", repetitiveXml(400), ZIP_CM_STORE},
+                         {"xl/c.xml", repetitiveXml(500), ZIP_CM_DEFLATE}});
+    std::string bytes = readFile(input);
+    setHeaderFields(bytes, "xl/a.xml", 4, 6, 0x030A);  // Unix, 1.0
+    setHeaderFields(bytes, "xl/b.xml", 6, 8, 0x0006);  // flags: "super fast"
+    writeFile(input, bytes);
+    FailingOutput out;
+    engine::opc::recompressPackage(input, out, 2, nullptr, engine::opc::kStandardLevels);
+    writeFile(output, out.bytes());
+
+    EXPECT_EQ(inflateAll(output), inflateAll(input));
+    const std::string written = out.bytes();
+    for (const auto& e : directoryOf(output).entries) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.method, 8);
+        const std::uint32_t version = headerField(e.localHeader, 0, 4);
+        EXPECT_GE(version & 0xFF, 20u);
+        EXPECT_EQ(version >> 8, e.name == "xl/a.xml" ? 3u : 0u);
+        if (e.name != "xl/c.xml") {
+            EXPECT_EQ(headerField(e.localHeader, 0, 6) & 0x6, 0u);
+        }
+        // Version, flags, method, time, date, CRC and sizes: the same in both.
+        EXPECT_EQ(e.localHeader.substr(4, 22), e.centralRecord.substr(6, 22));
+    }
+    // unzip's test compares both records of every entry and each CRC.
+    const auto unzip = tess::test::runCommand("unzip -tqq '" + output + "' 2>&1");
+    EXPECT_EQ(unzip.status, 0) << unzip.output;
+    EXPECT_EQ(unzip.output, "");
 }
 
 TEST(Recompress, DeflatesOnlyStoredPartsApplicationsThemselvesDeflate) {
