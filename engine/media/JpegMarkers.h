@@ -19,7 +19,7 @@ struct JpegMarker {
 struct JpegFile {
     std::vector<JpegMarker> markers;  // SOI to EOI
     // Bytes after EOI, which decoders of this picture never read: padding
-    // (some writers leave a few zeros after previews), or a further picture,
+    // (some writers leave a few bytes after previews), or a further picture,
     // video or trailer that other readers look for.
     std::string_view trailing;
 };

@@ -44,10 +44,11 @@ bool hasMultiPictureIndex(const std::vector<JpegMarker>& markers) {
     return false;
 }
 
-// Zero bytes after the end, which spreadsheet applications leave after
-// their previews: nothing to find there, so they are kept as they are.
+// Bytes after the end that hold nothing to find: zeros, or fewer than the
+// smallest picture (SOI and EOI), as spreadsheet applications leave after
+// their previews to round the file up to four bytes. They are kept as they are.
 bool isPadding(std::string_view trailing) {
-    return trailing.find_first_not_of('\0') == std::string_view::npos;
+    return trailing.size() < 4 || trailing.find_first_not_of('\0') == std::string_view::npos;
 }
 
 }  // namespace

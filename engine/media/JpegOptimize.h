@@ -12,8 +12,8 @@ namespace engine::media {
 
 // The smaller file, checked by decoding both; nothing when the file is not
 // a baseline or progressive Huffman-coded JPEG read here without a warning,
-// when it may hold further pictures (an index of pictures, anything but
-// zeros after its end), or when new tables save nothing.
+// when it may hold further pictures (an index of pictures, more after its
+// end than padding), or when new tables save nothing.
 std::optional<std::string> optimizeJpeg(std::string_view file);
 
 }  // namespace engine::media

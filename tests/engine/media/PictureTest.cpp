@@ -166,16 +166,18 @@ TEST(Pictures, DamagedPicturesAreLeftAsTheyAreWithoutACrash) {
         for (std::size_t cut = 0; cut < whole.size(); cut += 1 + whole.size() / 40) {
             EXPECT_FALSE(shrinkPicture(whole.substr(0, cut))) << "cut at " << cut;
         }
-        // After a PNG's IEND nothing may follow; after a JPEG's EOI, the zeros
-        // some writers leave after previews are kept, anything else may be a
-        // further picture and leaves the file as it is.
-        EXPECT_FALSE(shrinkPicture(whole + std::string("\0\xFF\xEE", 3)));
-        const auto padded = shrinkPicture(whole + std::string(3, '\0'));
-        if (name.ends_with(".png")) {
-            EXPECT_FALSE(padded);
-        } else if (const auto plain = shrinkPicture(whole)) {
-            EXPECT_EQ(padded, *plain + std::string(3, '\0'));
+        // After a PNG's IEND nothing may follow. After a JPEG's EOI, the few
+        // bytes or zeros some writers leave after previews are kept; more may
+        // be a further picture and leave the file as it is.
+        for (const std::string& padding : {std::string("\0\xFF\xEE", 3), std::string(9, '\0')}) {
+            const auto padded = shrinkPicture(whole + padding);
+            if (name.ends_with(".png")) {
+                EXPECT_FALSE(padded);
+            } else if (const auto plain = shrinkPicture(whole)) {
+                EXPECT_EQ(padded, *plain + padding);
+            }
         }
+        EXPECT_FALSE(shrinkPicture(whole + std::string("\0\xFF\xEE\x01", 4)));
         for (std::size_t at = 2; at < whole.size(); at += 1 + whole.size() / 60) {
             std::string damaged = whole;
             damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
