@@ -13,7 +13,10 @@ must not follow it: pivot (a pivot cache part), styles-extension (a custom
 slicer style in the styles part's extension list), default-slicer-styles
 (only the default slicer style named there, which is harmless),
 bad-string (a cell naming a shared string past the table), style-elsewhere
-(a worksheet extension carrying a style number).
+(a worksheet extension carrying a style number). The phonetic plants name by
+number a font no kept cell format uses, as a reading's font, in one place
+each: phonetic-sheet (the sheet's own setting), phonetic-inline (an inline
+string), phonetic-strings (shared strings), phonetic-comment (a comment).
 
 Deterministic: the same bytes on every run.
 """
@@ -28,6 +31,9 @@ HEAD = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
 
 FONTS, FILLS, BORDERS = 3000, 600, 400
 COLORS = ["FF0000", "00A000", "0000FF", "C08000", "808080", "00C0C0"]
+# A font no used cell format names, and one past the fonts a used format names
+# below it: without care the step removes or renumbers both.
+PHONETIC_FONTS = (40, 4)
 
 
 def font(i):
@@ -106,11 +112,17 @@ def styles(formats, plant):
             + '</styleSheet>')
 
 
-def strings():
+def reading(font):
+    return f'<rPh sb="0" eb="2"><t>\u304b\u3093\u3058</t></rPh><phoneticPr fontId="{font}" type="Hiragana"/>'
+
+
+def strings(plant=None):
     """Entries: texts, duplicates of them, rich text, entries no cell shows."""
     entries = []
     for i in range(300):
-        if i % 10 == 9:
+        if plant == "phonetic-strings" and i % 25 == 3:
+            entries.append(f"<si><t>\u6f22\u5b57 {i}</t>{reading(PHONETIC_FONTS[i % 2])}</si>")
+        elif i % 10 == 9:
             entries.append(entries[i - 5])  # a duplicate
         elif i % 17 == 0:
             entries.append(f'<si><r><rPr><b/><sz val="11"/></rPr><t>Bold {i}</t></r>'
@@ -135,6 +147,9 @@ def sheet(n, formats, entries, plant):
                 if plant == "bad-string" and r == 40:
                     k = len(entries) + 50
                 cells.append(f'<c r="{ref}" s="{s}" t="s"><v>{k}</v></c>')
+            elif c == 1 and plant == "phonetic-inline" and r % 10 == 1:
+                cells.append(f'<c r="{ref}" s="{s}" t="inlineStr"><is><t>\u6f22\u5b57</t>'
+                             f'{reading(PHONETIC_FONTS[r % 2])}</is></c>')
             elif c == 5:
                 cells.append(f'<c r="{ref}" s="{s}"/>')  # a format without a value
             else:
@@ -144,16 +159,23 @@ def sheet(n, formats, entries, plant):
             cells.append(f'<c r="G{r}"><v>{r}</v></c>')  # the default format, by omission
         rows.append(f'<row r="{r}"{row_style}>{"".join(cells)}</row>')
     cols = f'<cols><col min="8" max="9" width="12" style="{used[(n + 3) % len(used)]}" customWidth="1"/></cols>'
+    phonetic = (f'<phoneticPr fontId="{PHONETIC_FONTS[n % 2]}" type="noConversion"/>'
+                if plant == "phonetic-sheet" else "")
     return (HEAD + f'<worksheet xmlns="{MAIN}" xmlns:r="{REL}"><dimension ref="A1:I40"/>'
-            f'{cols}<sheetData>{"".join(rows)}</sheetData>'
+            f'{cols}<sheetData>{"".join(rows)}</sheetData>{phonetic}'
             '<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>'
             + ('<extLst><ext uri="{00000000-0000-0000-0000-000000000001}">'
                '<x:mark xmlns:x="urn:example" s="5"/></ext></extLst>' if plant == "style-elsewhere" else "")
             + '</worksheet>')
 
 
+COMMENTS = (HEAD + f'<comments xmlns="{MAIN}"><authors><author>A</author></authors><commentList>'
+            '<comment ref="B2" authorId="0"><text><r><rPr><sz val="9"/></rPr><t>\u6f22\u5b57</t></r>'
+            + reading(PHONETIC_FONTS[0]) + '</text></comment></commentList></comments>')
+
+
 def write(path, formats, plant=None):
-    entries = strings()
+    entries = strings(plant)
     sst = (HEAD + f'<sst xmlns="{MAIN}" count="5" uniqueCount="{len(entries) + 3}">'
            + "".join(entries) + "</sst>")
     sheets = 2
@@ -183,6 +205,13 @@ def write(path, formats, plant=None):
     }
     for i in range(1, sheets + 1):
         parts[f"xl/worksheets/sheet{i}.xml"] = sheet(i, formats, entries, plant)
+    if plant == "phonetic-comment":
+        parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace(
+            "</Types>", f'<Override PartName="/xl/comments1.xml" ContentType="{CT}spreadsheetml.comments+xml"/></Types>')
+        parts["xl/worksheets/_rels/sheet1.xml.rels"] = (
+            HEAD + f'<Relationships xmlns="{PKG_REL}"><Relationship Id="rId1" '
+            f'Type="{REL}/comments" Target="../comments1.xml"/></Relationships>')
+        parts["xl/comments1.xml"] = COMMENTS
     if plant == "pivot":
         parts["xl/pivotCache/pivotCacheDefinition1.xml"] = (
             HEAD + f'<pivotCacheDefinition xmlns="{MAIN}" refreshOnLoad="1"/>')

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/core/FormatConsolidation.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -80,9 +81,9 @@ void keepTables(const FormatTables& t, FormatPlan& plan) {
             (*table)[0] = true;
         }
     }
-    if (t.fontsNumberedByText) {
-        fonts.assign(fonts.size(), true);
-    }
+    // Kept in order, fonts below the held number map to themselves.
+    const std::size_t held = std::size_t(std::clamp<std::int64_t>(t.fontsNamedByText, 0, t.fonts));
+    std::fill(fonts.begin(), fonts.begin() + std::ptrdiff_t(held), true);
     for (std::size_t i = 0; i < fills.size() && i < 2; ++i) {
         fills[i] = true;
     }

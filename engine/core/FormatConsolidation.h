@@ -8,12 +8,16 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 inline constexpr std::int64_t kNoReference = -1;
+// Text names fonts by numbers this code does not follow: every font keeps
+// its place.
+inline constexpr std::int64_t kEveryFont = std::numeric_limits<std::int64_t>::max();
 
 // One cell format (or named style's format) as the codec decoded it: the
 // tables it refers to (kNoReference when it names none) and every other
@@ -28,9 +32,10 @@ struct FormatTables {
     std::vector<CellFormat> cellFormats;
     std::vector<CellFormat> namedStyleFormats;  // kept whole; their references keep tables
     std::int64_t fonts = 0, fills = 0, borders = 0;
-    // Some text names fonts by number (runs of rich text in a binary
-    // workbook): every font then keeps its place.
-    bool fontsNumberedByText = false;
+    // Text names the fonts below this number by number (a phonetic
+    // setting, runs of rich text in a binary workbook): they keep their
+    // places, so each such number goes on naming the same font.
+    std::int64_t fontsNamedByText = 0;
 };
 
 struct FormatPlan {

@@ -1,19 +1,30 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/core/Selection.h"
 
+#include <optional>
+
+#include "engine/core/RangeClip.h"
+
 namespace engine {
 
 ClippedSelection clipSelection(const Selection& selection, const SheetDeletions& d) {
     ClippedSelection out;
     Selection& s = out.selection;
     s.active = clampCell(selection.active, d);
-    s.ranges = clipRanges(selection.ranges, d);
+    std::optional<std::size_t> active;
+    for (std::size_t i = 0; i < selection.ranges.size(); ++i) {
+        if (auto clipped = clipRange(selection.ranges[i], d)) {
+            if (i == selection.activeRange) {
+                active = s.ranges.size();
+            }
+            s.ranges.push_back(*clipped);
+        }
+    }
     out.rangesDropped = s.ranges.size() != selection.ranges.size();
     if (s.ranges.empty()) {
         s.ranges.push_back(RangeRef{s.active.row, s.active.column, s.active.row, s.active.column});
     }
-    s.activeRange =
-        out.rangesDropped || selection.activeRange >= s.ranges.size() ? 0 : selection.activeRange;
+    s.activeRange = active.value_or(0);
     return out;
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // A selection after the deletions: its active cell moves as a place does
 // (see ViewCorner), its ranges are clipped, and a selection left without a
-// range selects its active cell. The index of the active range means nothing
-// once ranges went, so it then points at the first.
+// range selects its active cell. The index of the active range follows that
+// range to its new place among those kept; when it went, the first is active.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,7 @@ struct Selection {
 
 struct ClippedSelection {
     Selection selection;
-    bool rangesDropped = false;  // some range went: the active range index was reset
+    bool rangesDropped = false;  // some range went: the active range index may have moved
 };
 
 ClippedSelection clipSelection(const Selection& selection, const SheetDeletions& d);

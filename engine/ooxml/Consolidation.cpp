@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/ooxml/Consolidation.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/core/Limits.h"
 #include "engine/core/StringConsolidation.h"
 #include "engine/ooxml/ConsolidationParts.h"
+#include "engine/ooxml/PhoneticFonts.h"
 #include "engine/ooxml/SharedStringsPart.h"
 #include "engine/ooxml/SheetReferences.h"
 #include "engine/ooxml/StylesPart.h"
@@ -55,6 +57,7 @@ ConsolidationReport consolidatePackage(const std::string& input, OutputFile& out
     };
     codec.readSheet = readSheetReferences;
     codec.writeSheet = writeRenumberedSheet;
+    codec.fontsNamedByText = phoneticFontsOfText;
     return consolidatePackage(input, out, codec);
 }
 
@@ -107,10 +110,13 @@ ConsolidationReport consolidatePackage(const std::string& input, OutputFile& out
         report.formatsSkipped = use.formatsNotUnderstood;
     }
     if (report.formatsSkipped.empty() && styles) {
-        if (use.fontsNumberedByText ||
-            (codec.fontsNumberedByText && codec.fontsNumberedByText(package, parts))) {
+        std::int64_t fontsNamed = use.fontsNamedByText;
+        if (codec.fontsNamedByText && fontsNamed != kEveryFont) {
+            fontsNamed = std::max(fontsNamed, codec.fontsNamedByText(package, parts));
+        }
+        if (fontsNamed > 0) {
             FormatTables tables = styles->tables();
-            tables.fontsNumberedByText = true;
+            tables.fontsNamedByText = fontsNamed;
             formatPlan = planFormats(tables, use.formats);
         } else {
             formatPlan = planFormats(styles->tables(), use.formats);

@@ -37,8 +37,9 @@ struct PackageCodec {
     std::function<void(Source, const std::string& part, const NumberMap* formats,
                        const NumberMap* strings, const std::function<void(std::string_view)>&)>
         writeSheet;
-    // Whether some part's text names fonts by number; none when absent.
-    std::function<bool(const opc::Package&, const WorkbookParts&)> fontsNumberedByText;
+    // One past the highest font the text of parts other than the worksheets
+    // names by number (kEveryFont: any may be named); none when absent.
+    std::function<std::int64_t(const opc::Package&, const WorkbookParts&)> fontsNamedByText;
 };
 
 // Reads the package at `input` and writes it, consolidated, to `out`.

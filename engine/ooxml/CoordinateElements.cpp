@@ -344,9 +344,13 @@ class Rewriter {
         bool hasSqref = false;
         const auto sqref = scanner.attribute("sqref", &hasSqref);
         const auto ranges = hasSqref ? parseRangeList(sqref) : std::nullopt;
-        const ClippedSelection clipped = clipSelection(
-            Selection{active.value_or(CellRef{1, 1}), ranges.value_or(std::vector<RangeRef>{}), 0},
-            deletions_);
+        std::size_t activeRange = 0;
+        const auto activeId = scanner.attribute("activeCellId");
+        std::from_chars(activeId.data(), activeId.data() + activeId.size(), activeRange);
+        const ClippedSelection clipped =
+            clipSelection(Selection{active.value_or(CellRef{1, 1}),
+                                    ranges.value_or(std::vector<RangeRef>{}), activeRange},
+                          deletions_);
         const CellRef& moved = clipped.selection.active;
         const std::string activeCell =
             active ? cellName(moved.row, moved.column) : std::string(activeText);
@@ -357,8 +361,12 @@ class Rewriter {
             const bool emptied = clipRanges(*ranges, deletions_).empty();
             tag = withAttribute(tag, "sqref", "sqref",
                                 emptied ? activeCell : rangeListName(clipped.selection.ranges));
+            // The active range's new place; the first by default.
+            const std::size_t movedId = clipped.selection.activeRange;
             if (clipped.rangesDropped) {
-                tag = withoutAttribute(tag, "activeCellId");
+                tag = movedId == 0 ? withoutAttribute(tag, "activeCellId")
+                                   : withAttribute(tag, "activeCellId", "activeCellId",
+                                                   std::to_string(movedId));
             }
         }
         keep(token, tag);

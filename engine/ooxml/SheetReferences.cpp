@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/EngineError.h"
+#include "engine/ooxml/PhoneticFonts.h"
 
 namespace engine::ooxml {
 namespace {
@@ -96,6 +97,7 @@ void readSheetReferences(TagScanner::Source source, const std::string& partName,
             if (token.kind != Token::Start && token.kind != Token::Empty) {
                 continue;
             }
+            notePhoneticFont(token, scanner, into.fontsNamedByText);
             const std::string_view name = formatAttribute(token.local);
             for (const Attribute& a : scanner.attributes()) {
                 if (a.name == "s" || a.name == "style") {

@@ -19,7 +19,9 @@ struct SheetReferences {
     std::vector<bool> formats;  // by cell format number, sized to the table
     std::vector<bool> strings;  // by shared string number, sized to the table
     std::uint64_t stringReferences = 0;
-    bool fontsNumberedByText = false;  // a cell's own rich text names fonts by number
+    // One past the highest font the sheet's text names by number (phonetic
+    // settings, a cell's own rich text); kEveryFont when any may be named.
+    std::int64_t fontsNamedByText = 0;
     // Why a step cannot renumber this workbook; empty when it can.
     std::string formatsNotUnderstood, stringsNotUnderstood;
 };

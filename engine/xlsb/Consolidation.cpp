@@ -23,17 +23,20 @@ ConsolidationReport consolidatePackage(const std::string& input, OutputFile& out
     };
     codec.readSheet = readSheetReferences;
     codec.writeSheet = writeRenumberedSheet;
-    // Runs of rich text name fonts by number: in shared strings and in
-    // comments (a cell's own text the sheet scan finds).
-    codec.fontsNumberedByText = [](const opc::Package& package, const ooxml::WorkbookParts& parts) {
+    // Runs of rich and phonetic text name any font by number: in shared
+    // strings and in comments (a cell's own text the sheet scan finds).
+    codec.fontsNamedByText = [](const opc::Package& package,
+                                const ooxml::WorkbookParts& parts) -> std::int64_t {
         for (const std::string& name : package.partNames()) {
             if (asciiLower(name).starts_with("xl/comments")) {
-                return true;
+                return kEveryFont;
             }
         }
-        return parts.strings &&
-               SharedStringsPart(package.read(*parts.strings, kMaxSmallPartSize), *parts.strings)
-                   .namesFonts();
+        const bool named =
+            parts.strings &&
+            SharedStringsPart(package.read(*parts.strings, kMaxSmallPartSize), *parts.strings)
+                .namesFonts();
+        return named ? kEveryFont : 0;
     };
     return ooxml::consolidatePackage(input, out, codec);
 }

@@ -70,7 +70,7 @@ std::string clipSelection(std::string_view data, const SheetDeletions& d) {
         writeU32(out, 8, static_cast<std::uint32_t>(s.active.column - 1));
     }
     if (clipped.rangesDropped) {
-        writeU32(out, 12, 0);
+        writeU32(out, 12, static_cast<std::uint32_t>(s.activeRange));
     }
     out += encodeRangeList(s.ranges);
     out.append(data.substr(list->end));

@@ -86,6 +86,8 @@ inline constexpr std::uint32_t EndTableStyles = 509;
 inline constexpr std::uint32_t BeginSortState = 530;
 inline constexpr std::uint32_t SheetProtection = 535;
 inline constexpr std::uint32_t RangeProtection = 536;
+// A sheet's phonetic setting: the font of its readings by number, first.
+inline constexpr std::uint32_t PhoneticInfo = 537;
 inline constexpr std::uint32_t BeginDVals = 573;
 inline constexpr std::uint32_t EndDVals = 574;
 inline constexpr std::uint32_t BeginFills = 603;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/xlsb/SheetReferences.h"
 
+#include <algorithm>
+
 #include "engine/core/EngineError.h"
+#include "engine/core/FormatConsolidation.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
 #include "engine/xlsb/RecordReader.h"
@@ -51,8 +54,20 @@ std::uint32_t formatOf(const Record& record, const Number& n) {
 }
 
 void readOne(const Record& record, const std::string& part, ooxml::SheetReferences& into) {
-    // A cell's own rich text: its runs may name fonts by number.
-    into.fontsNumberedByText |= record.type == rt::CellRString;
+    // A cell's own rich text: its runs may name any font by number.
+    if (record.type == rt::CellRString) {
+        into.fontsNamedByText = kEveryFont;
+    } else if (record.type == rt::PhoneticInfo) {
+        // Its font number is the record's first 16 bits; a record too short
+        // for it leaves no font knowingly unnamed.
+        const std::int64_t below =
+            record.data.size() < 2
+                ? kEveryFont
+                : std::int64_t{static_cast<unsigned char>(record.data[0]) |
+                               (static_cast<unsigned char>(record.data[1]) << 8)} +
+                      1;
+        into.fontsNamedByText = std::max(into.fontsNamedByText, below);
+    }
     if (const Number n = formatNumber(record); n.field != Field::None) {
         const std::uint32_t format = formatOf(record, n);
         if (format < into.formats.size()) {

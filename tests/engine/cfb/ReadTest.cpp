@@ -4,12 +4,16 @@
 
 #include <filesystem>
 
+#include <QTemporaryDir>
+
 #include "engine/cfb/Names.h"
 #include "engine/core/Utf16.h"
 #include "tests/engine/cfb/CfbTestSupport.h"
+#include "tests/support/Command.h"
 
 using namespace cfbtest;
 using engine::cfb::CompoundFile;
+using tess::test::runCommand;
 
 namespace {
 
@@ -33,6 +37,20 @@ TEST(CompoundFileRead, ReadsEntriesAndStreamsAsOlefileDoes) {
     for (const char* name : kFixtures) {
         expectReadsLikeOlefile(dataFile(name));
     }
+}
+
+// A file only large and old ones are: its allocation table's index runs on in
+// two sectors of its own, and the high half of each version 3 size is garbage.
+TEST(CompoundFileRead, ReadsALargeOldFileAsOlefileDoes) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("old-large.xls").toStdString();
+    runCommand("/usr/bin/python3 '" TESS_SOURCE_DIR "/tests/engine/cfb/make_old_large.py' '" +
+               path + "'");
+    const std::string bytes = readFile(path);
+    ASSERT_GE(get32(bytes, 72), 2u) << "the generator wrote fewer than two index sectors";
+    expectReadsLikeOlefile(path);
+    const CompoundFile file = CompoundFile::open(path);
+    EXPECT_EQ(file.entries()[*file.child(0, u"Workbook")].size, 17u * 1024 * 1024 + 100);
 }
 
 // Every compound file of the shared corpus, when it is there.

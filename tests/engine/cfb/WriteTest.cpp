@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "tests/engine/cfb/CfbTestSupport.h"
+#include "tests/support/Command.h"
 
 using namespace cfbtest;
 using engine::cfb::CompoundFile;
@@ -119,6 +120,19 @@ TEST_F(CompoundFileWrite, WritesLargeStreamsWithAnIndexOfTheAllocationTable) {
     std::string buffer;
     EXPECT_EQ(reread.viewStream(workbook, buffer), big);
     EXPECT_TRUE(buffer.empty());
+}
+
+// A large old file written again: its index sectors are rebuilt and the sizes
+// written whole, so olefile reads every entry as in the original.
+TEST_F(CompoundFileWrite, WritesALargeOldFileBackAsRead) {
+    const std::string path = dir_.filePath("old-large.xls").toStdString();
+    tess::test::runCommand(
+        "/usr/bin/python3 '" TESS_SOURCE_DIR "/tests/engine/cfb/make_old_large.py' '" + path + "'");
+    const View before = oleView(path);
+    const std::string bytes = written(CompoundFile::open(path));
+    EXPECT_GE(get32(bytes, 72), 2u);
+    EXPECT_EQ(oleViewOf(bytes), before);
+    EXPECT_EQ(engineView(CompoundFile::fromBytes(bytes), before), before);
 }
 
 // An entry left over from an earlier save, which no storage reaches, is not carried on: its

@@ -49,11 +49,22 @@ TEST(FormatConsolidation, KeepsTheDefaultMergesDuplicatesAndDropsWhatNothingKept
 
     // Text naming fonts by number keeps each where it is.
     auto t = tables();
-    t.fontsNumberedByText = true;
+    t.fontsNamedByText = engine::kEveryFont;
     const auto kept = engine::planFormats(t, {false, false, true, true, true});
     EXPECT_EQ(kept.fontMap, (std::vector<std::int64_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(kept.fontsRemoved, 0);
     EXPECT_EQ(kept.cellFormatMap, plan.cellFormatMap);
+
+    // Text naming fonts below 3 holds those in place; fonts past them still
+    // go, and a number past the table holds every font without reading past it.
+    t.fontsNamedByText = 0;
+    EXPECT_EQ(engine::planFormats(t, {true}).fontMap,
+              (std::vector<std::int64_t>{0, 1, kNoReference, kNoReference, 2}));
+    t.fontsNamedByText = 3;
+    EXPECT_EQ(engine::planFormats(t, {true}).fontMap,
+              (std::vector<std::int64_t>{0, 1, 2, kNoReference, 3}));
+    t.fontsNamedByText = 40;
+    EXPECT_EQ(engine::planFormats(t, {true}).fontsRemoved, 0);
 }
 
 TEST(FormatConsolidation, ChangesNothingWhenEveryFormatIsUsedAndRefusesBrokenReferences) {

@@ -218,32 +218,34 @@ SelectionText clipSelection(Format format, const SelectionText& s, const SheetDe
     if (format == Format::Xlsx) {
         const std::string out =
             sheet("<sheetViews><sheetView><selection activeCell=\"" +
-                      engine::cellName(s.active.row, s.active.column) + "\" sqref=\"" +
-                      xmlList(s.ranges) + "\"/></sheetView></sheetViews>",
+                      engine::cellName(s.active.row, s.active.column) + "\" activeCellId=\"" +
+                      std::to_string(s.activeRange) + "\" sqref=\"" + xmlList(s.ranges) +
+                      "\"/></sheetView></sheetViews>",
                   d);
         return SelectionText{
             engine::parseCell(attribute(out, "selection", "activeCell").value_or(""))
                 .value_or(CellRef{}),
             engine::parseRangeList(attribute(out, "selection", "sqref").value_or(""))
-                .value_or(std::vector<RangeRef>{})};
+                .value_or(std::vector<RangeRef>{}),
+            std::stoul(attribute(out, "selection", "activeCellId").value_or("0"))};
     }
     if (format == Format::Xls) {
         std::string data(1, '\x03');
         put(data, static_cast<std::uint64_t>(s.active.row - 1), 2);
         put(data, static_cast<std::uint64_t>(s.active.column - 1), 2);
-        put(data, 0, 2);
+        put(data, s.activeRange, 2);
         const std::string out = engine::xls::clipSelection(data + putList(s.ranges, 2, 2, 1), d);
         return SelectionText{CellRef{get(out, 1, 2) + 1, get(out, 3, 2) + 1},
-                             getList(out, 7, 2, 2, 1)};
+                             getList(out, 7, 2, 2, 1), std::size_t(get(out, 5, 2))};
     }
     std::string data;
     put(data, 3, 4);
     put(data, static_cast<std::uint64_t>(s.active.row - 1), 4);
     put(data, static_cast<std::uint64_t>(s.active.column - 1), 4);
-    put(data, 0, 4);
+    put(data, s.activeRange, 4);
     const std::string out = engine::xlsb::clipSelection(data + putList(s.ranges, 4, 4, 4), d);
-    return SelectionText{CellRef{get(out, 4, 4) + 1, get(out, 8, 4) + 1},
-                         getList(out, 16, 4, 4, 4)};
+    return SelectionText{CellRef{get(out, 4, 4) + 1, get(out, 8, 4) + 1}, getList(out, 16, 4, 4, 4),
+                         std::size_t(get(out, 12, 4))};
 }
 
 }  // namespace geometrytest

@@ -33,6 +33,7 @@ std::optional<std::int64_t> moveRowBreak(Format format, std::int64_t lineBefore,
 struct SelectionText {
     engine::CellRef active;
     std::vector<engine::RangeRef> ranges;
+    std::size_t activeRange = 0;  // which of the ranges holds the active cell
 };
 SelectionText clipSelection(Format format, const SelectionText& selection,
                             const engine::SheetDeletions& d);

@@ -214,6 +214,7 @@ TEST(SheetGeometry, ASelectionKeepsItsSurvivingRangesOrSelectsItsActiveCell) {
         std::vector<RangeRef> ranges;
         const char* activeOut;
         std::vector<RangeRef> rangesOut;
+        std::size_t activeRange = 0, activeRangeOut = 0;
     };
     const Case cases[] = {
         {"kept", "B2", list({"B2:C3"}), "B2", list({"B2:C3"})},
@@ -221,15 +222,25 @@ TEST(SheetGeometry, ASelectionKeepsItsSurvivingRangesOrSelectsItsActiveCell) {
         {"a deleted range goes", "A1", list({"A1:B2", "A12:B13"}), "A1", list({"A1:B2"})},
         {"the active cell moves back", "C12", list({"C12"}), "C10", list({"C10"})},
         {"in deleted columns", "H3", list({"H3:I4"}), "E3", list({"E3"})},
+        {"the active range moves back past a deleted one", "C3",
+         list({"A1:B2", "A12:B13", "C3:D4"}), "C3", list({"A1:B2", "C3:D4"}), 2, 1},
+        {"the active range stays before a deleted one", "C3", list({"A1:B2", "C3:D4", "A12:B13"}),
+         "C3", list({"A1:B2", "C3:D4"}), 1, 1},
+        {"kept ranges keep the active one", "C3", list({"A1:B2", "C3:D4"}), "C3",
+         list({"A1:B2", "C3:D4"}), 1, 1},
+        {"the active range went: the first is active", "C10", list({"A1:B2", "C12:D14"}), "C10",
+         list({"A1:B2"}), 1, 0},
     };
     for (const Case& c : cases) {
         for (Format format : kAll) {
             const Trimmed& t = trim(format, Cut{});
             const auto out = geometrytest::clipSelection(
-                format, {*engine::parseCell(c.active), c.ranges}, t.deletions());
+                format, {*engine::parseCell(c.active), c.ranges, c.activeRange}, t.deletions());
             EXPECT_EQ(engine::cellName(out.active.row, out.active.column), c.activeOut)
                 << c.what << " in " << geometrytest::formatName(format);
             EXPECT_EQ(engine::rangeListName(out.ranges), engine::rangeListName(c.rangesOut))
+                << c.what << " in " << geometrytest::formatName(format);
+            EXPECT_EQ(out.activeRange, c.activeRangeOut)
                 << c.what << " in " << geometrytest::formatName(format);
         }
     }

@@ -32,6 +32,24 @@ const Case kCases[] = {
     {"one byte", std::string("a", 1), "\uFFFD"},
     {"highest scalar", std::string("\xFF\xDB\xFF\xDF", 4), "\U0010FFFF"},
     {"nul is kept", std::string("\0\0", 2), std::string("\0", 1)},
+    // The edges of each surrogate range and of the ranges around them.
+    {"last unit before the surrogates", std::string("\xFF\xD7", 2), "\xED\x9F\xBF"},
+    {"first high with first low", std::string("\x00\xD8\x00\xDC", 4), "\U00010000"},
+    {"first high with last low", std::string("\x00\xD8\xFF\xDF", 4), "\U000103FF"},
+    {"last high with first low", std::string("\xFF\xDB\x00\xDC", 4), "\U0010FC00"},
+    {"first high alone", std::string("\x00\xD8", 2), "\uFFFD"},
+    {"last high alone", std::string("\xFF\xDB", 2), "\uFFFD"},
+    {"first low alone", std::string("\x00\xDC", 2), "\uFFFD"},
+    {"last low alone", std::string("\xFF\xDF", 2), "\uFFFD"},
+    {"last low before a high", std::string("\xFF\xDF\x00\xD8\x00\xDC", 6), "\uFFFD\U00010000"},
+    {"last high before the first private use", std::string("\xFF\xDB\x00\xE0", 4),
+     "\uFFFD\xEE\x80\x80"},
+    {"unit before the surrogates then a low", std::string("\xFF\xD7\x00\xDC", 4),
+     "\xED\x9F\xBF\uFFFD"},
+    {"first private use", std::string("\x00\xE0", 2), "\xEE\x80\x80"},
+    {"last unit", std::string("\xFF\xFF", 2), "\xEF\xBF\xBF"},
+    {"one and two byte edges", std::string("\x7F\0\x80\0\xFF\x07\x00\x08", 8),
+     "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80"},
 };
 
 }  // namespace

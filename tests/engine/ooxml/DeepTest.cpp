@@ -6,6 +6,9 @@
 // left as they are.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "engine/Engine.h"
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
@@ -108,6 +111,58 @@ TEST_F(Deep, LibreOfficeRendersTheSamePages) {
         }
         EXPECT_EQ(result, "OK\n");
     }
+}
+
+// A phonetic setting names its reading's font by number in one place each
+// (a sheet, an inline string, shared strings, a comment): the font it names
+// keeps its attributes (compare_deep.py resolves each number in both
+// workbooks), and fonts past it still go.
+TEST_F(Deep, PhoneticSettingsNameTheSameFontsAfterwards) {
+    for (const std::string plant :
+         {"phonetic-sheet", "phonetic-inline", "phonetic-strings", "phonetic-comment"}) {
+        SCOPED_TRACE(plant);
+        const std::string input = generated(plant);
+        const std::string output = path(plant + "-out.xlsx");
+        const auto report = deepen(input, output);
+        EXPECT_EQ(report.formatsSkipped, "");
+        EXPECT_GT(report.fontsRemoved, 2900);
+        EXPECT_EQ(compare(input, output), "OK\n");
+    }
+}
+
+// Every package of the shared corpus the step reduces: its phonetic settings
+// name the same fonts afterwards (check_phonetic.py, which reads XML packages
+// with openpyxl and binary ones' records itself).
+TEST_F(Deep, SharedCorpusPhoneticSettingsNameTheSameFonts) {
+    const std::filesystem::path corpus(TESS_CORPUS_DIR);
+    if (!std::filesystem::is_directory(corpus)) {
+        GTEST_SKIP() << "no shared corpus at " << corpus << ": the sweep is skipped";
+    }
+    std::string pairs;
+    int reduced = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".xlsx" && ext != ".xlsm" && ext != ".xlsb") {
+            continue;
+        }
+        const std::string output = path("corpus-" + std::to_string(reduced) + ext);
+        try {
+            deepen(entry.path().string(), output);
+        } catch (const std::exception&) {
+            continue;  // refused with its reason; other tests check which
+        }
+        pairs += entry.path().string() + "\t" + output + "\n";
+        ++reduced;
+    }
+    const std::string listing = path("pairs.tsv");
+    std::FILE* f = std::fopen(listing.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(pairs.data(), 1, pairs.size(), f);
+    std::fclose(f);
+    EXPECT_GT(reduced, 50);
+    const std::string result = shell("/usr/bin/python3 " + quoted(kScripts + "check_phonetic.py") +
+                                     " " + quoted(listing) + " 2>&1");
+    EXPECT_EQ(result.rfind("OK ", 0), 0u) << result;
 }
 
 // Each case names formats or strings where the step does not look: that step

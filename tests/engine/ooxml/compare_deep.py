@@ -9,7 +9,9 @@ border, alignment, protection and number format for every cell, row and
 column of every sheet, and the same named styles; the default format must be
 the same; every part but the styles, shared strings and worksheets must
 inflate to the same bytes; the shared strings part must hold each text once,
-only texts a cell shows, and true counts (unless the step was to keep them). Prints OK or the differences.
+only texts a cell shows, and true counts (unless the step was to keep them);
+every phonetic setting (a sheet's, an inline or shared string's, a comment's)
+must name a font with the same attributes as before. Prints OK or the differences.
 """
 import re
 import sys
@@ -89,6 +91,39 @@ def check_strings(z, problems):
         problems.append(f"shared strings: count {root.get('count')} for {refs} cells")
 
 
+def phonetic_fonts(z):
+    """Each phonetic setting as (part, the text it reads, its font's attributes).
+
+    Shared strings are one part whatever their order; a number past the font
+    table reads as None."""
+    import xml.etree.ElementTree as ET
+    from openpyxl.styles.fonts import Font
+    styles = next((n for n in z.namelist() if n.endswith("styles.xml")), None)
+    table = ET.fromstring(z.read(styles)).find(MAIN + "fonts") if styles else None
+    fonts = [repr(Font.from_tree(f)) for f in (table if table is not None else [])]
+    facts = set()
+    for name in z.namelist():
+        if not re.search(r"(sharedStrings|comments[^/]*|worksheets/[^/]*)\.xml$", name):
+            continue
+        root = ET.fromstring(z.read(name))
+        parents = {child: parent for parent in root.iter() for child in parent}
+        for setting in root.iter(MAIN + "phoneticPr"):
+            holder = parents.get(setting, root)
+            text = "".join(holder.itertext()) if holder is not root else ""
+            number = int(setting.get("fontId"))
+            part = "shared strings" if name.endswith("sharedStrings.xml") else name
+            facts.add((part, text, fonts[number] if number < len(fonts) else None))
+    return facts
+
+
+def check_phonetic(za, zb, problems):
+    a, b = phonetic_fonts(za), phonetic_fonts(zb)
+    kept = {f for f in a if f[0] != "shared strings"}
+    # Shared strings no cell shows go; every other setting stays.
+    for part, text, font in sorted((b - a) | (kept - b), key=repr):
+        problems.append(f"phonetic setting in {part} for {text!r:.40} names another font")
+
+
 FIELDS = ["value", "type", "font", "fill", "border", "alignment", "protection", "number format"]
 
 
@@ -121,6 +156,7 @@ def main(before, after, strings_kept=False):
                 problems.append(f"part {name} changed")
         if not strings_kept:
             check_strings(zb, problems)
+        check_phonetic(za, zb, problems)
     print("\n".join(problems[:20]) if problems else "OK")
 
 

@@ -10,8 +10,9 @@ and fill; every note keeps its cell, author and text; every validation keeps
 its type, operator and formulas with its ranges clipped to the kept cells
 (one wholly deleted goes); merges are clipped; the print area keeps its
 ranges inside the kept cells, in order; the panes stay frozen where they were
-and the scrolled pane starts inside the kept cells. Prints "OK" or one line
-per difference.
+and the scrolled pane starts inside the kept cells; every selection keeps its
+ranges clipped (its active cell when none is left) and its active range the
+one holding its active cell. Prints "OK" or one line per difference.
 """
 import sys
 
@@ -74,7 +75,28 @@ def compare(a, b, rows, columns):
     for where in (sb.sheet_view.topLeftCell, sb.sheet_view.pane.topLeftCell):
         if where and not inside(where, rows, columns):
             problems.append("a view starts at %s, outside the kept cells" % where)
+    check_selections(sa, sb, rows, columns, problems)
     return problems
+
+
+def check_selections(sa, sb, rows, columns, problems):
+    before, after = sa.sheet_view.selection, sb.sheet_view.selection
+    if not any(" " in (s.sqref or "") for s in before) or len(before) != len(after):
+        problems.append("selections %r, were %r" % (after, before))
+        return
+    for x, y in zip(before, after):
+        ranges = [range_boundaries(r) for r in (y.sqref or y.activeCell).split()]
+        want = [c for c in (clip(r, rows, columns) for r in (x.sqref or x.activeCell).split()) if c]
+        if ranges != (want or [range_boundaries(y.activeCell)]):
+            problems.append("selection of %s: ranges %s, expected %s" % (y.pane, ranges, want))
+            continue
+        letters, row = coordinate_from_string(y.activeCell)
+        column = column_index_from_string(letters)
+        index = y.activeCellId or 0
+        c1, r1, c2, r2 = ranges[index] if index < len(ranges) else (0, 0, -1, -1)
+        if not (c1 <= column <= c2 and r1 <= row <= r2):
+            problems.append("selection of %s: active range %d does not hold %s"
+                            % (y.pane, index, y.activeCell))
 
 
 if __name__ == "__main__":

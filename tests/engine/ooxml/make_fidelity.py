@@ -79,6 +79,12 @@ def workbook(case, path):
     ws.add_data_validation(between)
     ws.print_area = ["A1:B2", "C3:D4", "F20:H25"]
     ws.freeze_panes = "B2"
+    # The active pane selects three ranges, the second wholly in deleted rows;
+    # its active cell lies in the third, which becomes the second.
+    for selection in ws.sheet_view.selection:
+        if selection.pane == "bottomRight":
+            selection.activeCell, selection.sqref, selection.activeCellId = (
+                "C3", "A1:B2 A20:B21 C3:D4", 2)
     ws.sheet_view.topLeftCell = "K26"
     ws.sheet_view.pane.topLeftCell = "K26"
     wb.save(path)

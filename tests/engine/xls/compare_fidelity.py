@@ -9,8 +9,9 @@ sheet "Data" keeps ROWS rows and COLUMNS columns; every note keeps its cell,
 author and text (xlrd); the frozen panes keep their split and the scrolled
 pane starts inside the kept cells (xlrd); every validation keeps its type,
 texts and formulas byte for byte and its ranges clipped to the kept cells,
-one wholly deleted going (the DV records, read with olefile). Prints "OK" or
-one line per difference.
+one wholly deleted going (the DV records, read with olefile), and DVAL counts
+the DV records left; every selection keeps its ranges clipped and its active
+range the one holding its active cell. Prints "OK" or one line per difference.
 """
 import contextlib
 import io
@@ -24,17 +25,54 @@ import xlrd
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import compare_xls  # noqa: E402
 
-DV = 0x1BE
+DV, DVAL, SELECTION = 0x1BE, 0x1B2, 0x1D
+
+
+def records(path):
+    stream = olefile.OleFileIO(path).openstream("Workbook").read()
+    pos = 0
+    while pos + 4 <= len(stream):  # the stream may be padded to its sector
+        kind, size = struct.unpack_from("<HH", stream, pos)
+        yield kind, stream[pos + 4:pos + 4 + size]
+        pos += 4 + size
+
+
+def validation_counts(path):
+    """What DVAL records say, and how many DV records there are."""
+    said = sum(struct.unpack_from("<I", d, 14)[0] for k, d in records(path) if k == DVAL)
+    return said, sum(1 for k, _ in records(path) if k == DV)
+
+
+def selections(path):
+    """(pane, active cell, index of the active range, [ranges]) of each SELECTION."""
+    out = []
+    for kind, data in records(path):
+        if kind == SELECTION:
+            pane, row, col, active, count = struct.unpack_from("<BHHHH", data)
+            ranges = [struct.unpack_from("<HHBB", data, 9 + 6 * i) for i in range(count)]
+            out.append((pane, (row, col), active, ranges))
+    return out
+
+
+def check_selections(a, b, rows, columns, problems):
+    sa, sb = selections(a), selections(b)
+    if not sa or len(sa) != len(sb):
+        problems.append("selections %r, were %r" % (sb, sa))
+        return
+    for (_, _, _, before), (pane, (row, col), active, ranges) in zip(sa, sb):
+        want = clipped(before, rows, columns) or [(row, row, col, col)]
+        if ranges != want:
+            problems.append("selection of pane %d: ranges %r, expected %r" % (pane, ranges, want))
+        elif active >= len(ranges) or not (ranges[active][0] <= row <= ranges[active][1] and
+                                           ranges[active][2] <= col <= ranges[active][3]):
+            problems.append("selection of pane %d: active range %d does not hold the active cell"
+                            % (pane, active))
 
 
 def validations(path):
     """(everything before the range list, [ranges]) of each DV record."""
-    stream = olefile.OleFileIO(path).openstream("Workbook").read()
-    out, pos = [], 0
-    while pos + 4 <= len(stream):  # the stream may be padded to its sector
-        kind, size = struct.unpack_from("<HH", stream, pos)
-        data = stream[pos + 4:pos + 4 + size]
-        pos += 4 + size
+    out = []
+    for kind, data in records(path):
         if kind != DV:
             continue
         at = 4
@@ -78,6 +116,10 @@ def compare(a, b, rows, columns):
     want = [(head, clipped(r, rows, columns)) for head, r in va]
     if not va or vb != [(head, r) for head, r in want if r]:
         problems.append("validations %r, expected %r" % (vb, want))
+    said, counted = validation_counts(b)
+    if said != counted:
+        problems.append("DVAL counts %d validations for %d" % (said, counted))
+    check_selections(a, b, rows, columns, problems)
     return problems
 
 

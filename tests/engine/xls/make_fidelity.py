@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 """Writes .xls workbooks whose last content cell is each kind of cell record,
 with a note, validations, a merge, a clipped print area and a scrolled,
-frozen view next to the rows and columns trimming deletes.
+frozen view with a selection of several ranges next to the rows and columns
+trimming deletes.
 
     make_fidelity.py OUTDIR      (one CASE.xls per kind of cell; prints the names)
 
@@ -26,7 +27,7 @@ from xlwt.CompoundDoc import XlsDoc
 
 BOUNDSHEET, EOF, BOF, WINDOW2, EXTSST, SST = 0x85, 0x0A, 0x809, 0x23E, 0xFF, 0xFC
 CONTINUE, NOTE, OBJ, TXO, DVAL, DV, NAME = 0x3C, 0x1C, 0x5D, 0x1B6, 0x1B2, 0x1BE, 0x18
-SUPBOOK, EXTERNSHEET, COUNTRY = 0x1AE, 0x17, 0x8C
+SUPBOOK, EXTERNSHEET, COUNTRY, PANE, SELECTION = 0x1AE, 0x17, 0x8C, 0x41, 0x1D
 
 NOTE_TEXT = "A note whose text lies in the CONTINUE records after its TXO. " * 3
 
@@ -131,13 +132,26 @@ def dv(kind, formula1, formula2, ranges):
 
 
 def validations():
-    """A list on B2:H30 and a whole number between two bounds on C3:J4 and
-    A20:A21, the last wholly in deleted rows."""
+    """A list on B2:H30, a whole number between two bounds on C3:J4 and
+    A20:A21 (the last wholly in deleted rows) and one on K8:L9, wholly
+    deleted, which goes: DVAL's count of them must follow."""
     listed = b"\x17" + b"\x05\x00" + b"a\0b\0c"  # tStr "a<NUL>b<NUL>c"
     between = b"\x1E" + u16(1), b"\x1E" + u16(10)  # tInt 1, tInt 10
-    return [[DVAL, u16(0) + b"\0" * 8 + struct.pack("<I", 0xFFFFFFFF) + struct.pack("<I", 2)],
+    return [[DVAL, u16(0) + b"\0" * 8 + struct.pack("<I", 0xFFFFFFFF) + struct.pack("<I", 3)],
             dv(3 | 0x80, listed, b"", [ref8(1, 29, 1, 7)]),
-            dv(1, between[0], between[1], [ref8(2, 3, 2, 9), ref8(19, 20, 0, 0)])]
+            dv(1, between[0], between[1], [ref8(2, 3, 2, 9), ref8(19, 20, 0, 0)]),
+            dv(1, between[0], between[1], [ref8(7, 8, 10, 11)])]
+
+
+def ref_u(row1, row2, col1, col2):
+    return u16(row1) + u16(row2) + bytes([col1, col2])
+
+
+def selection():
+    """The active pane's selection: C3 active in the third of A1:B2, A20:B21
+    (wholly deleted) and C3:D4, which becomes the second."""
+    ranges = [ref_u(0, 1, 0, 1), ref_u(19, 20, 0, 1), ref_u(2, 3, 2, 3)]
+    return [SELECTION, b"\x00" + u16(2) + u16(2) + u16(2) + u16(len(ranges)) + b"".join(ranges)]
 
 
 def splice(stream, sheet_count):
@@ -148,6 +162,8 @@ def splice(stream, sheet_count):
     data = sheets[0]
     w2 = next(i for i, r in enumerate(data) if r[0] == WINDOW2)
     data[w2:w2] = note_records()
+    pane = next(i for i, r in enumerate(data) if r[0] == PANE)
+    data[pane + 1:pane + 1] = [selection()]
     data[-1:-1] = validations()
     return join(glob, sheets)
 

@@ -129,6 +129,23 @@ TEST_F(XlsbDeep, RichTextKeepsEveryFontInItsPlace) {
     expectSame(result);
 }
 
+// A sheet's phonetic setting names an added font no format uses: it goes on
+// naming a font of the same bytes (compare_deep.py resolves the number in both
+// workbooks' font tables), and fonts past it still go.
+TEST_F(XlsbDeep, PhoneticSettingNamesTheSameFontAfterwards) {
+    const std::string input = bloated("sheetjs-merge_cells.xlsb", "phonetic");
+    const std::string output = path("phonetic-out.xlsb");
+    const auto report = deepen(input, output);
+    EXPECT_EQ(report.formatsSkipped, "");
+    EXPECT_GT(report.fontsRemoved, 150);
+    const std::string listing = path("phonetic.tsv");
+    shell("printf '%s\\t%s\\n' " + quoted(input) + " " + quoted(output) + " > " + quoted(listing));
+    EXPECT_EQ(shell("/usr/bin/python3 '" TESS_SOURCE_DIR "/tests/engine/ooxml/check_phonetic.py' " +
+                    quoted(listing) + " 2>&1"),
+              "OK 1\n");
+    expectSame(compare(input, output));
+}
+
 // Each case names formats or strings where the step does not look: that step
 // is left out (its part byte for byte as it was) and the other still runs.
 TEST_F(XlsbDeep, LeavesAStepOutWhereItsNumbersAreNamedElsewhere) {

@@ -87,6 +87,10 @@ std::string validation(std::initializer_list<engine::RangeRef> where) {
 std::string sheetPart(const LastCell& last) {
     SheetBuilder s;
     s.begin().record(rt::BeginWsView, view(25, 10)).record(rt::Pane, pane());
+    // The active pane selects A1:B2, A20:B21 (wholly deleted) and C3:D4, its
+    // active cell C3 in the third range, which becomes the second.
+    s.record(rt::Sel, u32(0) + u32(2) + u32(2) + u32(2) +
+                          xlsbtest::ranges({{1, 1, 2, 2}, {20, 1, 21, 2}, {3, 3, 4, 4}}));
     s.beginData();
     for (int r = 1; r <= 5; ++r) {
         s.row(r).number(1).number(2).number(3);
@@ -107,9 +111,10 @@ std::string sheetPart(const LastCell& last) {
     s.row(27, 0x40).row(31).blank(16).endData();
     s.record(rt::BeginMergeCells, u32(1)).record(rt::MergeCell, xlsbtest::range({2, 3, 2, 6}));
     s.record(rt::EndMergeCells);
-    s.record(rt::BeginDVals, std::string(14, '\0') + u32(2));
+    s.record(rt::BeginDVals, std::string(14, '\0') + u32(3));
     s.record(rt::DVal, validation({{2, 2, 30, 8}}));
     s.record(rt::DVal, validation({{3, 3, 4, 10}, {20, 1, 21, 1}}));
+    s.record(rt::DVal, validation({{8, 11, 9, 12}}));  // wholly deleted: the count drops
     s.record(rt::EndDVals);
     return s.end().bytes();
 }

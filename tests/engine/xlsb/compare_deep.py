@@ -12,7 +12,8 @@ but the styles and shared strings inflates to the same bytes, except the
 worksheets, which keep their size (their index parts stay true); every table
 of the styles part and the shared strings part counts its entries truly; the
 shared strings hold each entry once, only entries a cell shows (unless the
-step was to keep them). Prints OK, SKIP (no LibreOffice) or the differences.
+step was to keep them); each sheet's phonetic setting names a font with the
+same bytes as before. Prints OK, SKIP (no LibreOffice) or the differences.
 """
 import os
 import shutil
@@ -80,10 +81,23 @@ def check_strings(z, sheets, problems):
         problems.append(f"shared strings: counts {counts} for {refs} cells and {len(entries)}")
 
 
+def phonetic_fonts(z):
+    """Each sheet's phonetic settings, as the bytes of the font each names
+    (None past the font table)."""
+    styles = next((n for n in z.namelist() if n.lower().endswith("styles.bin")), None)
+    fonts = [payload for rtype, _, payload in fixture.records(z.read(styles) if styles else b"")
+             if rtype == fixture.FONT]
+    named = {}
+    for name in z.namelist():
+        if name.startswith("xl/worksheets/sheet"):
+            numbers = [struct.unpack_from("<H", payload)[0]
+                       for rtype, _, payload in fixture.records(z.read(name))
+                       if rtype == fixture.PHONETIC_INFO]
+            named[name] = [fonts[n] if n < len(fonts) else None for n in numbers]
+    return named
+
+
 def main(before, after, work, strings_kept=False):
-    if not shutil.which("soffice"):
-        print("SKIP")
-        return
     problems = []
     with zipfile.ZipFile(before) as za, zipfile.ZipFile(after) as zb:
         if za.namelist() != zb.namelist():
@@ -102,6 +116,11 @@ def main(before, after, work, strings_kept=False):
         check_tables(zb.read(styles), problems)
         if not strings_kept:
             check_strings(zb, sheets, problems)
+        if phonetic_fonts(za) != phonetic_fonts(zb):
+            problems.append("a sheet's phonetic setting names another font")
+    if not shutil.which("soffice"):
+        print("\n".join(problems[:20]) if problems else "SKIP")
+        return
     xa, xb = converted(before, after, work)
     a, b = xml.openpyxl.load_workbook(xa), xml.openpyxl.load_workbook(xb)
     fa, fb = xml.sheet_facts(a), xml.sheet_facts(b)

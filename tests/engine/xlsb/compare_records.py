@@ -10,15 +10,17 @@ cells): every input cell inside them is kept with its kind, style and value
 bytes (a short cell compared as the full cell it stands for), and no cell
 lies outside them. Every validation keeps the bytes before and after its
 range list (flags, texts, formulas) and its ranges clipped to the kept
-cells, one wholly deleted going. The view and the pane start inside the kept
-cells. Prints "OK" or one line per difference.
+cells, one wholly deleted going, and the validations' head counts those
+left. The view and the pane start inside the kept cells; every selection
+keeps its ranges clipped and its active range the one holding its active
+cell. Prints "OK" or one line per difference.
 """
 import struct
 import sys
 import zipfile
 
 SHEET = "xl/worksheets/sheet1.bin"
-ROW, DVAL, WSDIM, WSVIEW, PANE, RSTRING = 0, 64, 148, 137, 151, 62
+ROW, DVAL, WSDIM, WSVIEW, PANE, RSTRING, SEL, BEGIN_DVALS = 0, 64, 148, 137, 151, 62, 152, 573
 
 
 def records(data):
@@ -46,7 +48,7 @@ def u32(data, at):
 
 def read(path):
     """Cells by (row, column), validations, the dimension and the view cells."""
-    cells, dvals, found = {}, [], {}
+    cells, dvals, found = {}, [], {"selections": []}
     row = column = -1
     for kind, data in records(zipfile.ZipFile(path).read(SHEET)):
         if kind == ROW:
@@ -68,6 +70,12 @@ def read(path):
             found["view"] = (u32(data, 6), u32(data, 10))
         elif kind == PANE:
             found["pane"] = (u32(data, 16), u32(data, 20))
+        elif kind == BEGIN_DVALS:
+            found["validations said"] = u32(data, 14)
+        elif kind == SEL:
+            pane, row, column, active, count = struct.unpack_from("<5I", data)
+            ranges = [struct.unpack_from("<4I", data, 20 + 16 * k) for k in range(count)]
+            found["selections"].append((pane, row, column, active, ranges))
     return cells, dvals, found
 
 
@@ -94,7 +102,26 @@ def compare(a, b, rows, columns):
             want.append((head, clipped))
     if not dvals_a or dvals_b != want:
         problems.append("validations %r, expected %r" % (dvals_b, want))
+    if found_b.get("validations said") != len(dvals_b):
+        problems.append("the validations' head counts %s for %d"
+                        % (found_b.get("validations said"), len(dvals_b)))
+    check_selections(found_a["selections"], found_b["selections"], rows, columns, problems)
     return problems
+
+
+def check_selections(before, after, rows, columns, problems):
+    if not any(len(s[4]) > 1 for s in before) or len(before) != len(after):
+        problems.append("selections %r, were %r" % (after, before))
+        return
+    for (_, _, _, _, ranges_a), (pane, row, column, active, ranges) in zip(before, after):
+        want = [(r1, min(r2, rows - 1), c1, min(c2, columns - 1))
+                for r1, r2, c1, c2 in ranges_a if r1 < rows and c1 < columns]
+        if ranges != (want or [(row, row, column, column)]):
+            problems.append("selection of pane %d: ranges %s, expected %s" % (pane, ranges, want))
+        elif active >= len(ranges) or not (ranges[active][0] <= row <= ranges[active][1] and
+                                           ranges[active][2] <= column <= ranges[active][3]):
+            problems.append("selection of pane %d: active range %d does not hold the active cell"
+                            % (pane, active))
 
 
 if __name__ == "__main__":

@@ -14,7 +14,9 @@ sizes and their index parts stay true. PLANT adds one thing the step must not
 touch: "pivot" (a pivot cache part), "styles-extension" (an extension record
 in the styles part), "bad-string" (a cell naming a string that is not there),
 "bad-format" (a cell naming a format that is not there), "rich" (the first shared
-string's last letters in the last added font, by number, as rich text names fonts).
+string's last letters in the last added font, by number, as rich text names fonts),
+"phonetic" (each sheet's phonetic setting naming by number an added font no
+format uses, after the sheet's cells, where the sheet's index does not look).
 """
 import struct
 import sys
@@ -25,6 +27,8 @@ FRT_BEGIN, FRT_END = 35, 36
 BEGIN_FONTS, BEGIN_FILLS, BEGIN_BORDERS, BEGIN_CELL_XFS = 611, 603, 613, 617
 END_FONTS, END_FILLS, END_BORDERS, END_CELL_XFS, END_STYLE_SHEET = 612, 604, 614, 618, 279
 FONT, FILL, BORDER, XF, SST_ITEM, BEGIN_SST = 43, 45, 46, 47, 19, 159
+END_SHEET_DATA, PHONETIC_INFO = 146, 537
+PHONETIC_FONT = 100
 
 
 def records(data):
@@ -187,6 +191,9 @@ def bloat_sheet(data, first_format, strings, plant):
                     struct.pack_into("<I", payload, 12, first_format + 4 + FORMATS)
                 column += 1
         out += head + payload
+        if rtype == END_SHEET_DATA and plant == "phonetic":
+            # Its font, then the rest as the application writes it.
+            out += record(PHONETIC_INFO, struct.pack("<5H", PHONETIC_FONT, 3, 0, 1, 0))
     return bytes(out)
 
 
