@@ -9,7 +9,7 @@ png16k.xlsx       one 16,000 x 16,000 grey PNG (about 250 KB of zlib data)
 png16k-four.xlsx  four of them
 jpeg12k.xlsx      one 12,000 x 12,000 grey JPEG
 parts250.xlsx     two parts of 250 MB each, deflated fast
-sheet150.xlsx     a worksheet of 150 MB of cells, deflated fast
+sheet150.xlsx     a worksheet of 150 MB of cells and empty rows below them, deflated fast
 
 Everything is written a piece at a time, so the generator itself needs
 little memory (but for the JPEG, which PIL draws whole)."""
@@ -109,13 +109,18 @@ def sheet_pieces(megabytes):
     while written < megabytes * 2**20:
         rows = []
         for _ in range(1000):
-            rows.append('<row r="%d"><c r="A%d"><v>%d</v></c><c r="B%d" t="inlineStr"><is><t>'
-                        'item %d</t></is></c><c r="C%d"><v>%d.5</v></c></row>' %
-                        (r, r, r, r, r % 977, r, r * 3))
+            cells = ''.join('<c r="%s%d"><v>%d.%d</v></c>' % (column, r, r * 3, i)
+                            for i, column in enumerate('BCDEFGHIJK'))
+            rows.append('<row r="%d"><c r="A%d" t="inlineStr"><is><t>item %d</t></is></c>%s</row>'
+                        % (r, r, r % 977, cells))
             r += 1
         piece = ''.join(rows).encode()
         written += len(piece)
         yield piece
+    # Rows of nothing but a height below the cells: the trim deletes them,
+    # so the sheet is written again, not copied.
+    yield ''.join('<row r="%d" ht="20" customHeight="1"/>' % (r + i)
+                  for i in range(20000)).encode()
     yield b'</sheetData></worksheet>'
 
 

@@ -38,7 +38,8 @@ inline constexpr RecompressLevels kBestLevels{12, 12, 0, 12, 9};
 // Level 10 keeps nearly all of level 12's saving in a third of its time.
 // One part is deflated by one thread, so a huge part is the last to finish
 // and the user waits for it alone: above 16 MiB level 6, which gives up
-// little there (see bench/README.md for the figures both were chosen by).
+// little there (see bench/README.md for the figures both were chosen by),
+// where a caller lets a part that large be deflated whole.
 // A PNG's image data at level 6: two thirds of level 12's saving on the
 // corpus's pictures in a sixtieth of its time.
 // A part too large to deflate whole goes through zlib's streaming deflater
