@@ -62,10 +62,17 @@ constexpr std::size_t kPictureHead = std::size_t{1} << 20;
 // part; larger ones are given back at once, as their share of the budget is.
 constexpr std::size_t kKeptBuffers = std::size_t{4} << 20;
 
+// A part over the whole-part limit may still be deflated whole by libdeflate
+// when it and new data of at most this size fit in the budget: its check
+// then inflates the new data a piece at a time instead of into a second
+// copy of the part. New data that does not fit is made again as a stream.
+constexpr std::uint64_t kBoundedNewData = std::uint64_t{4} << 20;
+
 // What handling one part holds: `working` while a thread works on it,
 // `result` (at most its stored data) until the part is written.
 struct PartPlan {
     bool streamed = false;
+    bool bounded = false;  // whole, with new data of at most `result` bytes
     bool picture = false;  // a picture whose decoding fits in the budget
     std::uint64_t working = 0, result = 0;
 };
@@ -143,6 +150,23 @@ std::optional<std::string> deflateSmaller(std::string_view plain, std::uint64_t 
     return std::string(packed, size);
 }
 
+// New data of fewer than `limit` bytes, checked by inflating it a piece at a
+// time against the part's bytes; nothing when it does not fit.
+std::optional<std::string> deflateBounded(std::string_view plain, std::uint64_t limit,
+                                          libdeflate_compressor* c, Workspace& w) {
+    if (limit == 0) {
+        return std::nullopt;
+    }
+    const auto room = static_cast<std::size_t>(limit - 1);
+    char* packed = w.packed.reserve(room);
+    const std::size_t size =
+        libdeflate_deflate_compress(c, plain.data(), plain.size(), packed, room);
+    if (size == 0 || !inflatesTo(std::string_view(packed, size), plain)) {
+        return std::nullopt;
+    }
+    return std::string(packed, size);
+}
+
 // Parts are deflated by worker threads in file order and written in that
 // order by the calling thread; workers stay at most a window ahead of the
 // writer so memory holds only a few parts at a time.
@@ -163,6 +187,8 @@ class Recompressor {
     void giveBack(std::uint64_t bytes);
     std::optional<NewData> recompressOne(const ZipEntry& e, const PartPlan& plan, std::FILE* file,
                                          libdeflate_compressor* c, Workspace& w);
+    std::optional<NewData> streamedPart(const ZipEntry& e, std::FILE* file);
+    void progress(const ZipEntry& e);
     std::optional<NewData> take(std::size_t k);
     void stop();
 
@@ -268,8 +294,15 @@ PartPlan Recompressor::plan(const ZipEntry& e, std::FILE* file) const {
         return p;
     }
     if (e.size > memory_.wholePart) {
-        p.streamed = true;
-        p.working = kStreamedPartMemory;
+        // Its stored data, inflated (a stored part's data is its bytes), the
+        // new data, and a stream's state should it not fit there.
+        const std::uint64_t output = std::min(e.compressedSize, kBoundedNewData);
+        const std::uint64_t held =
+            e.compressedSize + (e.method == kStored ? 0 : e.size) + output + kStreamedPartMemory;
+        p.bounded = held + output <= memory_.total;
+        p.streamed = !p.bounded;
+        p.working = p.bounded ? held : kStreamedPartMemory;
+        p.result = p.bounded ? output : 0;
         return p;
     }
     // Its stored data, inflated, deflated again and inflated back.
@@ -316,20 +349,25 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, const Part
         return std::nullopt;
     }
     if (plan.streamed) {
-        auto streamed = deflateStreamed(file, e, levels_.streamedLevel);
-        if (progress_) {
-            progress_->done += e.size;
-        }
-        if (!streamed) {
-            return std::nullopt;
-        }
-        NewData out{{}, kDeflated, std::nullopt, 0, streamed->size};
-        out.streamed = std::move(streamed);
-        return out;
+        return streamedPart(e, file);
     }
     char* data = w.compressed.reserve(e.compressedSize);
     readInto(file, e.dataOffset, e.compressedSize, data);
     const auto plain = uncompressed(e, std::string_view(data, e.compressedSize), w);
+    if (plan.bounded) {
+        if (plain) {
+            if (auto packed = deflateBounded(*plain, plan.result, c, w)) {
+                progress(e);
+                return NewData{std::move(*packed), kDeflated, std::nullopt, 0};
+            }
+        }
+        if (!plain || plan.result < e.compressedSize) {
+            progress(e);
+            return std::nullopt;  // damaged, or the new data was not smaller
+        }
+        w.trim();
+        return streamedPart(e, file);
+    }
     std::optional<NewData> result;
     if (plain && plan.picture) {
         result = shrunkPicture(e, *plain, levels_.pictureLevel, c, w);
@@ -339,10 +377,25 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, const Part
             result = NewData{std::move(*packed), kDeflated, std::nullopt, 0};
         }
     }
+    progress(e);
+    return result;
+}
+
+std::optional<NewData> Recompressor::streamedPart(const ZipEntry& e, std::FILE* file) {
+    auto streamed = deflateStreamed(file, e, levels_.streamedLevel);
+    progress(e);
+    if (!streamed) {
+        return std::nullopt;
+    }
+    NewData out{{}, kDeflated, std::nullopt, 0, streamed->size};
+    out.streamed = std::move(streamed);
+    return out;
+}
+
+void Recompressor::progress(const ZipEntry& e) {
     if (progress_) {
         progress_->done += e.size;
     }
-    return result;
 }
 
 void Recompressor::work() {

@@ -193,6 +193,34 @@ std::optional<StreamedData> deflateStreamed(std::FILE* package, const ZipEntry& 
     return out;
 }
 
+bool inflatesTo(std::string_view data, std::string_view plain) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+        throw EngineError(ErrorKind::WriteFailed,
+                          "cannot set up the recompression (out of memory)");
+    }
+    std::vector<char> piece(kPiece);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    std::size_t done = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(piece.data());
+        z.avail_out = static_cast<uInt>(piece.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        const std::size_t got = piece.size() - z.avail_out;
+        if (got > plain.size() - done || std::memcmp(piece.data(), plain.data() + done, got) != 0) {
+            status = Z_DATA_ERROR;
+        }
+        done += got;
+        if (status == Z_BUF_ERROR || (status == Z_OK && got == 0 && z.avail_in == 0)) {
+            status = Z_DATA_ERROR;  // the data ends before its deflate stream does
+        }
+    }
+    inflateEnd(&z);
+    return status == Z_STREAM_END && done == plain.size();
+}
+
 std::string partHead(std::FILE* package, const ZipEntry& e, std::size_t n) {
     PlainReader reader(package, e.dataOffset, e.compressedSize, e.method == kDeflated);
     std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(n, e.size)), '\0');

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/opc/TempFile.h"
 #include "engine/opc/ZipLayout.h"
@@ -32,6 +33,10 @@ inline constexpr std::uint64_t kStreamedPartMemory = std::uint64_t{2} << 20;
 // compared as both are inflated. Throws EngineError when the package cannot
 // be read or the temporary file not written.
 std::optional<StreamedData> deflateStreamed(std::FILE* package, const ZipEntry& e, int level);
+
+// Whether raw deflated `data` inflates to exactly `plain`, inflated a piece
+// at a time.
+bool inflatesTo(std::string_view data, std::string_view plain);
 
 // The first `n` uncompressed bytes of the part (fewer when it is shorter or
 // its data is damaged), to judge it by its header before reading it whole.

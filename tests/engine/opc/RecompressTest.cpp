@@ -235,13 +235,15 @@ TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
     bytes[dirBefore.entries[0].dataOffset + 100] ^= 0x55;  // damages a.xml's data
     writeFile(input, bytes);
 
-    for (const std::uint64_t wholePart : {engine::kWholePartLimit, std::uint64_t{1024}}) {
-        SCOPED_TRACE(wholePart);
+    // Whole, whole with its new data bounded, streamed.
+    const engine::opc::RecompressMemory memories[] = {
+        {}, {1024, engine::kRecompressMemory}, {1024, 1024}};
+    for (const auto& memory : memories) {
+        SCOPED_TRACE(memory.total);
         FailingOutput out;
-        const auto result =
-            engine::opc::recompressPackage(input, out, 2, nullptr, engine::opc::kBestLevels,
-                                           {wholePart, engine::kRecompressMemory});
-        EXPECT_EQ(result.partsStreamed, wholePart == 1024 ? 1 : 0);
+        const auto result = engine::opc::recompressPackage(input, out, 2, nullptr,
+                                                           engine::opc::kBestLevels, memory);
+        EXPECT_EQ(result.partsStreamed, memory.total == 1024 ? 1 : 0);
         const std::string output = dir.file("out.xlsx");
         writeFile(output, out.bytes());
         const auto dirAfter = directoryOf(output);
@@ -303,6 +305,19 @@ TEST(Recompress, StreamsPartsOverTheWholePartLimitToTheSameBytes) {
                                        small);
         EXPECT_EQ(again.bytes(), out.bytes()) << threads << " threads";
     }
+
+    // Over the limit but with room in the budget: deflated whole all the
+    // same and checked a piece at a time, into the bytes a save without the
+    // limit writes.
+    FailingOutput bounded, whole;
+    const auto inBudget =
+        engine::opc::recompressPackage(input, bounded, 2, nullptr, engine::opc::kStandardLevels,
+                                       {std::uint64_t{1} << 20, engine::kRecompressMemory});
+    engine::opc::recompressPackage(input, whole, 2, nullptr, engine::opc::kStandardLevels,
+                                   {std::uint64_t{1} << 30, std::uint64_t{1} << 30});
+    EXPECT_EQ(inBudget.partsStreamed, 0);
+    EXPECT_EQ(inBudget.partsRecompressed, 4);
+    EXPECT_EQ(bounded.bytes(), whole.bytes());
 }
 
 TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
