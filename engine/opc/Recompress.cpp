@@ -17,6 +17,7 @@
 #include "engine/media/Picture.h"
 #include "engine/opc/CompressorPool.h"
 #include "engine/opc/ScratchBuffer.h"
+#include "engine/opc/StreamedPart.h"
 #include "engine/opc/ZipLayout.h"
 
 namespace engine::opc {
@@ -47,21 +48,46 @@ bool mayDeflate(const ZipEntry& e) {
 }
 
 bool isCandidate(const ZipEntry& e) {
-    if (e.isFolder() || e.encrypted() || e.hasDataDescriptor() || e.size > kMaxRecompressedPart ||
+    if (e.isFolder() || e.encrypted() || e.hasDataDescriptor() ||
         e.dataOffset + e.compressedSize != e.spanEnd) {
         return false;
     }
     return (e.method == kDeflated || e.method == kStored) && mayDeflate(e);
 }
 
+// A picture's header tells what decoding it would hold; the frame header of
+// a JPEG may follow its metadata segments, which this much covers.
+constexpr std::size_t kPictureHead = std::size_t{1} << 20;
+// A thread keeps the buffers of parts up to about this size for the next
+// part; larger ones are given back at once, as their share of the budget is.
+constexpr std::size_t kKeptBuffers = std::size_t{4} << 20;
+
+// A part over the whole-part limit may still be deflated whole by libdeflate
+// when it and new data of at most this size fit in the budget: its check
+// then inflates the new data a piece at a time instead of into a second
+// copy of the part. New data that does not fit is made again as a stream.
+constexpr std::uint64_t kBoundedNewData = std::uint64_t{4} << 20;
+
+// What handling one part holds: `working` while a thread works on it,
+// `result` (at most its stored data) until the part is written.
+struct PartPlan {
+    bool streamed = false;
+    bool bounded = false;  // whole, with new data of at most `result` bytes
+    bool picture = false;  // a picture whose decoding fits in the budget
+    std::uint64_t working = 0, result = 0;
+};
+
 // A part's new data; a picture made smaller also has new uncompressed bytes,
-// so its records get a new CRC and size.
+// so its records get a new CRC and size. A streamed part's data is in a
+// temporary file instead of in memory.
 struct NewData {
     std::string data;
     std::uint16_t method = kDeflated;
     std::optional<std::uint32_t> crc;
     std::uint64_t size = 0;
     std::uint64_t compressedSize = 0;  // of data, kept once data is written and freed
+    std::optional<StreamedData> streamed{};
+    std::uint64_t share = 0;  // of the memory budget, given back once written
 };
 
 // What one worker thread reuses for every part it handles.
@@ -69,6 +95,17 @@ struct Workspace {
     std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor{
         libdeflate_alloc_decompressor()};
     ScratchBuffer compressed, plain, packed, check;
+
+    // Gives back buffers past what is kept for small parts.
+    void trim() {
+        if (compressed.capacity() + plain.capacity() + packed.capacity() + check.capacity() >
+            kKeptBuffers) {
+            compressed.release();
+            plain.release();
+            packed.release();
+            check.release();
+        }
+    }
 };
 
 // The part's bytes as a reader sees them; nothing when they do not match
@@ -113,13 +150,30 @@ std::optional<std::string> deflateSmaller(std::string_view plain, std::uint64_t 
     return std::string(packed, size);
 }
 
+// New data of fewer than `limit` bytes, checked by inflating it a piece at a
+// time against the part's bytes; nothing when it does not fit.
+std::optional<std::string> deflateBounded(std::string_view plain, std::uint64_t limit,
+                                          libdeflate_compressor* c, Workspace& w) {
+    if (limit == 0) {
+        return std::nullopt;
+    }
+    const auto room = static_cast<std::size_t>(limit - 1);
+    char* packed = w.packed.reserve(room);
+    const std::size_t size =
+        libdeflate_deflate_compress(c, plain.data(), plain.size(), packed, room);
+    if (size == 0 || !inflatesTo(std::string_view(packed, size), plain)) {
+        return std::nullopt;
+    }
+    return std::string(packed, size);
+}
+
 // Parts are deflated by worker threads in file order and written in that
 // order by the calling thread; workers stay at most a window ahead of the
 // writer so memory holds only a few parts at a time.
 class Recompressor {
   public:
     Recompressor(const std::string& input, const ZipLayout& zip, int threads,
-                 RecompressLevels levels, RecompressProgress* progress);
+                 RecompressLevels levels, RecompressMemory memory, RecompressProgress* progress);
     ~Recompressor();
     Recompressor(const Recompressor&) = delete;
     Recompressor& operator=(const Recompressor&) = delete;
@@ -128,15 +182,21 @@ class Recompressor {
 
   private:
     void work();
-    std::optional<NewData> recompressOne(const ZipEntry& e, std::FILE* file,
+    PartPlan plan(const ZipEntry& e, std::FILE* file) const;
+    bool waitForShare(std::size_t k, std::uint64_t bytes);
+    void giveBack(std::uint64_t bytes);
+    std::optional<NewData> recompressOne(const ZipEntry& e, const PartPlan& plan, std::FILE* file,
                                          libdeflate_compressor* c, Workspace& w,
                                          media::PictureKind& kind);
+    std::optional<NewData> streamedPart(const ZipEntry& e, std::FILE* file);
+    void progress(const ZipEntry& e);
     std::optional<NewData> take(std::size_t k);
     void stop();
 
     const std::string& input_;
     const ZipLayout& zip_;
     RecompressLevels levels_;
+    RecompressMemory memory_;
     RecompressProgress* progress_;
     std::vector<std::size_t> order_;  // entry indices by local header offset
     // Set before any worker starts: a worker reading the worker list while
@@ -145,6 +205,10 @@ class Recompressor {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0, written_ = 0;
+    // Parts take their share of the memory in file order: `granted_` is the
+    // next part to take it, `held_` what the parts before it still hold.
+    std::size_t granted_ = 0;
+    std::uint64_t held_ = 0;
     bool stopping_ = false;
     // Per position in file order: set once the part is done; inside, the
     // new data when it was kept.
@@ -156,10 +220,12 @@ class Recompressor {
 };
 
 Recompressor::Recompressor(const std::string& input, const ZipLayout& zip, int threads,
-                           RecompressLevels levels, RecompressProgress* progress)
+                           RecompressLevels levels, RecompressMemory memory,
+                           RecompressProgress* progress)
     : input_(input),
       zip_(zip),
       levels_(levels),
+      memory_(memory),
       progress_(progress),
       order_(zip.entries.size()),
       results_(zip.entries.size()),
@@ -226,18 +292,91 @@ std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain, 
     return out;
 }
 
-std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE* file,
-                                                   libdeflate_compressor* c, Workspace& w,
-                                                   media::PictureKind& kind) {
+PartPlan Recompressor::plan(const ZipEntry& e, std::FILE* file) const {
+    PartPlan p;
+    if (!isCandidate(e)) {
+        return p;
+    }
+    if (e.size > memory_.wholePart) {
+        // Its stored data, inflated (a stored part's data is its bytes), the
+        // new data, and a stream's state should it not fit there.
+        const std::uint64_t output = std::min(e.compressedSize, kBoundedNewData);
+        const std::uint64_t held =
+            e.compressedSize + (e.method == kStored ? 0 : e.size) + output + kStreamedPartMemory;
+        p.bounded = held + output <= memory_.total;
+        p.streamed = !p.bounded;
+        p.working = p.bounded ? held : kStreamedPartMemory;
+        p.result = p.bounded ? output : 0;
+        return p;
+    }
+    // Its stored data, inflated, deflated again and inflated back.
+    p.working = e.compressedSize + 3 * e.size;
+    p.result = e.compressedSize;
+    if (media::isPicturePart(e.name)) {
+        // Judged before anything is decoded: a picture of a few hundred
+        // kilobytes may claim an image of gigabytes.
+        const auto picture = media::pictureWorkingBytes(partHead(file, e, kPictureHead), e.size);
+        const std::uint64_t part = p.working + p.result;
+        p.picture = picture && part <= memory_.total && *picture <= memory_.total - part;
+        p.working += p.picture ? *picture : 0;
+    }
+    return p;
+}
+
+// Waits until the parts before part k have taken their shares and `bytes`
+// more fit beside what they still hold (or they hold nothing: a part larger
+// than the whole budget goes alone). False when the recompression stops.
+bool Recompressor::waitForShare(std::size_t k, std::uint64_t bytes) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+        return stopping_ || (granted_ == k && (held_ == 0 || held_ + bytes <= memory_.total));
+    });
+    if (stopping_) {
+        return false;
+    }
+    held_ += bytes;
+    ++granted_;
+    changed_.notify_all();
+    return true;
+}
+
+void Recompressor::giveBack(std::uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    held_ -= bytes;
+    changed_.notify_all();
+}
+
+std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, const PartPlan& plan,
+                                                   std::FILE* file, libdeflate_compressor* c,
+                                                   Workspace& w, media::PictureKind& kind) {
     if (!isCandidate(e)) {
         return std::nullopt;
+    }
+    if (plan.streamed) {
+        return streamedPart(e, file);
     }
     char* data = w.compressed.reserve(e.compressedSize);
     readInto(file, e.dataOffset, e.compressedSize, data);
     const auto plain = uncompressed(e, std::string_view(data, e.compressedSize), w);
-    std::optional<NewData> result;
     if (plain && media::isPicturePart(e.name)) {
         kind = media::pictureKind(*plain);
+    }
+    if (plan.bounded) {
+        if (plain) {
+            if (auto packed = deflateBounded(*plain, plan.result, c, w)) {
+                progress(e);
+                return NewData{std::move(*packed), kDeflated, std::nullopt, 0};
+            }
+        }
+        if (!plain || plan.result < e.compressedSize) {
+            progress(e);
+            return std::nullopt;  // damaged, or the new data was not smaller
+        }
+        w.trim();
+        return streamedPart(e, file);
+    }
+    std::optional<NewData> result;
+    if (plain && plan.picture) {
         result = shrunkPicture(e, *plain, levels_.pictureLevel, c, w);
     }
     if (plain && !result) {
@@ -245,10 +384,25 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE*
             result = NewData{std::move(*packed), kDeflated, std::nullopt, 0};
         }
     }
+    progress(e);
+    return result;
+}
+
+std::optional<NewData> Recompressor::streamedPart(const ZipEntry& e, std::FILE* file) {
+    auto streamed = deflateStreamed(file, e, levels_.streamedLevel);
+    progress(e);
+    if (!streamed) {
+        return std::nullopt;
+    }
+    NewData out{{}, kDeflated, std::nullopt, 0, streamed->size};
+    out.streamed = std::move(streamed);
+    return out;
+}
+
+void Recompressor::progress(const ZipEntry& e) {
     if (progress_) {
         progress_->done += e.size;
     }
-    return result;
 }
 
 void Recompressor::work() {
@@ -274,6 +428,10 @@ void Recompressor::work() {
                 k = next_++;
             }
             const ZipEntry& e = zip_.entries[order_[k]];
+            const PartPlan p = plan(e, file.get());
+            if (!waitForShare(k, p.working + p.result)) {
+                return;
+            }
             libdeflate_compressor* chosen = c.get();
             if (e.size > levels_.largePart && levels_.largePartLevel != levels_.level) {
                 if (!large) {
@@ -285,8 +443,16 @@ void Recompressor::work() {
                 }
                 chosen = large->get();
             }
-            auto packed = recompressOne(e, file.get(), chosen, w, kinds_[k]);
+            auto packed = recompressOne(e, p, file.get(), chosen, w, kinds_[k]);
+            w.trim();
+            // The new data in memory keeps its share until it is written.
+            const std::uint64_t kept =
+                packed ? std::min<std::uint64_t>(packed->data.size(), p.result) : 0;
+            if (packed) {
+                packed->share = kept;
+            }
             std::lock_guard lock(mutex_);
+            held_ -= p.working + p.result - kept;
             results_[k] = std::move(packed);
             changed_.notify_all();
         }
@@ -326,12 +492,17 @@ void countPicture(media::PictureKind kind, std::uint64_t before, std::uint64_t a
     result.picturePartBytesAfter += after;
 }
 
-void writeCopied(std::FILE* file, const ZipEntry& e, OutputFile& out) {
+// Bytes of `file` copied a piece at a time, however many there are.
+void writeRange(std::FILE* file, std::uint64_t from, std::uint64_t to, OutputFile& out) {
     constexpr std::uint64_t kChunk = 1 << 20;
-    for (std::uint64_t at = e.localOffset; at < e.spanEnd; at += kChunk) {
-        const std::string bytes = readAt(file, at, std::min(kChunk, e.spanEnd - at));
+    for (std::uint64_t at = from; at < to; at += kChunk) {
+        const std::string bytes = readAt(file, at, std::min(kChunk, to - at));
         out.write(bytes.data(), bytes.size());
     }
+}
+
+void writeCopied(std::FILE* file, const ZipEntry& e, OutputFile& out) {
+    writeRange(file, e.localOffset, e.spanEnd, out);
 }
 
 // A record (a local header, or a central record whose fields sit 2 bytes
@@ -373,11 +544,20 @@ RecompressResult Recompressor::run(OutputFile& out) {
         auto packed = take(k);
         newOffset[i] = out.tell();
         if (packed) {
-            packed->compressedSize = packed->data.size();
+            if (!packed->streamed) {
+                packed->compressedSize = packed->data.size();
+            }
             std::string header = e.localHeader;
             patchRecord(header, 0, *packed);
             out.write(header.data(), header.size());
-            out.write(packed->data.data(), packed->data.size());
+            if (packed->streamed) {
+                writeRange(packed->streamed->file.get(), 0, packed->streamed->size, out);
+                packed->streamed.reset();
+                ++result.partsStreamed;
+            } else {
+                out.write(packed->data.data(), packed->data.size());
+            }
+            giveBack(packed->share);
             ++result.partsRecompressed;
             if (packed->crc) {
                 ++result.picturesShrunk;
@@ -417,7 +597,8 @@ bool mayDeflateStoredPart(const std::string& name) {
 }
 
 RecompressResult recompressPackage(const std::string& input, OutputFile& out, int threads,
-                                   RecompressProgress* progress, RecompressLevels levels) {
+                                   RecompressProgress* progress, RecompressLevels levels,
+                                   RecompressMemory memory) {
     File file(std::fopen(input.c_str(), "rb"));
     if (!file) {
         throw EngineError(ErrorKind::CannotRead, "the package cannot be read");
@@ -429,7 +610,7 @@ RecompressResult recompressPackage(const std::string& input, OutputFile& out, in
     if (zip.zip64) {
         throw EngineError(ErrorKind::UnsupportedFormat, "the package uses Zip64");
     }
-    Recompressor recompressor(input, zip, threads, levels, progress);
+    Recompressor recompressor(input, zip, threads, levels, memory, progress);
     return recompressor.run(out);
 }
 

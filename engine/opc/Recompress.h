@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/MemoryBudget.h"
 #include "engine/core/OutputFile.h"
 #include "engine/core/RecompressedSave.h"
 
@@ -28,23 +29,36 @@ struct RecompressLevels {
     int largePartLevel = 12;
     std::uint64_t largePart = 0;
     int pictureLevel = 12;  // a PNG's image data
+    int streamedLevel = 9;  // zlib's, for a part too large to deflate whole
 };
 
 // The strongest level beats zlib's level 9 by a few per cent of the package
 // and zopfli at a tenth of its time, but runs at about 3 MB/s.
-inline constexpr RecompressLevels kBestLevels{12, 12, 0, 12};
+inline constexpr RecompressLevels kBestLevels{12, 12, 0, 12, 9};
 // Level 10 keeps nearly all of level 12's saving in a third of its time.
 // One part is deflated by one thread, so a huge part is the last to finish
 // and the user waits for it alone: above 16 MiB level 6, which gives up
-// little there (see bench/README.md for the figures both were chosen by).
+// little there (see bench/README.md for the figures both were chosen by),
+// where a caller lets a part that large be deflated whole.
 // A PNG's image data at level 6: two thirds of level 12's saving on the
 // corpus's pictures in a sixtieth of its time.
-inline constexpr RecompressLevels kStandardLevels{10, 6, std::uint64_t{16} << 20, 6};
+// A part too large to deflate whole goes through zlib's streaming deflater
+// at its usual level 6 (level 9 for --best): on the corpus's 57 MB sheet it
+// comes within 5 % of libdeflate's level 6 at three times its time.
+inline constexpr RecompressLevels kStandardLevels{10, 6, std::uint64_t{16} << 20, 6, 6};
+
+// The memory one recompression may hold (engine/core/MemoryBudget.h has the
+// reasons); the tests make it small.
+struct RecompressMemory {
+    std::uint64_t wholePart = kWholePartLimit;  // larger parts are streamed
+    std::uint64_t total = kRecompressMemory;    // all threads' parts together
+};
 
 struct RecompressResult {
     std::uint64_t bytesBefore = 0, bytesAfter = 0;
     int partsRecompressed = 0;  // parts whose new data was smaller and kept
-    int partsKept = 0;          // parts left as they were (not smaller, not safe, too large)
+    int partsKept = 0;          // parts left as they were (not smaller, not safe)
+    int partsStreamed = 0;      // parts too large to hold whole, deflated as a stream and kept
     // Pictures made smaller, and their uncompressed bytes before and after.
     int picturesShrunk = 0;
     std::uint64_t pictureBytesBefore = 0, pictureBytesAfter = 0;
@@ -55,8 +69,9 @@ struct RecompressResult {
     std::uint64_t picturePartBytesBefore = 0, picturePartBytesAfter = 0;
 };
 
-// Parts larger than this keep their data: deflating one whole holds about
-// three times its size in memory, for each thread.
+// The largest new part a draft stores for the recompression to deflate; a
+// larger one is deflated fast in the draft already, so that the temporary
+// package stays well below its uncompressed size.
 inline constexpr std::uint64_t kMaxRecompressedPart = std::uint64_t{256} << 20;
 
 // Whether a part the writer stored uncompressed may be deflated: XML and
@@ -67,10 +82,11 @@ bool mayDeflateStoredPart(const std::string& name);
 
 // Reads the zip package at `input` and writes it to `out` with every part
 // that gets smaller deflated again at `levels`, `threads` parts
-// at a time. Throws EngineError: the package's own damage (DamagedPackage,
-// UnsupportedFormat for Zip64) or the output's WriteFailed.
+// at a time, within `memory`. Throws EngineError: the package's own damage
+// (DamagedPackage, UnsupportedFormat for Zip64) or the output's WriteFailed.
 RecompressResult recompressPackage(const std::string& input, OutputFile& out, int threads,
                                    RecompressProgress* progress = nullptr,
-                                   RecompressLevels levels = kBestLevels);
+                                   RecompressLevels levels = kBestLevels,
+                                   RecompressMemory memory = {});
 
 }  // namespace engine::opc

@@ -19,6 +19,13 @@ class ScratchBuffer {
     // earlier use. Throws std::bad_alloc.
     char* reserve(std::size_t size);
 
+    // Gives the memory back; the next reserve allocates anew.
+    void release() {
+        bytes_.reset();
+        capacity_ = 0;
+    }
+    std::size_t capacity() const { return capacity_; }
+
   private:
     struct Free {
         void operator()(char* p) const { std::free(p); }

@@ -305,6 +305,56 @@ TEST(Pictures, JpegHoldingFurtherPicturesIsLeftAsItIs) {
     }
 }
 
+// What making a picture smaller would hold, from its header alone: the
+// image data a PNG inflates to (as zlib finds it in the fixtures) and a
+// JPEG's coefficients by whole MCUs, each three times, beside the file
+// three times; nothing when the header does not say.
+TEST(Pictures, WorkingMemoryIsJudgedFromTheHeaderAlone) {
+    using engine::media::pictureWorkingBytes;
+    for (const std::string& name : fixtures(".png")) {
+        SCOPED_TRACE(name);
+        const std::string png = readFile((kPictures / name).string());
+        const std::uint64_t data = pngParts(png).imageData.size();
+        const auto working = pictureWorkingBytes(png.substr(0, 40), png.size());
+        ASSERT_TRUE(working);
+        if (png[28] == 0) {
+            EXPECT_EQ(*working, 3 * data + 3 * png.size());
+        } else {
+            EXPECT_GE(*working, 3 * data + 3 * png.size());  // interlaced: an upper bound
+        }
+    }
+    for (const std::string& name : fixtures(".jp")) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(pictureWorkingBytes(readFile((kPictures / name).string()), 0));
+    }
+    const std::string signature("\x89PNG\r\n\x1a\n", 8);
+    // 16,000 x 16,000 grey, 8 bits: 16,001 bytes a row.
+    const std::string ihdr =
+        pngChunk("IHDR", std::string("\0\0\x3E\x80\0\0\x3E\x80\x08\x00\x00\x00\x00", 13));
+    EXPECT_EQ(pictureWorkingBytes(signature + ihdr, 1000), 3 * 16000ULL * 16001 + 3000);
+    std::string rgba16 = ihdr;  // RGBA, 16 bits: 1 + 16,000 * 8 bytes a row
+    rgba16[16] = 16;
+    rgba16[17] = 6;
+    EXPECT_EQ(pictureWorkingBytes(signature + rgba16, 0), 3 * 16000ULL * 128001);
+    std::string unknownColour = ihdr;
+    unknownColour[17] = 5;
+    EXPECT_FALSE(pictureWorkingBytes(signature + unknownColour, 0));
+    EXPECT_FALSE(pictureWorkingBytes((signature + ihdr).substr(0, 28), 0));
+
+    // 12,000 x 12,000, three components, the first sampled 2 across and 1
+    // down: 750 x 1,500 MCUs of four blocks, after an APP0 segment and a
+    // fill byte.
+    const std::string soi("\xFF\xD8", 2), app0("\xFF\xE0\0\x06JFIF", 8);
+    const std::string sof(
+        "\xFF\xC2\0\x11\x08\x2E\xE0\x2E\xE0\x03"
+        "\x01\x21\x00\x02\x11\x01\x03\x11\x01",
+        19);
+    EXPECT_EQ(pictureWorkingBytes(soi + app0 + "\xFF" + sof, 10), 3 * 750ULL * 1500 * 4 * 128 + 30);
+    EXPECT_FALSE(pictureWorkingBytes(soi + app0 + sof.substr(0, 12), 10));
+    EXPECT_FALSE(pictureWorkingBytes(soi + app0 + std::string("\xFF\xDA\0\x02", 4) + sof, 10));
+    EXPECT_FALSE(pictureWorkingBytes("GIF89a", 6));
+}
+
 // The check a new JPEG must pass before it replaces the old one: the same
 // coefficients written another way pass, one quantiser step changed fails.
 TEST(Pictures, JpegPixelCheckTellsApartOneChangedQuantiser) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/MemoryBudget.h"
 #include "engine/media/Picture.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
@@ -167,6 +168,82 @@ TEST(RecompressPictures, JpegWithAPictureIndexKeepsEveryByteInTheDefaultSave) {
     EXPECT_EQ(saved, jpeg);
     EXPECT_EQ(secondPicture(saved), second);
     EXPECT_EQ(result.picturesShrunk, 0);
+    fs::remove_all(dir);
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        chunk += static_cast<char>(data.size() >> shift);
+    }
+    chunk += type + data;
+    const std::string body = type + data;
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size());
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        chunk += static_cast<char>(crc >> shift);
+    }
+    return chunk;
+}
+
+// A grey PNG (patterned, or all black) whose image data zlib deflates a row at a time at its
+// fastest level, flushing after every row: a deflater that sees the whole image makes it much
+// smaller. Its rows are made one by one, so a picture of gigabytes costs the test only its deflated
+// bytes.
+std::string greyPng(std::uint32_t width, std::uint32_t height, bool patterned) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 1), Z_OK);
+    std::string row(width + 1, '\0'), idat;
+    char buffer[65536];
+    for (std::uint32_t y = 0; y <= height; ++y) {
+        for (std::uint32_t x = 0; patterned && y < height && x < width; ++x) {
+            row[x + 1] = static_cast<char>((x / 7) ^ (y / 5));
+        }
+        z.next_in = reinterpret_cast<Bytef*>(row.data());
+        z.avail_in = y < height ? static_cast<uInt>(row.size()) : 0;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, y < height ? Z_FULL_FLUSH : Z_FINISH);
+            idat.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    std::string header;
+    for (std::uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            header += static_cast<char>(value >> shift);
+        }
+    }
+    header += std::string("\x08\x00\x00\x00\x00", 5);
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", idat) +
+           pngChunk("IEND", "");
+}
+
+// Whether a picture is decoded is decided from its header, before anything
+// is inflated: one whose decoding would not fit in the recompression's
+// memory stays exactly as it is, though decoding it would make it smaller.
+TEST(RecompressPictures, LeavesAPictureTooLargeToDecodeAsItIsWithoutDecodingIt) {
+    const fs::path dir = fs::temp_directory_path() / ("huge-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string input = (dir / "in.xlsx").string(), output = (dir / "out.xlsx").string();
+    const engine::opc::RecompressLevels fast{1, 1, 0, 1, 1};
+    const auto shrunk = [&](const std::string& png, engine::opc::RecompressMemory memory) {
+        writePackage(input, {{"xl/worksheets/sheet1.xml", "<worksheet/>", ZIP_CM_DEFLATE},
+                             {"xl/media/image1.png", png, ZIP_CM_DEFLATE}});
+        tess::test::FailingOutput out;
+        const auto result = engine::opc::recompressPackage(input, out, 2, nullptr, fast, memory);
+        writeFile(output, out.bytes());
+        const std::string after = inflateAll(output).at("xl/media/image1.png");
+        EXPECT_EQ(after == png, result.picturesShrunk == 0);
+        return result.picturesShrunk == 1;
+    };
+    // 2.25 MB of image data, held three times over: room in the default
+    // budget, none in one of 4 MiB.
+    const std::string picture = greyPng(1500, 1500, true);
+    EXPECT_TRUE(shrunk(picture, {}));
+    EXPECT_FALSE(shrunk(picture, {engine::kWholePartLimit, std::uint64_t{4} << 20}));
+    // 16,000 x 16,000: 256 MB of image data from a few hundred kilobytes.
+    EXPECT_FALSE(shrunk(greyPng(16000, 16000, false), {}));
     fs::remove_all(dir);
 }
 

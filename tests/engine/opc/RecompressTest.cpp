@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using engine::opc::zipField;
 using tess::test::FailingOutput;
 using tess::test::readFile;
 using tess::test::writeFile;
@@ -224,6 +225,7 @@ TEST(Recompress, KeepsPartsOfMegabytesThroughBuffersThatGrowAndAreReused) {
     }
 }
 
+// Whole in memory and streamed alike: a part is "repaired" by neither.
 TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
     TempFolder dir;
     const std::string input = dir.file("in.xlsx");
@@ -234,15 +236,89 @@ TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
     bytes[dirBefore.entries[0].dataOffset + 100] ^= 0x55;  // damages a.xml's data
     writeFile(input, bytes);
 
+    // Whole, whole with its new data bounded, streamed.
+    const engine::opc::RecompressMemory memories[] = {
+        {}, {1024, engine::kRecompressMemory}, {1024, 1024}};
+    for (const auto& memory : memories) {
+        SCOPED_TRACE(memory.total);
+        FailingOutput out;
+        const auto result = engine::opc::recompressPackage(input, out, 2, nullptr,
+                                                           engine::opc::kBestLevels, memory);
+        EXPECT_EQ(result.partsStreamed, memory.total == 1024 ? 1 : 0);
+        const std::string output = dir.file("out.xlsx");
+        writeFile(output, out.bytes());
+        const auto dirAfter = directoryOf(output);
+        const auto& a = dirBefore.entries[0];
+        EXPECT_EQ(out.bytes().substr(a.localOffset, a.spanEnd - a.localOffset),
+                  bytes.substr(a.localOffset, a.spanEnd - a.localOffset));
+        EXPECT_LT(dirAfter.entries[1].compressedSize, dirBefore.entries[1].compressedSize);
+    }
+}
+
+std::string noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return bytes;
+}
+
+// Parts larger than the whole-part limit go through the streaming deflater:
+// each inflates to exactly its old bytes, a stored one becomes deflated with
+// the version its method needs, one that does not get smaller is copied as
+// it was, and a budget smaller than two parts' needs only makes threads
+// wait, never changes a byte.
+TEST(Recompress, StreamsPartsOverTheWholePartLimitToTheSameBytes) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
+    writePackage(input, {{"[Content_Types].xml", repetitiveXml(20), ZIP_CM_DEFLATE},
+                         {"xl/worksheets/sheet1.xml", repetitiveXml(40000), ZIP_CM_DEFLATE},
+                         {"xl/stored.xml", repetitiveXml(30000), ZIP_CM_STORE},
+                         {"xl/noise.bin", noise(1500000), ZIP_CM_STORE},
+                         {"xl/styles.xml", repetitiveXml(3000), ZIP_CM_DEFLATE}});
+    const engine::opc::RecompressMemory small{std::uint64_t{1} << 20, std::uint64_t{3} << 20};
     FailingOutput out;
-    engine::opc::recompressPackage(input, out, 2, nullptr);
-    const std::string output = dir.file("out.xlsx");
+    const auto result =
+        engine::opc::recompressPackage(input, out, 2, nullptr, engine::opc::kStandardLevels, small);
     writeFile(output, out.bytes());
-    const auto dirAfter = directoryOf(output);
-    const auto& a = dirBefore.entries[0];
-    EXPECT_EQ(out.bytes().substr(a.localOffset, a.spanEnd - a.localOffset),
-              bytes.substr(a.localOffset, a.spanEnd - a.localOffset));
-    EXPECT_LT(dirAfter.entries[1].compressedSize, dirBefore.entries[1].compressedSize);
+    EXPECT_EQ(inflateAll(output), inflateAll(input));
+    EXPECT_EQ(result.partsStreamed, 2);
+    EXPECT_EQ(result.partsRecompressed, 4);
+
+    const auto before = directoryOf(input), after = directoryOf(output);
+    for (std::size_t i : {1, 2}) {
+        SCOPED_TRACE(before.entries[i].name);
+        EXPECT_EQ(after.entries[i].method, 8);
+        EXPECT_LT(after.entries[i].compressedSize, before.entries[i].compressedSize);
+        EXPECT_GE(zipField(after.entries[i].localHeader, 4, 2), 20);
+        EXPECT_GE(zipField(after.entries[i].centralRecord, 6, 2), 20);
+    }
+    const auto& noisy = before.entries[3];
+    EXPECT_EQ(after.entries[3].method, 0);
+    EXPECT_EQ(out.bytes().substr(after.entries[3].localOffset, noisy.spanEnd - noisy.localOffset),
+              readFile(input).substr(noisy.localOffset, noisy.spanEnd - noisy.localOffset));
+
+    for (int threads : {1, 4}) {
+        FailingOutput again;
+        engine::opc::recompressPackage(input, again, threads, nullptr, engine::opc::kStandardLevels,
+                                       small);
+        EXPECT_EQ(again.bytes(), out.bytes()) << threads << " threads";
+    }
+
+    // Over the limit but with room in the budget: deflated whole all the
+    // same and checked a piece at a time, into the bytes a save without the
+    // limit writes.
+    FailingOutput bounded, whole;
+    const auto inBudget =
+        engine::opc::recompressPackage(input, bounded, 2, nullptr, engine::opc::kStandardLevels,
+                                       {std::uint64_t{1} << 20, engine::kRecompressMemory});
+    engine::opc::recompressPackage(input, whole, 2, nullptr, engine::opc::kStandardLevels,
+                                   {std::uint64_t{1} << 30, std::uint64_t{1} << 30});
+    EXPECT_EQ(inBudget.partsStreamed, 0);
+    EXPECT_EQ(inBudget.partsRecompressed, 4);
+    EXPECT_EQ(bounded.bytes(), whole.bytes());
 }
 
 TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
