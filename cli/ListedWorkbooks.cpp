@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/ListedWorkbooks.h"
 
-#include <QFileInfo>
-
 #include "kernel/Failure.h"
+#include "kernel/FileSystem.h"
 
 namespace tess::cli {
 
@@ -24,7 +23,7 @@ std::optional<QString> ListedPaths::next() {
             ended_ = true;
             return std::nullopt;
         }
-        if (!QFileInfo(*name).isDir()) {
+        if (!isFolder(*name)) {
             return name;
         }
         QStringList problems, skipped;

@@ -4,11 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 
 #include "kernel/Failure.h"
+#include "kernel/NativeName.h"
 
 namespace tess::cli {
 namespace {
@@ -31,7 +31,7 @@ NameList::NameList(const QString& list, bool nulSeparated)
         fd_ = STDIN_FILENO;
         return;
     }
-    fd_ = ::open(QFile::encodeName(list).constData(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(nativeName(list).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         throw Failure(QStringLiteral("Cannot read the list %1: %2").arg(list, reason(errno)));
     }
@@ -70,7 +70,7 @@ bool NameList::refill() {
 
 QString NameList::take() {
     ++number_;
-    QString name = QFile::decodeName(name_);
+    QString name = nameFromNative(name_);
     name_.clear();
     return name;
 }

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <filesystem>
 
 #include "tests/support/TempDir.h"
 
@@ -45,6 +46,13 @@ QList<QJsonObject> jsonObjects(const QByteArray& out) {
         }
     }
     return objects;
+}
+
+QJsonObject firstObject(const QString& jsonl) {
+    QFile file(jsonl);
+    file.open(QIODevice::ReadOnly);
+    const auto objects = jsonObjects(file.readAll());
+    return objects.isEmpty() ? QJsonObject() : objects.first();
 }
 
 QStringList inputsOf(const QByteArray& out) {
@@ -141,3 +149,52 @@ TEST(FilesFrom, TheReadmeBatchExamplesRunAsWritten) {
     EXPECT_EQ(fromShares, expected);
     EXPECT_TRUE(QFile::exists(dir.file("reduced/a-reduced.xlsx")));
 }
+
+// File names are bytes: one that is not UTF-8 (Latin-1 from an old share) is
+// reduced whether it is an argument, in a list (with CR LF line ends) or
+// found in a folder, its copy is named after its own bytes, and reports
+// write those bytes as \xNN, in the table and in JSON alike.
+TEST(FilesFrom, NamesThatAreNotUtf8AreReducedEveryWayAndShownByteForByte) {
+    tess::test::TempDir dir;
+    copyOf(dir, "sheetjs-merge_cells.xlsx", "a.xlsx");
+    const QString script = QStringLiteral(
+        "cd \"$1\" && export PATH=\"$2:$PATH\" && set -e && "
+        "cp a.xlsx $'caf\\xe9.xlsx' && mkdir $'d\\xe9' && cp a.xlsx $'d\\xe9/caf\\xe8.xlsx' && "
+        "tessaline-cli --json $'caf\\xe9.xlsx' > arg.jsonl && "
+        "printf 'caf\\xe9.xlsx\\r\\n' | tessaline-cli --files-from - --json -o list > list.jsonl "
+        "&& "
+        "tessaline-cli --json -o folder $'d\\xe9' > folder.jsonl && "
+        "tessaline-cli -o table $'caf\\xe9.xlsx' > table.txt && "
+        "tessaline-cli --explain --json $'caf\\xe9.xlsx' > explain.jsonl");
+    const Result r =
+        run(QStringLiteral("bash"), {"-c", script, "bash", dir.path(), TESS_PROGRAM_DIR});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const std::filesystem::path root = dir.path().toStdString();
+    for (const char* output : {"caf\xE9-reduced.xlsx", "list/caf\xE9-reduced.xlsx",
+                               "folder/caf\xE8-reduced.xlsx", "table/caf\xE9-reduced.xlsx"}) {
+        EXPECT_TRUE(std::filesystem::exists(root / output)) << output;
+    }
+    const struct {
+        const char* report;
+        QString input, output;
+    } expected[] = {
+        {"arg.jsonl", "caf\\xE9.xlsx", "./caf\\xE9-reduced.xlsx"},
+        {"list.jsonl", "caf\\xE9.xlsx", "list/caf\\xE9-reduced.xlsx"},
+        {"folder.jsonl", "d\\xE9/caf\\xE8.xlsx", "folder/caf\\xE8-reduced.xlsx"},
+    };
+    for (const auto& e : expected) {
+        const QJsonObject o = firstObject(dir.file(e.report));
+        EXPECT_EQ(o["input"].toString(), e.input) << e.report;
+        EXPECT_EQ(o["output"].toString(), e.output) << e.report;
+        EXPECT_EQ(o["status"].toString(), "reduced") << e.report;
+    }
+    EXPECT_EQ(firstObject(dir.file("explain.jsonl"))["input"].toString(), "caf\\xE9.xlsx");
+    QFile table(dir.file("table.txt"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QByteArray text = table.readAll();
+    EXPECT_TRUE(text.contains("caf\\xE9.xlsx")) << text.toStdString();
+    // QTemporaryDir cannot remove what its own names cannot say.
+    std::filesystem::remove_all(root);
+}
+
