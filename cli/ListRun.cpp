@@ -32,10 +32,8 @@ int explainListed(ListedPaths& paths, bool json) {
 
 int reduceListed(ListedPaths& paths, const QString& listName, const CliOptions& options,
                  const std::atomic<bool>& cancel, ProgressLine& progress) {
-    PlannedWorkbook settings;
-    settings.recompression = options.recompression;
-    settings.recompressThreads = QThread::idealThreadCount();
-    ListedWorkbooks source(paths, options.outputFolder, settings, cancel);
+    ListedWorkbooks source(paths, options.outputFolder,
+                           workbookSettings(options, QThread::idealThreadCount()), cancel);
     StreamSettings run;
     run.jobs = options.jobs;
     // Room for the other workers to go on well past one slow workbook.

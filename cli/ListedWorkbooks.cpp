@@ -52,8 +52,7 @@ std::optional<PlannedWorkbook> ListedWorkbooks::next() {
         return std::nullopt;
     }
     PlannedWorkbook planned = planner_.plan(*path);
-    planned.recompression = settings_.recompression;
-    planned.recompressThreads = settings_.recompressThreads;
+    planned.settings = settings_;
     ++taken_;
     return planned;
 }

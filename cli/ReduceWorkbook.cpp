@@ -42,14 +42,14 @@ void describeFailure(const automation::Error& e, const PlannedWorkbook& planned,
 // writes the package into the temporary folder and removes it itself.
 void save(const PlannedWorkbook& planned, TrimProgress& progress) {
     automation::SaveArgs how;
-    how.recompression = planned.recompression;
-    how.threads = planned.recompressThreads;
+    how.recompression = planned.settings.recompression;
+    how.threads = planned.settings.recompressThreads;
     how.progress = &recompressProgress();
     openTrimSave(
-        planned.input.toStdString(),
+        nativePath(planned.input),
         [&] {
             recordSaveTarget(planned.output);
-            return QFile::encodeName(planned.output).toStdString();
+            return nativePath(planned.output);
         },
         progress, how);
 }
@@ -77,8 +77,8 @@ void saveDeeply(const PlannedWorkbook& planned, TrimProgress& progress) {
         },
         progress);
     recordSaveTarget(planned.output);
-    saveDeep(temp.path, planned.output, planned.input, planned.recompression,
-             planned.recompressThreads);
+    saveDeep(temp.path, planned.output, planned.input, planned.settings.recompression,
+             planned.settings.recompressThreads);
 }
 
 }  // namespace
@@ -95,7 +95,7 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
     }
     KeptSheetsRecorder kept;
     try {
-        if (planned.deep) {
+        if (planned.settings.deep) {
             saveDeeply(planned, kept);
         } else {
             save(planned, kept);

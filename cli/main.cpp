@@ -129,10 +129,9 @@ int main(int argc, char** argv) {
 
     ProgressLine progress(!options.quiet);
     auto plan = planOutputs(inputs, options.outputFolder);
+    const WorkbookSettings settings = workbookSettings(options, QThread::idealThreadCount());
     for (PlannedWorkbook& planned : plan) {
-        planned.recompression = options.recompression;
-        planned.deep = options.deep;
-        planned.recompressThreads = QThread::idealThreadCount();
+        planned.settings = settings;
     }
     const auto outcomes = runBatch(plan, options.jobs, g_cancel, std::ref(progress));
     progress.clear();

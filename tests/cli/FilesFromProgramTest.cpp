@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <filesystem>
 
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -198,3 +199,62 @@ TEST(FilesFrom, NamesThatAreNotUtf8AreReducedEveryWayAndShownByteForByte) {
     std::filesystem::remove_all(root);
 }
 
+// Every option reaches every way of naming workbooks: for each option, an
+// argument, a folder, a list in a file and a NUL list on standard input give
+// the same bytes, and each option shows its own effect on them.
+TEST(FilesFrom, EveryOptionReachesEveryWayOfNamingWorkbooks) {
+    tess::test::TempDir dir;
+    const QString source = dir.file("many.xlsx");
+    tess::test::runCommand("/usr/bin/python3 '" TESS_SOURCE_DIR "/scripts/make-many-formats.py' '" +
+                           source.toStdString() + "' 300");
+    const QStringList options{"default", "--best", "--trim-only", "--deep", "-o"};
+    const QStringList forms{"argument", "folder", "list", "nul list"};
+    QMap<QString, QByteArray> made;  // option -> the bytes of its argument form
+    for (const QString& option : options) {
+        for (const QString& form : forms) {
+            const QString cell = option + u'/' + form;
+            const QString input = dir.write(cell + "/in/many.xlsx");
+            QFile::remove(input);
+            QFile::copy(source, input);
+            QStringList args;
+            if (option == "-o") {
+                args << "-o" << dir.file(cell + "/out");
+            } else if (option != "default") {
+                args << option;
+            }
+            QByteArray list;
+            if (form == "argument") {
+                args << input;
+            } else if (form == "folder") {
+                args << dir.file(cell + "/in");
+            } else if (form == "list") {
+                args << "--files-from" << dir.write(cell + "/list.txt", (input + u'\n').toUtf8());
+            } else {
+                args << "--files-from"
+                     << "-"
+                     << "-0";
+                list = (input + u'\0').toUtf8();
+            }
+            const Result r = run(kCli, args, list);
+            EXPECT_EQ(r.exitCode, 0) << cell.toStdString() << ": " << r.err.toStdString();
+            const QString output =
+                dir.file(cell + (option == "-o" ? "/out" : "/in") + "/many-reduced.xlsx");
+            if (option == "-o") {
+                EXPECT_FALSE(QFile::exists(dir.file(cell + "/in/many-reduced.xlsx")));
+            }
+            QFile file(output);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << cell.toStdString();
+            const QByteArray bytes = file.readAll();
+            if (form == "argument") {
+                made[option] = bytes;
+            } else {
+                EXPECT_TRUE(bytes == made[option]) << cell.toStdString() << " differs";
+            }
+        }
+    }
+    // Each option's own effect, against the default recompression.
+    EXPECT_TRUE(made["-o"] == made["default"]);
+    EXPECT_LT(made["default"].size(), made["--trim-only"].size());
+    EXPECT_LE(made["--best"].size(), made["default"].size());
+    EXPECT_LT(made["--deep"].size() * 2, made["default"].size());
+}
