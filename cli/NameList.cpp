@@ -96,6 +96,11 @@ std::optional<QString> NameList::next() {
         }
         name_.append(from, static_cast<qsizetype>(length));
         begin_ += length + (stop ? 1 : 0);
+        // A list written on Windows ends its lines in CR LF; the CR is part
+        // of the line end, not of the name.
+        if (stop && separator_ == '\n' && name_.endsWith('\r')) {
+            name_.chop(1);
+        }
         if (name_.size() > kLongestName) {
             throw Failure(QStringLiteral("The list %1 holds a name of more than %2 bytes at "
                                          "name %3: is it a list of file names?")

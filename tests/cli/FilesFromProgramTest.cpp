@@ -105,6 +105,11 @@ TEST(FilesFrom, FailuresAndProblemsOfTheListFailTheRun) {
     ASSERT_EQ(objects.size(), 2);
     EXPECT_EQ(objects[0]["status"], "reduced");
     EXPECT_EQ(objects[1]["status"], "failed");
+    // A success after a failure does not make up for it.
+    const Result later = run(kCli, {"--files-from", "-", "--json", "-o", dir.file("later")},
+                             (missing + u'\n' + good + u'\n').toUtf8());
+    EXPECT_EQ(later.exitCode, 1);
+    EXPECT_EQ(inputsOf(later.out), (QStringList{missing, good}));
 
     // A list from find -print0 read as lines: what it holds is not reduced
     // in pieces; the user is told about -0.
@@ -115,7 +120,26 @@ TEST(FilesFrom, FailuresAndProblemsOfTheListFailTheRun) {
     const Result none = run(kCli, {"--files-from", dir.file("no-list")});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.err.contains("Cannot read the list")) << none.err.toStdString();
-    EXPECT_EQ(run(kCli, {"--files-from", "-"}, {}).exitCode, 1);  // an empty list
+}
+
+// The empty share of a split list, or a list of folders without workbooks,
+// leaves nothing undone: said, and no failure.
+TEST(FilesFrom, AListNamingNoWorkbookIsNoFailure) {
+    tess::test::TempDir dir;
+    const QString empty = dir.mkdir("empty");
+    for (const QStringList& args :
+         {QStringList{"--files-from", "-"}, QStringList{"--files-from", "-", "-0", "--json"},
+          QStringList{"--explain", "--files-from", "-"}}) {
+        const QByteArray end(2, args.contains("-0") ? '\0' : '\n');
+        for (const QByteArray& list : {QByteArray(), end, empty.toUtf8() + end}) {
+            const Result r = run(kCli, args, list);
+            EXPECT_EQ(r.exitCode, 0) << args.join(' ').toStdString() << " " << list.toStdString();
+            EXPECT_TRUE(r.err.contains("no workbooks found")) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        }
+    }
+    // Named on the command line, a folder without workbooks is still a mistake.
+    EXPECT_EQ(run(kCli, {empty}).exitCode, 1);
 }
 
 // The single-machine example of README.md, and the share of a list that each
