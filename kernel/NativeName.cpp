@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "kernel/NativeName.h"
 
+#include <QUtf8StringView>
+#include <algorithm>
+
 namespace tess {
 namespace {
 
@@ -65,6 +68,12 @@ void appendUtf8(QByteArray& out, char32_t code) {
 }  // namespace
 
 QString nameFromNative(QByteArrayView bytes) {
+    // Nearly every name is valid UTF-8: Qt's own conversion reads it fastest,
+    // but it would drop a leading byte order mark, which is part of a name.
+    if (QUtf8StringView(bytes.data(), bytes.size()).isValidUtf8() &&
+        !bytes.startsWith("\xEF\xBB\xBF")) {
+        return QString::fromUtf8(bytes);
+    }
     QString out;
     out.reserve(bytes.size());
     qsizetype at = 0;
@@ -105,6 +114,12 @@ unsigned char strayByte(const QString& name, qsizetype at) {
 }
 
 QByteArray nativeName(const QString& name) {
+    const auto stray = [](QChar unit) {
+        return unit.unicode() >= kStrayBase + 0x80 && unit.unicode() <= kStrayBase + 0xFF;
+    };
+    if (std::none_of(name.cbegin(), name.cend(), stray)) {
+        return name.toUtf8();
+    }
     QByteArray out;
     out.reserve(name.size());
     for (qsizetype at = 0; at < name.size(); ++at) {

@@ -72,7 +72,13 @@ TEST(NativeName, EveryNameComesBackByteForByteAndValidTextReadsAsUtf8) {
         "\x80\xBF\xFE\xFF",
         "\xF0\x9F\x98\x80\xE9",  // a pair, then a stray byte
         "\xE9\xF0\x9F\x98\x80",
+        "\xEF\xBB\xBF"
+        "bom.xlsx",  // valid, but a leading byte order mark is part of the name
     };
+    // Beside a stray byte, the valid text reads as it always does.
+    const QByteArray mixed = "\xC3\xA9\xE5\xA3\xB2\xF0\x9F\x98\x80";
+    EXPECT_EQ(tess::nameFromNative(mixed + "\xFF").chopped(1), QString::fromUtf8(mixed));
+    EXPECT_EQ(tess::nameFromNative("\xFF" + mixed).mid(1), QString::fromUtf8(mixed));
     QSet<QString> seen;
     for (const QByteArray& name : strays) {
         const QString read = tess::nameFromNative(name);
