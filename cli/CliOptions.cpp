@@ -53,6 +53,14 @@ void checkPathSources(const CliOptions& options) {
 
 }  // namespace
 
+WorkbookSettings workbookSettings(const CliOptions& options, int recompressThreads) {
+    WorkbookSettings settings;
+    settings.recompression = options.recompression;
+    settings.deep = options.deep;
+    settings.recompressThreads = recompressThreads;
+    return settings;
+}
+
 CliOptions parseOptions(const QStringList& args, int defaultJobs) {
     CliOptions options;
     options.jobs = defaultJobs < 1 ? 1 : defaultJobs;

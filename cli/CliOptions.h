@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "automation/Automation.h"
+#include "cli/WorkbookPlan.h"
 
 namespace tess::cli {
 
@@ -62,6 +63,10 @@ inline constexpr const char* kUsage =
 
 // Parses the arguments after the program name. Throws UsageError.
 CliOptions parseOptions(const QStringList& arguments, int defaultJobs);
+
+// What the options ask of every workbook, however it is named (argument,
+// folder or list).
+WorkbookSettings workbookSettings(const CliOptions& options, int recompressThreads);
 
 struct UsageError {
     QString message;

@@ -1,25 +1,26 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/DeepStep.h"
 
-#include <QFile>
+#include <unistd.h>
 
 #include "cli/Recompression.h"
 #include "files/SaveResults.h"
 #include "files/TempWorkbook.h"
+#include "kernel/NativeName.h"
 #include "kernel/PrintableText.h"
 
 namespace tess::cli {
 namespace {
 
 std::string local(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return nativePath(path);
 }
 
 struct RemoveFile {
     QString path;
     ~RemoveFile() {
         if (!path.isEmpty()) {
-            QFile::remove(path);
+            ::unlink(nativeName(path).constData());
         }
     }
 };

@@ -16,6 +16,7 @@
 #include "files/TempWorkbook.h"
 #include "files/TempWorkbookRegistry.h"
 #include "kernel/GuardedHandler.h"
+#include "kernel/NativeName.h"
 #include "kernel/PrintableText.h"
 #include "trim/OpenTrimSave.h"
 
@@ -185,16 +186,16 @@ QJsonObject deepJson(const engine::ConsolidationReport& r) {
 }  // namespace
 
 Explanation explainWorkbook(const QString& input, int threads) {
-    Explanation e{input, engine::explainContainer(input.toStdString()), {}, {}, {}, {}, {}, {}, {}};
+    Explanation e{input, engine::explainContainer(nativePath(input)), {}, {}, {}, {}, {}, {}, {}};
     const QString extension = fileExtension(input);
     Removed trimmed{createTempWorkbook(extension)};
     SheetRecorder sheets(e.figures);
     try {
         openTrimSave(
-            input.toStdString(),
+            nativePath(input),
             [&] {
                 recordSaveTarget(trimmed.path);
-                return QFile::encodeName(trimmed.path).toStdString();
+                return nativePath(trimmed.path);
             },
             sheets);
     } catch (...) {
@@ -214,7 +215,7 @@ Explanation explainWorkbook(const QString& input, int threads) {
         return e;
     }
     try {
-        e.deep = engine::measureConsolidation(QFile::encodeName(trimmed.path).toStdString());
+        e.deep = engine::measureConsolidation(nativePath(trimmed.path));
     } catch (const std::exception& error) {
         e.deepError = QString::fromUtf8(error.what());
     }
@@ -329,7 +330,7 @@ QString explanationJson(const Explanation& e) {
         return v ? QJsonValue(static_cast<qint64>(*v)) : QJsonValue();
     };
     const QJsonObject object{
-        {"input", e.input},
+        {"input", withStrayBytesWrittenOut(e.input)},
         {"bytes", static_cast<qint64>(f.fileSize)},
         {"container", utf8(f.container)},
         {"sheets", sheets},

@@ -14,7 +14,14 @@
 namespace tess::cli {
 namespace {
 
-int explainListed(ListedPaths& paths, bool json) {
+// A list that names no workbook (the empty share of a split list) is no
+// failure: nothing was left undone. What could not be read still is.
+int nothingListed(const ListedPaths& paths, const QString& listName) {
+    note(QStringLiteral("no workbooks found in %1").arg(listName));
+    return paths.hadProblems() ? 1 : 0;
+}
+
+int explainListed(ListedPaths& paths, const QString& listName, bool json) {
     bool allRead = true;
     std::size_t count = 0;
     while (const std::optional<QString> path = paths.next()) {
@@ -24,18 +31,15 @@ int explainListed(ListedPaths& paths, bool json) {
         ++count;
     }
     if (count == 0) {
-        note(QStringLiteral("no workbooks found"));
-        return 1;
+        return nothingListed(paths, listName);
     }
     return allRead && !paths.hadProblems() ? 0 : 1;
 }
 
 int reduceListed(ListedPaths& paths, const QString& listName, const CliOptions& options,
                  const std::atomic<bool>& cancel, ProgressLine& progress) {
-    PlannedWorkbook settings;
-    settings.recompression = options.recompression;
-    settings.recompressThreads = QThread::idealThreadCount();
-    ListedWorkbooks source(paths, options.outputFolder, settings, cancel);
+    ListedWorkbooks source(paths, options.outputFolder,
+                           workbookSettings(options, QThread::idealThreadCount()), cancel);
     StreamSettings run;
     run.jobs = options.jobs;
     // Room for the other workers to go on well past one slow workbook.
@@ -61,9 +65,8 @@ int reduceListed(ListedPaths& paths, const QString& listName, const CliOptions& 
         },
         std::ref(progress));
     progress.clear();
-    if (source.taken() == 0) {
-        note(QStringLiteral("no workbooks found"));
-        return 1;
+    if (source.taken() == 0 && !source.leftUnread()) {
+        return nothingListed(paths, listName);
     }
     if (!options.json && !options.quiet) {
         write(stdout, table.total());
@@ -92,7 +95,7 @@ int runListed(const CliOptions& options, const std::atomic<bool>& cancel) {
         }
     });
     if (options.explain) {
-        return explainListed(paths, options.json);
+        return explainListed(paths, names->displayName(), options.json);
     }
     return reduceListed(paths, names->displayName(), options, cancel, progress);
 }

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/ListedWorkbooks.h"
 
-#include <QFileInfo>
-
 #include "kernel/Failure.h"
+#include "kernel/FileSystem.h"
 
 namespace tess::cli {
 
@@ -24,7 +23,7 @@ std::optional<QString> ListedPaths::next() {
             ended_ = true;
             return std::nullopt;
         }
-        if (!QFileInfo(*name).isDir()) {
+        if (!isFolder(*name)) {
             return name;
         }
         QStringList problems, skipped;
@@ -53,8 +52,7 @@ std::optional<PlannedWorkbook> ListedWorkbooks::next() {
         return std::nullopt;
     }
     PlannedWorkbook planned = planner_.plan(*path);
-    planned.recompression = settings_.recompression;
-    planned.recompressThreads = settings_.recompressThreads;
+    planned.settings = settings_;
     ++taken_;
     return planned;
 }

@@ -40,7 +40,7 @@ class ListedPaths {
 // true no more of the list is read.
 class ListedWorkbooks : public WorkbookSource {
   public:
-    ListedWorkbooks(ListedPaths& paths, const QString& outputFolder, PlannedWorkbook settings,
+    ListedWorkbooks(ListedPaths& paths, const QString& outputFolder, WorkbookSettings settings,
                     const std::atomic<bool>& cancel)
         : paths_(paths), planner_(outputFolder), settings_(std::move(settings)), cancel_(cancel) {}
 
@@ -53,7 +53,7 @@ class ListedWorkbooks : public WorkbookSource {
   private:
     ListedPaths& paths_;
     OutputPlanner planner_;
-    PlannedWorkbook settings_;  // recompress and its threads, for every workbook
+    WorkbookSettings settings_;  // for every workbook
     const std::atomic<bool>& cancel_;
     bool leftUnread_ = false;
     std::size_t taken_ = 0;

@@ -4,11 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 
 #include "kernel/Failure.h"
+#include "kernel/NativeName.h"
 
 namespace tess::cli {
 namespace {
@@ -31,7 +31,7 @@ NameList::NameList(const QString& list, bool nulSeparated)
         fd_ = STDIN_FILENO;
         return;
     }
-    fd_ = ::open(QFile::encodeName(list).constData(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(nativeName(list).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         throw Failure(QStringLiteral("Cannot read the list %1: %2").arg(list, reason(errno)));
     }
@@ -70,7 +70,7 @@ bool NameList::refill() {
 
 QString NameList::take() {
     ++number_;
-    QString name = QFile::decodeName(name_);
+    QString name = nameFromNative(name_);
     name_.clear();
     return name;
 }
@@ -96,6 +96,11 @@ std::optional<QString> NameList::next() {
         }
         name_.append(from, static_cast<qsizetype>(length));
         begin_ += length + (stop ? 1 : 0);
+        // A list written on Windows ends its lines in CR LF; the CR is part
+        // of the line end, not of the name.
+        if (stop && separator_ == '\n' && name_.endsWith('\r')) {
+            name_.chop(1);
+        }
         if (name_.size() > kLongestName) {
             throw Failure(QStringLiteral("The list %1 holds a name of more than %2 bytes at "
                                          "name %3: is it a list of file names?")

@@ -12,7 +12,9 @@ namespace tess::cli {
 // Reads a list of file names as it comes, holding one name at a time, so a
 // list of millions of names from a pipe costs no more memory than a short
 // one. Names end in a newline, or in a NUL byte (as find -print0 writes
-// them, for names holding newlines); the last one may lack its end. Empty
+// them, for names holding newlines); the last one may lack its end. A
+// newline may follow a carriage return (CR LF), which then ends the name too;
+// names are kept as bytes (see NativeName.h). Empty
 // names are passed over. "-" is standard input; any other list is opened
 // read-only.
 class NameList {

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/Recompression.h"
 
-#include <QFile>
-
 #include "files/SaveResults.h"
+#include "kernel/NativeName.h"
 
 namespace tess::cli {
 
@@ -16,14 +15,13 @@ engine::opc::RecompressResult saveRecompressed(const QString& trimmed, const QSt
                                                const QString& input,
                                                automation::Recompression recompression,
                                                int threads) {
-    const std::string package = QFile::encodeName(trimmed).toStdString();
+    const std::string package = nativePath(trimmed);
     if (!engine::isZipPackage(package)) {
         copyReplacing(trimmed, output, input);
         return {};
     }
-    return engine::saveRecompressed(package, QFile::encodeName(output).toStdString(),
-                                    QFile::encodeName(input).toStdString(), recompression, threads,
-                                    &recompressProgress());
+    return engine::saveRecompressed(package, nativePath(output), nativePath(input), recompression,
+                                    threads, &recompressProgress());
 }
 
 }  // namespace tess::cli

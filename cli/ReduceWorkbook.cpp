@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/ReduceWorkbook.h"
 
-#include <QFile>
+#include <unistd.h>
+
 #include <exception>
 
 #include "automation/Error.h"
@@ -12,6 +13,7 @@
 #include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
+#include "kernel/NativeName.h"
 #include "trim/OpenTrimSave.h"
 
 namespace tess::cli {
@@ -28,9 +30,10 @@ void describeFailure(const automation::Error& e, const PlannedWorkbook& planned,
     outcome.kind = QString::fromLatin1(automation::kindCode(e.kind()));
     outcome.part = QString::fromStdString(e.place().part);
     outcome.offset = e.place().offset;
+    // The engine's text may name the workbook, whose name is bytes.
     outcome.error = e.action() == automation::Action::Saving
-                        ? saveFailure(planned, QString::fromUtf8(e.reason()))
-                        : QString::fromUtf8(e.what());
+                        ? saveFailure(planned, nameFromNative(e.reason()))
+                        : nameFromNative(e.what());
 }
 
 // The save goes straight to the output: the engine's save is checked to the
@@ -39,14 +42,14 @@ void describeFailure(const automation::Error& e, const PlannedWorkbook& planned,
 // writes the package into the temporary folder and removes it itself.
 void save(const PlannedWorkbook& planned, TrimProgress& progress) {
     automation::SaveArgs how;
-    how.recompression = planned.recompression;
-    how.threads = planned.recompressThreads;
+    how.recompression = planned.settings.recompression;
+    how.threads = planned.settings.recompressThreads;
     how.progress = &recompressProgress();
     openTrimSave(
-        planned.input.toStdString(),
+        nativePath(planned.input),
         [&] {
             recordSaveTarget(planned.output);
-            return QFile::encodeName(planned.output).toStdString();
+            return nativePath(planned.output);
         },
         progress, how);
 }
@@ -56,7 +59,7 @@ struct RemoveFile {
     QString path;
     ~RemoveFile() {
         if (!path.isEmpty()) {
-            QFile::remove(path);
+            ::unlink(nativeName(path).constData());
         }
     }
 };
@@ -67,15 +70,15 @@ struct RemoveFile {
 void saveDeeply(const PlannedWorkbook& planned, TrimProgress& progress) {
     RemoveFile temp;
     openTrimSave(
-        planned.input.toStdString(),
+        nativePath(planned.input),
         [&] {
             temp.path = createTempWorkbook(fileExtension(planned.input));
-            return QFile::encodeName(temp.path).toStdString();
+            return nativePath(temp.path);
         },
         progress);
     recordSaveTarget(planned.output);
-    saveDeep(temp.path, planned.output, planned.input, planned.recompression,
-             planned.recompressThreads);
+    saveDeep(temp.path, planned.output, planned.input, planned.settings.recompression,
+             planned.settings.recompressThreads);
 }
 
 }  // namespace
@@ -92,7 +95,7 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
     }
     KeptSheetsRecorder kept;
     try {
-        if (planned.deep) {
+        if (planned.settings.deep) {
             saveDeeply(planned, kept);
         } else {
             save(planned, kept);

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "files/FileSize.h"
+#include "kernel/NativeName.h"
 #include "kernel/PrintableText.h"
 
 namespace tess::cli {
@@ -118,14 +119,17 @@ QString tableText(const std::vector<Outcome>& outcomes) {
 QString jsonLines(const std::vector<Outcome>& outcomes) {
     QString text;
     for (const Outcome& o : outcomes) {
+        // A name's bytes that are not UTF-8 are written out as \xNN, as in
+        // the table, so the line can be matched back to the file.
         QJsonObject object{
-            {QStringLiteral("input"), o.input},
-            {QStringLiteral("output"), o.output},
+            {QStringLiteral("input"), withStrayBytesWrittenOut(o.input)},
+            {QStringLiteral("output"), withStrayBytesWrittenOut(o.output)},
             {QStringLiteral("bytes_before"), static_cast<qint64>(o.bytesBefore)},
             {QStringLiteral("bytes_after"), static_cast<qint64>(o.bytesAfter)},
             {QStringLiteral("status"),
              o.reduced ? QStringLiteral("reduced") : QStringLiteral("failed")},
-            {QStringLiteral("error"), o.reduced ? QJsonValue() : QJsonValue(o.error)},
+            {QStringLiteral("error"),
+             o.reduced ? QJsonValue() : QJsonValue(withStrayBytesWrittenOut(o.error))},
             {QStringLiteral("sheets_kept"), keptSheetsJson(o.keptSheets)},
         };
         if (!o.reduced) {

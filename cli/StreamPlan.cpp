@@ -4,13 +4,15 @@
 #include <QCryptographicHash>
 #include <cstring>
 
+#include "kernel/NativeName.h"
+
 namespace tess::cli {
 
 OutputPlanner::Digest OutputPlanner::digest(const QString& path) {
     // A digest, not a security measure: two identities meeting by chance
     // would refuse a workbook, never overwrite one.
     const QByteArray hash =
-        QCryptographicHash::hash(fileIdentity(path).toUtf8(), QCryptographicHash::Md5);
+        QCryptographicHash::hash(nativeName(fileIdentity(path)), QCryptographicHash::Md5);
     Digest d;
     std::memcpy(&d.high, hash.constData(), sizeof d.high);
     std::memcpy(&d.low, hash.constData() + sizeof d.high, sizeof d.low);

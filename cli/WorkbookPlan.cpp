@@ -50,10 +50,10 @@ QStringList workbooksBelow(const QString& folder, QStringList& problems, QString
     }
     // A linked subfolder may lead out of the folder given; its reduced
     // copies would be written there, where nobody asked for them.
-    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString root = realPath(folder);
     QStringList found;
     for (const QString& dir : std::as_const(folders)) {
-        const QString real = QFileInfo(dir).canonicalFilePath();
+        const QString real = realPath(dir);
         if (!root.isEmpty() && real != root && !real.startsWith(root + u'/') && root != u'/') {
             skipped << QStringLiteral("Skipped %1: a link leads it outside %2").arg(dir, folder);
             continue;
@@ -81,14 +81,15 @@ bool isSystemFolder(const QString& folder) {
 }  // namespace
 
 QString fileIdentity(const QString& path) {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
+    const QString canonical = realPath(path);
     if (!canonical.isEmpty()) {
         return canonical;
     }
     // A file not made yet (an output): its folder's real path, so that it
     // meets the same file named later, once it exists, through a link.
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    // QFileInfo only takes the path apart here; it opens nothing.
+    const QFileInfo info(path);
+    const QString folder = realPath(info.path());
     return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
                             : joinPath(folder, info.fileName());
 }
@@ -111,7 +112,7 @@ QStringList collectWorkbooks(const QStringList& paths, QStringList& problems,
                              QStringList& skipped) {
     QStringList workbooks;
     for (const QString& path : paths) {
-        if (QFileInfo(path).isDir()) {
+        if (isFolder(path)) {
             workbooks << workbooksBelow(path, problems, skipped);
         } else {
             workbooks << path;

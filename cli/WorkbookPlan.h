@@ -19,14 +19,20 @@ namespace tess::cli {
 // subfolders that a link leads outside the folder given.
 QStringList collectWorkbooks(const QStringList& paths, QStringList& problems, QStringList& skipped);
 
-struct PlannedWorkbook {
-    QString input;
-    QString output;
-    QString error;  // set when the workbook must not be reduced
+// What the options ask of every workbook of a run, kept together so that
+// every way of naming workbooks hands all of it on at once.
+struct WorkbookSettings {
     // How hard the saved package is deflated again.
     automation::Recompression recompression = automation::Recompression::None;
     int recompressThreads = 1;  // parts deflated at a time
     bool deep = false;          // consolidate cell formats and shared strings
+};
+
+struct PlannedWorkbook {
+    QString input;
+    QString output;
+    QString error;  // set when the workbook must not be reduced
+    WorkbookSettings settings{};
 };
 
 // NAME-reduced.EXT beside the input or in outputFolder. A second input that

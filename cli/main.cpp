@@ -3,8 +3,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -23,6 +21,8 @@
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
 #include "engine/Engine.h"
+#include "kernel/FileSystem.h"
+#include "kernel/NativeName.h"
 #include "kernel/PrintableText.h"
 #include "kernel/Version.h"
 
@@ -60,12 +60,18 @@ bool explainAll(const QStringList& inputs, bool json) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // File names are bytes: taken before Qt, which would turn what is not
+    // UTF-8 into replacement characters, and before it may touch argv.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << tess::nameFromNative(argv[i]);
+    }
     QCoreApplication app(argc, argv);
     checkedsave::ignoreFileSizeSignal();
     using namespace tess::cli;
     CliOptions options;
     try {
-        options = parseOptions(QCoreApplication::arguments().mid(1), QThread::idealThreadCount());
+        options = parseOptions(arguments, QThread::idealThreadCount());
     } catch (const UsageError& e) {
         return usageError(e.message);
     }
@@ -82,11 +88,10 @@ int main(int argc, char** argv) {
     // before any workbook is read.
     if (!options.outputFolder.isEmpty()) {
         std::error_code error;
-        std::filesystem::create_directories(QFile::encodeName(options.outputFolder).toStdString(),
-                                            error);
-        if (!QFileInfo(options.outputFolder).isDir()) {
+        std::filesystem::create_directories(tess::nativePath(options.outputFolder), error);
+        if (!tess::isFolder(options.outputFolder)) {
             write(stderr, QStringLiteral("tessaline-cli: cannot create the output folder %1: %2\n")
-                              .arg(options.outputFolder,
+                              .arg(tess::printableText(options.outputFolder),
                                    error ? QString::fromLocal8Bit(error.message().c_str())
                                          : QStringLiteral("a file of that name is in the way")));
             return 1;
@@ -124,10 +129,9 @@ int main(int argc, char** argv) {
 
     ProgressLine progress(!options.quiet);
     auto plan = planOutputs(inputs, options.outputFolder);
+    const WorkbookSettings settings = workbookSettings(options, QThread::idealThreadCount());
     for (PlannedWorkbook& planned : plan) {
-        planned.recompression = options.recompression;
-        planned.deep = options.deep;
-        planned.recompressThreads = QThread::idealThreadCount();
+        planned.settings = settings;
     }
     const auto outcomes = runBatch(plan, options.jobs, g_cancel, std::ref(progress));
     progress.clear();

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -12,11 +11,10 @@
 #include <set>
 #include <utility>
 
-#include "kernel/FileSystem.h"
-
 #include "filelist/FilePattern.h"
 #include "kernel/Failure.h"
 #include "kernel/FileSystem.h"
+#include "kernel/NativeName.h"
 
 namespace tess {
 namespace {
@@ -43,7 +41,7 @@ void sortByName(std::vector<Entry>& entries) {
 // Reads the entries of folder; returns 0, or the errno of a folder that
 // cannot be opened.
 int readEntries(const QString& folder, std::vector<Entry>& out, const YieldFn* yield) {
-    DirHandle dir(opendir(QFile::encodeName(folder).constData()));
+    DirHandle dir(opendir(nativeName(folder).constData()));
     if (!dir) {
         return errno != 0 ? errno : EIO;
     }
@@ -58,7 +56,8 @@ int readEntries(const QString& folder, std::vector<Entry>& out, const YieldFn* y
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) {
             continue;
         }
-        Entry entry{QFile::decodeName(e->d_name)};
+        // Byte for byte, so a name that is not UTF-8 can still be opened.
+        Entry entry{nameFromNative(e->d_name)};
         unsigned char type = e->d_type;
         if (type == DT_LNK || type == DT_UNKNOWN) {
             struct stat st {};
@@ -84,7 +83,7 @@ using FolderId = std::pair<dev_t, ino_t>;
 
 bool folderId(const QString& path, FolderId& id) {
     struct stat st {};
-    if (stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (stat(nativeName(path).constData(), &st) != 0) {
         return false;
     }
     id = {st.st_dev, st.st_ino};

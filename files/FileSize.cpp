@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "files/FileSize.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QLocale>
 #include <cmath>
+
+#include "kernel/NativeName.h"
 
 namespace tess {
 namespace {
@@ -40,16 +44,21 @@ QString twoDecimals(double value) {
 }  // namespace
 
 std::int64_t ReadFileSize(const QString& path) {
-    // Only regular files have a size worth showing; opening a named pipe for
-    // reading would also wait for a writer that may never come.
-    if (!QFileInfo(path).isFile()) {
+    // Only regular files that can be read have a size worth showing; opening
+    // anything else (a named pipe would wait for a writer that may never
+    // come) is not even tried. The name is bytes (see NativeName.h).
+    const QByteArray native = nativeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return 0;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         return 0;
     }
-    return file.size();
+    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return file ? static_cast<std::int64_t>(st.st_size) : 0;
 }
 
 QString FormatSize(std::int64_t size) {

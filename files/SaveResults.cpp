@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "files/SaveResults.h"
 
-#include <QFile>
-
 #include "checkedsave/CheckedSave.h"
 #include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
+#include "kernel/NativeName.h"
 
 namespace tess {
 namespace {
@@ -47,9 +46,7 @@ QString reducedName(const QString& fileName) {
 void copyReplacing(const QString& source, const QString& target, const QString& workbook) {
     recordSaveTarget(target);
     try {
-        checkedsave::copyThrough(QFile::encodeName(source).toStdString(),
-                                 QFile::encodeName(target).toStdString(),
-                                 QFile::encodeName(workbook).toStdString());
+        checkedsave::copyThrough(nativePath(source), nativePath(target), nativePath(workbook));
     } catch (const checkedsave::SaveError& e) {
         throw Failure(
             QStringLiteral("Cannot save the reduced copy of %1 as %2 (%3): %4")

@@ -17,6 +17,7 @@
 #include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
 #include "kernel/FileSystem.h"
+#include "kernel/NativeName.h"
 
 namespace tess {
 namespace {
@@ -76,7 +77,7 @@ QString drawTempWorkbookName(const QString& folder, const QString& extension) {
 }
 
 bool claimTempWorkbook(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = nativeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           S_IRUSR | S_IWUSR);
     if (fd >= 0) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "files/TempWorkbookRegistry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include <memory>
 #include <mutex>
 
+#include "kernel/NativeName.h"
+
 namespace tess {
 namespace {
 
@@ -23,7 +26,7 @@ constexpr char kSaveTarget = 'S';
 // A regular file of this user, never a link or someone else's file.
 bool isOwnFile(const QString& path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+    return ::lstat(nativeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
            st.st_uid == ::getuid();
 }
 
@@ -41,6 +44,20 @@ bool isSaveTemporaryOf(const QString& candidate, const QString& name) {
     return true;
 }
 
+// The names in folder, byte for byte (a workbook's name need not be UTF-8).
+QStringList namesIn(const QString& folder) {
+    QStringList names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(nativeName(folder).constData()),
+                                                  &::closedir);
+    if (!dir) {
+        return names;
+    }
+    while (const dirent* e = ::readdir(dir.get())) {
+        names << nameFromNative(e->d_name);
+    }
+    return names;
+}
+
 struct Entry {
     char kind;
     QString path;
@@ -55,7 +72,7 @@ QList<Entry> readRecord(int fd) {
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray& line : lines) {
         if (line.size() > 2 && (line[0] == kWorkbook || line[0] == kSaveTarget) && line[1] == ' ') {
-            const QString path = QFile::decodeName(line.mid(2));
+            const QString path = nameFromNative(line.mid(2));
             // A relative path names a file in the folder its run was started
             // in, which another run cannot know: such an entry is never acted
             // on, lest it hit a file of the same name in this run's folder.
@@ -72,18 +89,16 @@ void removeEntry(const Entry& entry, const QSet<QString>& live, QStringList& rem
         return;
     }
     const auto remove = [&](const QString& path) {
-        if (isOwnFile(path) && QFile::remove(path)) {
+        if (isOwnFile(path) && ::unlink(nativeName(path).constData()) == 0) {
             removed << path;
         }
     };
     if (entry.kind == kWorkbook) {
         remove(entry.path);
     }
-    const QFileInfo info(entry.path);
+    const QFileInfo info(entry.path);  // taken apart only, never opened
     const QString name = info.fileName();
-    const QStringList siblings =
-        QDir(info.path()).entryList({name + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
-    for (const QString& sibling : siblings) {
+    for (const QString& sibling : namesIn(info.path())) {
         if (isSaveTemporaryOf(sibling, name)) {
             remove(info.path() + u'/' + sibling);
         }
@@ -133,9 +148,9 @@ class RunRecord {
             return;  // no record: a killed run leaves this file, nothing worse
         }
         // Absolute, so a later run started elsewhere finds the same file.
-        const QByteArray line =
-            QByteArray(1, kind) + ' ' +
-            QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) + '\n';
+        const QByteArray line = QByteArray(1, kind) + ' ' +
+                                nativeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) +
+                                '\n';
         // O_APPEND writes one line at a time; a short write leaves a line
         // the reader skips.
         [[maybe_unused]] const ssize_t written = ::write(fd_, line.constData(), line.size());

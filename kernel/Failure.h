@@ -6,12 +6,16 @@
 #include <QString>
 #include <stdexcept>
 
+#include "kernel/NativeName.h"
+
 namespace tess {
 
 class Failure : public std::runtime_error {
   public:
-    explicit Failure(const QString& description) : std::runtime_error(description.toStdString()) {}
-    QString description() const { return QString::fromStdString(what()); }
+    // Kept as bytes the way file names are, so that a name in the text that
+    // is not UTF-8 comes back as it went in.
+    explicit Failure(const QString& description) : std::runtime_error(nativePath(description)) {}
+    QString description() const { return nameFromNative(what()); }
 };
 
 }  // namespace tess

@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "kernel/FileSystem.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "kernel/NativeName.h"
 
 namespace tess {
 namespace {
@@ -29,6 +36,17 @@ bool FileExists(const QString& path) {
     }
     QFileInfo info(path);
     return info.exists() && info.lastModified().isValid();
+}
+
+bool isFolder(const QString& path) {
+    struct stat st {};
+    return ::stat(nativeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString realPath(const QString& path) {
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(nativeName(path).constData(), nullptr), &std::free);
+    return real ? nameFromNative(real.get()) : QString();
 }
 
 QString withoutTrailingSlashes(const QString& path) {

@@ -10,6 +10,12 @@ namespace tess {
 // existing file, or an existing folder. Never fails.
 bool FileExists(const QString& path);
 
+// Whether path names a folder (links followed), and the path with every link
+// and "." or ".." resolved (empty when it does not exist). Both take names
+// as bytes (see NativeName.h), which Qt's file classes do not.
+bool isFolder(const QString& path);
+QString realPath(const QString& path);
+
 // The order in which the program lists names: case-insensitive, with a
 // case-sensitive tie break so that listings are stable and read the way file
 // managers show them. Every listing uses it, so the splash picture and the

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "kernel/ErrorReport.h"
+#include "kernel/NativeName.h"
 
 namespace tess {
 
@@ -19,7 +20,7 @@ QString describe(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return nameFromNative(e.what());  // may name a file whose name is not UTF-8
     } catch (...) {
         return QStringLiteral("Unknown failure");
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "kernel/PrintableText.h"
 
+#include "kernel/NativeName.h"
+
 namespace tess {
 namespace {
 
@@ -14,9 +16,15 @@ bool mustEscape(char16_t ch) {
 QString printableText(const QString& text, qsizetype maxLength) {
     QString out;
     out.reserve(text.size());
-    for (const QChar ch : text) {
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar ch = text[at];
         const char16_t code = ch.unicode();
-        if (!mustEscape(code)) {
+        if (isStrayByte(text, at)) {
+            // A byte of a file name that is not UTF-8, written so that the
+            // name can be matched back to the file.
+            out += QStringLiteral("\\x") +
+                   QString::number(strayByte(text, at), 16).toUpper().rightJustified(2, u'0');
+        } else if (!mustEscape(code)) {
             out += ch;
         } else {
             const int width = code < 0x80 ? 2 : 4;

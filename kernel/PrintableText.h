@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Text that may carry names from files or folders, made safe for a terminal
 // or a message box: control characters and bidirectional overrides are
-// written as \xNN or \uNNNN, and a text past maxLength keeps its start and
-// its end around " ... ".
+// written as \xNN or \uNNNN, and so are the bytes of a file name that are
+// not UTF-8 (see NativeName.h), as \xNN; a text past maxLength keeps its
+// start and its end around " ... ".
 #pragma once
 
 #include <QString>

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "checkedsave/SystemCalls.h"
 #include "engine/core/EngineError.h"
 
 namespace engine {
@@ -25,7 +26,10 @@ DiskFile::~DiskFile() {
 void DiskFile::write(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t done = ::pwrite(fd_, bytes, size, static_cast<off_t>(position_));
+        // Through the checked save's calls, so that a failing or short
+        // write planted there reaches this file as well.
+        const ssize_t done =
+            checkedsave::systemCalls().pwrite(fd_, bytes, size, static_cast<off_t>(position_));
         if (done < 0 && errno == EINTR) {
             continue;
         }
@@ -45,12 +49,12 @@ void DiskFile::seek(std::uint64_t offset) {
 
 void DiskFile::finish() {
     // Some file systems report a full disk only when the data is flushed.
-    if (::fsync(fd_) != 0) {
+    if (checkedsave::systemCalls().fsync(fd_) != 0) {
         throw EngineError(ErrorKind::WriteFailed, systemReason(errno));
     }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) {
+    if (checkedsave::systemCalls().close(fd) != 0) {
         throw EngineError(ErrorKind::WriteFailed, systemReason(errno));
     }
 }

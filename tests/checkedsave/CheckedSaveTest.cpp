@@ -106,6 +106,23 @@ TEST(CheckedSave, EveryFailingStepIsReportedAndKeepsTheEarlierOutput) {
     }
 }
 
+// Writes the system takes only in part, of every size from one byte to the
+// whole buffer: the save carries on from where each one stopped, also after
+// going back, and the saved bytes are the ones given.
+TEST(CheckedSave, WritesTakenInPartOfEverySizeStillSaveEveryByte) {
+    std::string text(509, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char>(i * 131 % 251);
+    }
+    tess::test::TempDir dir;
+    const fs::path target = fs::path(dir.mkdir("out").toStdString()) / "book.xlsx";
+    for (std::size_t most = 1; most <= text.size(); ++most) {
+        const auto installed = FaultySave::shortWrites(most).install();
+        checkedsave::saveThrough(target, {}, writing(text));
+        ASSERT_EQ(contents(target), text) << "writes of at most " << most << " bytes";
+    }
+}
+
 TEST(CheckedSave, AFailedFolderFlushIsReportedAfterTheOutputIsWhole) {
     tess::test::TempDir dir;
     const fs::path target = fs::path(dir.mkdir("out").toStdString()) / "book.xlsx";

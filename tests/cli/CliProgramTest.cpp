@@ -13,7 +13,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
+#include <csignal>
 
+#include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -74,6 +77,112 @@ TEST(CliProgram, ReducesAFolderInParallelAndReportsEveryWorkbook) {
     EXPECT_EQ(byInput[dir.file("in/sub/a.xlsx")]["kind"], "not_allowed");
     EXPECT_FALSE(reduced.contains("kind"));
     EXPECT_EQ(digest(a), before);
+}
+
+// A copy of a package with its worksheet's deflated data garbled, and one
+// whose worksheet says it inflates to 16 bytes, far fewer than it does.
+void writeDamagedPackages(const QString& from, const QString& garbled, const QString& lying) {
+    const std::string script = R"(
+import io, struct, sys, zipfile
+src, garbled, lying = sys.argv[1:]
+buf = io.BytesIO()
+with zipfile.ZipFile(src) as z, zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as out:
+    for name in z.namelist():
+        out.writestr(name, z.read(name))
+data = buf.getvalue()
+info = zipfile.ZipFile(io.BytesIO(data)).getinfo("xl/worksheets/sheet1.xml")
+at = info.header_offset
+start = at + 30 + sum(struct.unpack("<HH", data[at + 26:at + 30]))
+bad = bytearray(data)
+for k in range(start + 2, start + info.compress_size - 2):
+    bad[k] ^= 0x55
+open(garbled, "wb").write(bad)
+lie = bytearray(data)
+struct.pack_into("<I", lie, at + 22, 16)
+c = lie.find(b"PK\x01\x02")
+while c >= 0:
+    n = struct.unpack("<H", lie[c + 28:c + 30])[0]
+    if lie[c + 46:c + 46 + n] == b"xl/worksheets/sheet1.xml":
+        struct.pack_into("<I", lie, c + 24, 16)
+    c = lie.find(b"PK\x01\x02", c + 4)
+open(lying, "wb").write(lie)
+)";
+    tess::test::runCommand("/usr/bin/python3 -c '" + script + "' '" + from.toStdString() + "' '" +
+                           garbled.toStdString() + "' '" + lying.toStdString() + "'");
+}
+
+// Whether the process has its own handler for SIGINT yet.
+bool catchesInterrupt(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGINT - 1)) & 1;
+        }
+    }
+    return false;
+}
+
+// Each kind of failure the manual lists, from a real input or condition, as
+// JSON names it ("unknown" stands for a fault of the program itself, which
+// no input is meant to reach).
+TEST(CliProgram, EveryJsonKindComesFromARealCause) {
+    tess::test::TempDir dir;
+    const QString data = QStringLiteral(TESS_SOURCE_DIR "/tests/data/");
+    writeDamagedPackages(data + "sheetjs-merge_cells.xlsx", dir.file("garbled.xlsx"),
+                         dir.file("lying.xlsx"));
+    const QString blocked = copyOf(dir, "calamine-issue_553.xlsx", "blocked.xlsx");
+    dir.write("out/blocked-reduced.xlsx/occupied");
+    const struct {
+        QString input;
+        const char* kind;
+    } causes[] = {
+        {dir.write("text.xlsx", "just some text"), "not_a_workbook"},
+        {dir.file("missing.xlsx"), "cannot_read"},
+        {dir.write("zip.xlsx", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'z')),
+         "damaged_package"},
+        {dir.file("garbled.xlsx"), "damaged_part"},
+        {copyOf(dir, "poi-protected_passtika.xlsx", "secret.xlsx"), "password_protected"},
+        {dir.write("early.xls", QByteArray("\x09\x00\x04\x00\x02\x00\x10\x00", 8)),
+         "unsupported_format"},
+        {dir.file("lying.xlsx"), "limit_exceeded"},
+        {blocked, "write_failed"},
+        {copyOf(dir, "calamine-issue_553.xlsx", "again/blocked.xlsx"), "not_allowed"},
+    };
+    QStringList args{"--json", "-j", "1", "-o", dir.file("out")};
+    for (const auto& cause : causes) {
+        args << cause.input;
+    }
+    const Result r = runCli(args);
+    EXPECT_EQ(r.exitCode, 1);
+    QMap<QString, QString> kinds;
+    for (const QString& line : r.out.split('\n', Qt::SkipEmptyParts)) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        kinds[o["input"].toString()] = o["kind"].toString();
+    }
+    for (const auto& cause : causes) {
+        EXPECT_EQ(kinds.value(cause.input), cause.kind) << cause.input.toStdString();
+    }
+
+    // Interrupted, the workbooks under way finish and the rest are cancelled.
+    QStringList many{"--json", "-j", "1", "-o", dir.file("many")};
+    for (int i = 0; i < 40; ++i) {
+        many << copyOf(dir, "calamine-issue_553.xlsx", QStringLiteral("many/%1.xlsx").arg(i));
+    }
+    QProcess cli;
+    cli.start(QStringLiteral(TESS_PROGRAM_DIR "/tessaline-cli"), many);
+    ASSERT_TRUE(cli.waitForStarted());
+    while (!catchesInterrupt(cli.processId()) && cli.state() == QProcess::Running) {
+        QThread::usleep(200);
+    }
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    cli.waitForFinished(120000);
+    EXPECT_EQ(cli.exitCode(), 1);
+    const QList<QByteArray> lines = cli.readAllStandardOutput().trimmed().split('\n');
+    EXPECT_EQ(lines.size(), 40);
+    EXPECT_EQ(QJsonDocument::fromJson(lines.last()).object()["kind"], "cancelled");
 }
 
 // A workbook of two sheets formatted far below their content, the second

@@ -13,6 +13,7 @@
 #include "cli/NameList.h"
 #include "cli/StreamPlan.h"
 #include "kernel/Failure.h"
+#include "kernel/NativeName.h"
 #include "tests/support/TempDir.h"
 
 namespace tess::cli {
@@ -68,7 +69,22 @@ TEST(NameList, ReadsNamesEndingInNewlinesOrNulBytesWhateverTheyHold) {
     EXPECT_EQ(readAll(nul, true), (QStringList{"two\nlines.xlsx", " spaced .xls"}));
     EXPECT_TRUE(readAll(dir.write("empty"), true).isEmpty());
 
-    // Names across the reader's chunks come out whole.
+    // A list written on Windows: CR LF ends a line, and a line of CR LF alone
+    // is empty. With -0 a CR is part of the name as any byte is.
+    const QString crlf = dir.write("crlf", "a book.xlsx\r\n\r\n/x/y.xls\r\nin\rside.xls\n");
+    EXPECT_EQ(readAll(crlf, false), (QStringList{"a book.xlsx", "/x/y.xls", "in\rside.xls"}));
+    const QString crNul = dir.write("crnul", QByteArray("a.xlsx\r\0", 8));
+    EXPECT_EQ(readAll(crNul, true), (QStringList{"a.xlsx\r"}));
+
+    // Names are bytes: one that is not UTF-8 comes back byte for byte.
+    const QByteArray latin1("caf\xE9.xlsx\0caf\xE8.xlsx", 19);
+    const QStringList bytewise = readAll(dir.write("latin1", latin1), true);
+    ASSERT_EQ(bytewise.size(), 2);
+    EXPECT_EQ(nativeName(bytewise[0]), QByteArray("caf\xE9.xlsx"));
+    EXPECT_EQ(nativeName(bytewise[1]), QByteArray("caf\xE8.xlsx"));
+
+    // Names across the reader's chunks come out whole, and so does a CR LF
+    // split between two chunks.
     QByteArray many;
     QStringList expected;
     for (int i = 0; i < 5000; ++i) {
@@ -76,6 +92,10 @@ TEST(NameList, ReadsNamesEndingInNewlinesOrNulBytesWhateverTheyHold) {
         many += expected.back().toUtf8() + '\0';
     }
     EXPECT_EQ(readAll(dir.write("many", many), true), expected);
+    QByteArray split(64 * 1024 - 1, 'n');
+    split += "\r\nb.xls\r\n";
+    EXPECT_EQ(readAll(dir.write("split", split), false),
+              (QStringList{QString(64 * 1024 - 1, u'n'), "b.xls"}));
 }
 
 TEST(NameList, RefusesWhatNoListOfNamesHolds) {

@@ -2,8 +2,8 @@
 // The one fault-injecting writer of the tests: for as long as it lives, every
 // checked save in the process fails at the step it is told to, as a failing
 // disk would (a full disk part way through, a write of nothing, a flush,
-// close, rename or folder flush refused). Any front end under test meets the
-// fault through the same system calls as the real disk's.
+// close, rename or folder flush refused), or takes writes only in part. Any front end under test
+// meets the fault through the same system calls as the real disk's.
 #pragma once
 
 #include <unistd.h>
@@ -37,6 +37,17 @@ class FaultySave {
                 *left -= static_cast<std::uint64_t>(done);
             }
             return done;
+        };
+        return fault;
+    }
+
+    // Every write takes at most `most` bytes, as a system may when a signal
+    // comes or a pipe or network file system is slow: nothing fails, and a
+    // writer that does not carry on from where a write stopped loses bytes.
+    static FaultySave shortWrites(std::size_t most) {
+        FaultySave fault(checkedsave::Step::Write, 0);
+        fault.calls_.pwrite = [most](int fd, const void* data, std::size_t size, off_t offset) {
+            return ::pwrite(fd, data, std::min(size, most), offset);
         };
         return fault;
     }

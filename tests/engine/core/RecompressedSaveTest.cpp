@@ -3,6 +3,7 @@
 // every part's bytes in fewer bytes, a legacy workbook is saved as it is,
 // and the package kept in the temporary folder meanwhile never outlives the
 // save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "engine/Engine.h"
+#include "engine/core/DiskFile.h"
 #include "engine/core/RecompressedSave.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
@@ -153,6 +155,33 @@ TEST_F(RecompressedSave, AFailedSaveLeavesNeitherTheTargetNorTheTemporaryPackage
         }
         EXPECT_FALSE(fs::exists(target));
         EXPECT_TRUE(temporary_.empty());
+    }
+}
+
+// The temporary package is written through the checked save's calls too:
+// writes the system takes only in part, of every size, lose nothing there,
+// and a whole save made of such writes has the bytes of one without.
+TEST_F(RecompressedSave, WritesTakenInPartLoseNothingInTheTemporaryPackageOrTheOutput) {
+    std::string text(509, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char>(i * 131 % 251);
+    }
+    const std::string disk = file("disk");
+    for (std::size_t most = 1; most <= text.size(); ++most) {
+        const auto installed = tess::test::FaultySave::shortWrites(most).install();
+        engine::DiskFile out(::open(disk.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        out.write(text.data(), 200);
+        out.write(text.data() + 200, text.size() - 200);
+        out.finish();
+        ASSERT_EQ(readFile(disk), text) << "writes of at most " << most << " bytes";
+    }
+    const std::string whole = file("whole.xlsx"), pieces = file("pieces.xlsx");
+    save("calamine-issue_553.xlsx", whole, Recompression::Standard);
+    for (const std::size_t most : {std::size_t{1}, std::size_t{4093}, std::size_t{65537}}) {
+        SCOPED_TRACE(most);
+        const auto installed = tess::test::FaultySave::shortWrites(most).install();
+        save("calamine-issue_553.xlsx", pieces, Recompression::Standard);
+        EXPECT_EQ(readFile(pieces), readFile(whole));
     }
 }
 
