@@ -183,14 +183,13 @@ TEST(FilesFrom, NamesThatAreNotUtf8AreReducedEveryWayAndShownByteForByte) {
     tess::test::TempDir dir;
     copyOf(dir, "sheetjs-merge_cells.xlsx", "a.xlsx");
     const QString script = QStringLiteral(
-        "cd \"$1\" && export PATH=\"$2:$PATH\" && set -e && "
-        "cp a.xlsx $'caf\\xe9.xlsx' && mkdir $'d\\xe9' && cp a.xlsx $'d\\xe9/caf\\xe8.xlsx' && "
-        "tessaline-cli --json $'caf\\xe9.xlsx' > arg.jsonl && "
+        "cd \"$1\" && export PATH=\"$2:$PATH\" && cp a.xlsx $'caf\\xe9.xlsx' && "
+        "mkdir $'d\\xe9' && cp a.xlsx $'d\\xe9/caf\\xe8.xlsx' || exit 9; s=0; "
+        "tessaline-cli --json $'caf\\xe9.xlsx' > arg.jsonl || s=1; "
         "printf 'caf\\xe9.xlsx\\r\\n' | tessaline-cli --files-from - --json -o list > list.jsonl "
-        "&& "
-        "tessaline-cli --json -o folder $'d\\xe9' > folder.jsonl && "
-        "tessaline-cli -o table $'caf\\xe9.xlsx' > table.txt && "
-        "tessaline-cli --explain --json $'caf\\xe9.xlsx' > explain.jsonl");
+        "|| s=1; tessaline-cli --json -o folder $'d\\xe9' > folder.jsonl || s=1; "
+        "tessaline-cli -o table $'caf\\xe9.xlsx' > table.txt || s=1; "
+        "tessaline-cli --explain --json $'caf\\xe9.xlsx' > explain.jsonl || s=1; exit $s");
     const Result r =
         run(QStringLiteral("bash"), {"-c", script, "bash", dir.path(), TESS_PROGRAM_DIR});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
