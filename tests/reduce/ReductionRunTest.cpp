@@ -3,14 +3,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "filelist/FileListModel.h"
 #include "kernel/MainFormState.h"
+#include "reduce/MainFormProgress.h"
 #include "reduce/ReductionRun.h"
 #include "reduce/ResultsSink.h"
 #include "tests/support/FakeExcel.h"
@@ -318,6 +321,22 @@ TEST_F(ReductionRunTest, SheetsLeftAsTheyWereAreNamedOnTheirRow) {
                                              "or chart is protected"});
     EXPECT_TRUE(sink.rows[1].kept.isEmpty());
     EXPECT_TRUE(sink.rows[0].failure.isEmpty());
+}
+
+// The trimming loop yields before every deletion; whatever arrives while it
+// works (a click, a repaint) is handled while it works, not after it.
+TEST(MainFormProgressTest, EventsArrivingWhileTrimmingAreHandledMeanwhile) {
+    MainFormState form;
+    MainFormProgress progress(form);
+    progress.yield();
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    QElapsedTimer timer;
+    timer.start();
+    while (!handled && timer.elapsed() < 10000) {
+        progress.yield();
+    }
+    EXPECT_TRUE(handled);
 }
 
 }  // namespace

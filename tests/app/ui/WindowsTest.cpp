@@ -415,6 +415,32 @@ TEST(ProgressBar, ShowsTheModelsTextAndExactValue) {
     EXPECT_EQ(bar.value(), 0);
 }
 
+// A deletion loop sets the bar hundreds of thousands of times: a value that
+// lands where the bar is already drawn, with the same text, draws nothing.
+TEST(ProgressBar, DrawsOnlyWhatVisiblyChanged) {
+    tess::ProgressBarModel model(QStringLiteral("Progress Bar"), 200000);
+    tess::ProgressBar bar(model);
+    bar.resize(225, 25);  // the second bar of the main window
+    bar.show();
+    tess::Pause(0.1);  // shown and drawn
+    int paints = 0;
+    EventSpy spy(bar, [&](QEvent::Type type) { paints += type == QEvent::Paint ? 1 : 0; });
+    for (int i = 1; i <= 100; ++i) {
+        model.setValue(i);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(paints, 0);
+    EXPECT_DOUBLE_EQ(model.value(), 100);
+    model.setText(QStringLiteral("Reducing : /data/a.xlsx"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints, 0);
+    const int before = paints;
+    model.setValue(100000);
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints, before);
+    EXPECT_EQ(bar.value(), 5000);
+}
+
 TEST(MainWindow, ClosingEndsTheProgramEvenWhileAHandlerYields) {
     ScriptedDialogs dialogs;
     tess::MainWindow w;
