@@ -143,8 +143,10 @@ TEST_F(Instances, WaitLastsWhileASaveIsUnderWayAndNeverPastItsTime) {
     }
     start = automation::Clock::now();
     app->wait(start + std::chrono::minutes(1));
+    const int callsWhileSaving = hookCalls.load();
+    release();  // in case the wait ended before the save did
     saving.join();
-    EXPECT_GE(hookCalls.load(), 3);
+    EXPECT_GE(callsWhileSaving, 3);
     EXPECT_LT(automation::Clock::now() - start, std::chrono::seconds(30));
     EXPECT_TRUE(QFile::exists(dir.file("out.xlsx")));
 
