@@ -82,12 +82,15 @@ void runUntil(const std::function<bool()>& done, int ms = 60000) {
 // The tip of a results row as the pointer resting on its "Size After" shows
 // it, with the window around it.
 void shootRowTip(tess::ResultsWindow& form2, int row, const QString& file) {
+    // Settled first: the window's activation would close a tip shown earlier.
+    form2.activateWindow();
+    runUntil([] { return false; }, 600);
     QTreeView* list = form2.listView1();
     const QModelIndex cell = list->model()->index(row, 2);
     const QPoint at = list->viewport()->mapToGlobal(list->visualRect(cell).center());
     QToolTip::showText(at, list->model()->data(cell, Qt::ToolTipRole).toString(), list->viewport());
-    runUntil([] { return false; }, 800);
-    const QRect r = form2.frameGeometry().adjusted(-6, -6, 300, 80);
+    runUntil([] { return false; }, 300);
+    const QRect r = form2.frameGeometry().adjusted(-420, -6, 300, 80);
     QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
     QToolTip::hideText();
 }
