@@ -18,6 +18,7 @@
 #include "kernel/FileSystem.h"
 #include "kernel/ProgramEnd.h"
 #include "kernel/Version.h"
+#include "widgets/EnterPressesButtons.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(tess::besideProgram(QStringLiteral("tessaline.png"))));
     tess::QtDialogs dialogs;
     tess::setDialogs(&dialogs);
+    tess::installEnterPressesButtons(app);
     tess::installTerminationSignals();
     // Registered first, so it runs last: the windows' own clean-up removes
     // the temporary workbooks, then the run's record of them goes too.

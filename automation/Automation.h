@@ -156,7 +156,9 @@ class Application {
     // The application object's default value ("Microsoft Excel").
     virtual std::string value() const = 0;
     virtual std::shared_ptr<Workbooks> workbooks() = 0;
-    // Returns at `until`; meanwhile runs the wait hook (see Registry.h).
+    // Returns once the instance has nothing pending (at once when it has
+    // nothing to finish), at `until` at the latest; meanwhile runs the wait
+    // hook (see Registry.h).
     virtual void wait(Clock::time_point until) = 0;
     // Ends the instance; later calls on its objects throw.
     virtual void quit() = 0;

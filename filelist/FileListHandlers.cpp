@@ -220,10 +220,16 @@ void FileListHandlers::PushButton7_Click() {
             {kOpenSamplesQuestion, kAppTitle, Buttons::YesNo, Icon::None, Answer::Yes});
     });
     if (answer == Answer::Yes) {
+        // The desktop's opener may take seconds to find that nothing can show
+        // folders; its verdict comes when it ends, and the window stays live
+        // meanwhile.
+        const QString folder = samples + u'/';
         h.step(108, [&] {
-            if (!dialogs().openInShell(samples + u'/')) {
-                showMessage(kSamplesNotOpened.arg(samples + u'/'), Buttons::Ok, Icon::Information);
-            }
+            dialogs().openInShell(folder, [folder](bool opened) {
+                if (!opened) {
+                    showMessage(kSamplesNotOpened.arg(folder), Buttons::Ok, Icon::Information);
+                }
+            });
         });
     }
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "files/SaveResults.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
 #include "checkedsave/CheckedSave.h"
 #include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
@@ -33,6 +37,23 @@ QString stepText(checkedsave::Step step) {
     return {};
 }
 
+// Creating a file fails this way only for what is wrong with its folder.
+bool folderRefuses(const checkedsave::SaveError& e) {
+    if (e.step() != checkedsave::Step::Create) {
+        return false;
+    }
+    switch (e.error()) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENOENT:
+        case ENOTDIR:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 QString reducedName(const QString& fileName) {
@@ -48,6 +69,11 @@ void copyReplacing(const QString& source, const QString& target, const QString& 
     try {
         checkedsave::copyThrough(nativePath(source), nativePath(target), nativePath(workbook));
     } catch (const checkedsave::SaveError& e) {
+        if (folderRefuses(e)) {
+            throw OutputFolderFailure(
+                QStringLiteral("Cannot save the reduced workbooks in the output folder %1: %2")
+                    .arg(QFileInfo(target).absolutePath(), QString::fromLocal8Bit(e.what())));
+        }
         throw Failure(
             QStringLiteral("Cannot save the reduced copy of %1 as %2 (%3): %4")
                 .arg(workbook, target, stepText(e.step()), QString::fromLocal8Bit(e.what())));

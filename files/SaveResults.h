@@ -4,7 +4,16 @@
 
 #include <QString>
 
+#include "kernel/Failure.h"
+
 namespace tess {
+
+// The output folder itself refuses new files (gone, not a folder, not
+// writable): every other copy into it would fail the same way.
+class OutputFolderFailure : public Failure {
+  public:
+    using Failure::Failure;
+};
 
 // "Budget.xlsx" -> "Budget-reduced.xlsx": the name up to its last ".", then
 // "-reduced.", then the extension. A name without a dot gets "-reduced"
@@ -16,7 +25,8 @@ QString reducedName(const QString& fileName);
 // nothing is left behind on failure, a link at target is replaced and the
 // copy is no more readable than the workbook. A killed run's temporary file
 // is recorded for the next run to remove. Throws Failure naming the workbook,
-// target, the step and the system's reason.
+// target, the step and the system's reason; OutputFolderFailure, naming the
+// folder, when the folder takes no file at all.
 void copyReplacing(const QString& source, const QString& target, const QString& workbook);
 
 }  // namespace tess

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tess {
@@ -46,13 +47,18 @@ class Dialogs {
     // File-open dialog. Returns "" on Cancel; one full path; or, for several
     // files, the folder, NUL, name, NUL, name ... with no NUL at the end.
     virtual QString openFiles(const FileOpenRequest& request) = 0;
-    // Folder browse, modal over owner. Returns the folder without a trailing
-    // "/" (the root stays "/"), or "" on Cancel.
-    virtual QString browseFolder(QObject* owner, const QString& instruction) = 0;
+    // Folder browse, modal over owner, opening at startFolder (the user's
+    // home folder when empty). Returns the folder without a trailing "/"
+    // (the root stays "/"), or "" on Cancel.
+    virtual QString browseFolder(QObject* owner, const QString& instruction,
+                                 const QString& startFolder = {}) = 0;
     // Opens a folder or a web address in the desktop shell, without waiting
-    // for it to be shown. False when nothing on this system could open it
-    // (no file manager, no browser).
-    virtual bool openInShell(const QString& pathOrUrl) = 0;
+    // for it to be shown. `verdict`, when given, hears whether it could be
+    // opened (false: no file manager, no browser) once the desktop has said
+    // so: before this returns, or later from the event loop, since the
+    // desktop's opener may take seconds to give up.
+    using ShellVerdict = std::function<void(bool opened)>;
+    virtual void openInShell(const QString& pathOrUrl, ShellVerdict verdict = {}) = 0;
 };
 
 // The installed implementation. Never null once the program (or a test) has

@@ -4,6 +4,8 @@
 // yield to the event loop so the windows stay responsive.
 #pragma once
 
+#include <QElapsedTimer>
+
 #include "kernel/MainFormState.h"
 #include "trim/TrimProgress.h"
 
@@ -25,6 +27,7 @@ class MainFormProgress : public TrimProgress {
 
   private:
     MainFormState& form_;
+    QElapsedTimer sinceEvents_;  // since events were last handled
 };
 
 }  // namespace tess

@@ -14,9 +14,11 @@
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
 #include "kernel/MainFormState.h"
+#include "kernel/PrintableText.h"
 #include "reduce/ExcelInstances.h"
 #include "reduce/ResultsSink.h"
 #include "reduce/WorkbookSteps.h"
+#include "trim/KeptSheets.h"
 #include "trim/OpenWorkbook.h"
 #include "trim/TrimWorksheets.h"
 
@@ -67,6 +69,16 @@ void saveCopy(automation::Workbook& book, const QString& source, const QString& 
                                      "folder %2: %3")
                           .arg(source, QDir::tempPath(), QString::fromUtf8(e.what())));
     }
+}
+
+QStringList keptSheetLines(const std::vector<KeptSheet>& sheets) {
+    QStringList lines;
+    for (const KeptSheet& sheet : sheets) {
+        lines << QStringLiteral("Sheet \"%1\" was left as it was: %2")
+                     .arg(printableText(QString::fromStdString(sheet.name)),
+                          printableText(QString::fromStdString(sheet.reason)));
+    }
+    return lines;
 }
 
 }  // namespace
@@ -156,7 +168,8 @@ void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype coun
     hourglass(146);
     s.step(148, [&] { book = lastWorkbook(require(app, source, "spreadsheet instance")); });
     hourglass(150);
-    s.step(152, [&] { TrimWorksheets(require(book, source, "workbook"), progress_); });
+    KeptSheetsRecorder kept(progress_);
+    s.step(152, [&] { TrimWorksheets(require(book, source, "workbook"), kept); });
     hourglass(154);
     const bool saved =
         s.step(156, [&] { saveCopy(require(book, source, "workbook"), source, tempPath); });
@@ -173,8 +186,16 @@ void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype coun
     }
     s.step(164, [&] { require(app, source, "spreadsheet instance").wait(pauseFromNow()); });
     hourglass(166);
-    // Measured whatever failed after the save: the size shows whether a copy exists.
-    s.always(168, [&] { results_.setSizeAfter(row, FormatSize(ReadFileSize(tempPath))); });
+    // A workbook without a reduced copy says so in its row, and Save Results
+    // passes it by; one that failed only after its save has its copy.
+    s.always(168, [&] {
+        if (!saved) {
+            results_.setFailed(row, s.failure());
+            return;
+        }
+        results_.setSizeAfter(row, FormatSize(ReadFileSize(tempPath)));
+        results_.setSheetsKept(row, keptSheetLines(kept.sheets()));
+    });
     hourglass(170);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tess {
 
@@ -18,6 +19,10 @@ class ResultsSink {
     virtual qsizetype addRow(const QString& path) = 0;
     virtual void setSizeBefore(qsizetype row, const QString& text) = 0;
     virtual void setSizeAfter(qsizetype row, const QString& text) = 0;
+    // The workbook has no reduced copy: its row says so, with the reason.
+    virtual void setFailed(qsizetype row, const QString& reason) = 0;
+    // The worksheets the trim left as they were, one line each.
+    virtual void setSheetsKept(qsizetype row, const QStringList& lines) = 0;
     // Appends a temporary workbook; entry k belongs to row k.
     virtual void appendFile(const QString& tempPath) = 0;
     // Shows the results (the run then hides the main window).

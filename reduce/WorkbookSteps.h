@@ -6,6 +6,8 @@
 // the input list still run, and what was opened is still closed, quietly.
 #pragma once
 
+#include <QString>
+#include <exception>
 #include <utility>
 
 #include "kernel/GuardedHandler.h"
@@ -17,6 +19,8 @@ class WorkbookSteps {
     explicit WorkbookSteps(GuardedHandler& handler) : handler_(handler) {}
 
     bool failed() const { return failed_; }
+    // The description of the failure that stopped the workbook's steps.
+    const QString& failure() const { return failure_; }
 
     // A step of the workbook's work; skipped once one has failed. Returns
     // true when it ran without failing.
@@ -25,7 +29,14 @@ class WorkbookSteps {
         if (failed_) {
             return false;
         }
-        failed_ = !handler_.step(line, std::forward<F>(f));
+        failed_ = !handler_.step(line, [&] {
+            try {
+                std::forward<F>(f)();
+            } catch (...) {
+                failure_ = describe(std::current_exception());
+                throw;
+            }
+        });
         return !failed_;
     }
 
@@ -62,6 +73,7 @@ class WorkbookSteps {
   private:
     GuardedHandler& handler_;
     bool failed_ = false;
+    QString failure_;
 };
 
 }  // namespace tess

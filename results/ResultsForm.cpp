@@ -34,12 +34,31 @@ QSet<QString> canonicalPaths(const QStringList& paths) {
 }
 
 // "Done." after failed copies would read as success: then it says how many
-// of the workbooks are in the output folder.
-QString savedMessage(qsizetype saved, qsizetype count) {
-    if (saved == count) {
+// of the reduced workbooks are in the output folder. Workbooks that failed
+// during the run have no copy to save and are not counted; their rows say so.
+QString savedMessage(qsizetype saved, qsizetype reduced) {
+    if (reduced == 0) {
+        return QStringLiteral("There is no reduced workbook to save.");
+    }
+    if (saved == reduced) {
         return QStringLiteral("Done.");
     }
-    return QStringLiteral("%1 of %2 reduced workbooks saved.").arg(saved).arg(count);
+    return QStringLiteral("%1 of %2 reduced workbooks saved.").arg(saved).arg(reduced);
+}
+
+// Sheets left as they were make a workbook shrink less than its empty rows
+// promise; the closing message says so, the rows' tips say which.
+QString keptSheetsNote(qsizetype sheets) {
+    if (sheets == 0) {
+        return {};
+    }
+    const QString count = sheets == 1
+                              ? QStringLiteral("1 sheet was left as it was")
+                              : QStringLiteral("%1 sheets were left as they were").arg(sheets);
+    return QStringLiteral("\r\r") + count +
+           QStringLiteral(
+               " (protected, or a table in the way). Point at a workbook in the list "
+               "to see its sheets.");
 }
 
 }  // namespace
@@ -73,7 +92,9 @@ void ResultsForm::PushButton7_Click(QObject* owner) {
     GuardedHandler h(QStringLiteral("Form2"), QStringLiteral("PushButton7_Click"));
     QString chosen;
     h.step(100, [&] {
-        chosen = dialogs().browseFolder(owner, QStringLiteral("Please select folder:"));
+        // The dialog opens where the box points when that folder exists.
+        const QString start = QFileInfo(outputFolder_).isDir() ? outputFolder_ : QString();
+        chosen = dialogs().browseFolder(owner, QStringLiteral("Please select folder:"), start);
     });
     if (!h.test(102, [&] { return !chosen.isEmpty(); })) {
         return;
@@ -94,11 +115,19 @@ void ResultsForm::PushButton6_Click() {
     }
     const QSet<QString> inputs = canonicalPaths(inputs_.paths());
     const qsizetype count = h.loopBound<qsizetype>(110, [&] { return inputs_.count(); });
+    qsizetype reduced = 0;
     qsizetype saved = 0;
+    qsizetype keptSheets = 0;
     for (qsizetype i = 1; i <= count; ++i) {
+        // Reported once during the run, and its row says it failed.
+        if (i <= rows_.count() && rows_.at(i).failed()) {
+            continue;
+        }
+        ++reduced;
         QString fileName;
         QString newName;
         QString target;
+        bool folderRefuses = false;
         h.step(114, [&] { fileName = QFileInfo(inputs_.text(i)).fileName(); });
         h.step(128, [&] { newName = reducedName(fileName); });
         h.step(129, [&] { target = joinPath(outputFolder_, newName); });
@@ -111,11 +140,23 @@ void ResultsForm::PushButton6_Click() {
                 throw Failure(
                     QStringLiteral("Cannot save %1: it is one of the input workbooks").arg(target));
             }
-            copyReplacing(files_.at(i - 1), target, inputs_.text(i));
+            try {
+                copyReplacing(files_.at(i - 1), target, inputs_.text(i));
+            } catch (const OutputFolderFailure&) {
+                folderRefuses = true;
+                throw;
+            }
         });
-        saved += copied ? 1 : 0;
+        if (folderRefuses) {
+            // One report: every other workbook would meet the same folder.
+            return;
+        }
+        if (copied) {
+            ++saved;
+            keptSheets += i <= rows_.count() ? rows_.at(i).keptSheets.size() : 0;
+        }
     }
-    h.step(134, [&] { showMessage(savedMessage(saved, count)); });
+    h.step(134, [&] { showMessage(savedMessage(saved, reduced) + keptSheetsNote(keptSheets)); });
 }
 
 void ResultsForm::PushButton8_Click() {
@@ -158,6 +199,14 @@ void ResultsForm::setSizeBefore(qsizetype row, const QString& text) {
 
 void ResultsForm::setSizeAfter(qsizetype row, const QString& text) {
     rows_.setSizeAfter(row, text);
+}
+
+void ResultsForm::setFailed(qsizetype row, const QString& reason) {
+    rows_.setFailed(row, reason);
+}
+
+void ResultsForm::setSheetsKept(qsizetype row, const QStringList& lines) {
+    rows_.setKeptSheets(row, lines);
 }
 
 void ResultsForm::appendFile(const QString& tempPath) {

@@ -4,6 +4,10 @@
 #include "kernel/Failure.h"
 
 namespace tess {
+namespace {
+// What a failed workbook shows for its size after: there is no reduced copy.
+const QString kFailed = QStringLiteral("failed");
+}  // namespace
 
 void ResultsModel::clear() {
     beginResetModel();
@@ -14,7 +18,7 @@ void ResultsModel::clear() {
 qsizetype ResultsModel::append(const QString& path) {
     const int row = static_cast<int>(rows_.size());
     beginInsertRows({}, row, row);
-    rows_.push_back({path, {}, {}});
+    rows_.push_back({path, {}, {}, {}, {}});
     endInsertRows();
     return count();
 }
@@ -42,6 +46,34 @@ void ResultsModel::setSizeAfter(qsizetype row, const QString& text) {
     emit dataChanged(cell, cell);
 }
 
+void ResultsModel::setFailed(qsizetype row, const QString& reason) {
+    Row& r = rowAt(row);
+    r.sizeAfter = kFailed;
+    // An empty reason would make the row look reduced.
+    r.failure = reason.isEmpty() ? QStringLiteral("The workbook could not be reduced.") : reason;
+    r.keptSheets.clear();
+    rowChanged(row);
+}
+
+void ResultsModel::setKeptSheets(qsizetype row, const QStringList& lines) {
+    rowAt(row).keptSheets = lines;
+    rowChanged(row);
+}
+
+void ResultsModel::rowChanged(qsizetype row) {
+    emit dataChanged(index(static_cast<int>(row - 1), 0), index(static_cast<int>(row - 1), 2));
+}
+
+// The whole path (the view elides long ones in the middle), then what the
+// row's sizes cannot say: why it failed, or which sheets stayed as they were.
+QString ResultsModel::toolTip(const Row& row, int column) const {
+    const QStringList notes = row.failed() ? QStringList{row.failure} : row.keptSheets;
+    if (notes.isEmpty()) {
+        return column == 0 ? row.path : QString();
+    }
+    return row.path + u'\n' + notes.join(u'\n');
+}
+
 int ResultsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -55,9 +87,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
-    // The view elides long paths in the middle; the tip shows the whole one.
-    if (role == Qt::ToolTipRole && index.column() == 0) {
-        return row.path;
+    if (role == Qt::ToolTipRole) {
+        const QString tip = toolTip(row, index.column());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     if (role != Qt::DisplayRole) {
         return {};

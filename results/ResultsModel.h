@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tess {
@@ -17,6 +18,11 @@ class ResultsModel : public QAbstractTableModel {
         QString path;
         QString sizeBefore;
         QString sizeAfter;
+        // Why the workbook has no reduced copy; empty when it has one.
+        QString failure;
+        // The worksheets its trim left as they were, one line each.
+        QStringList keptSheets;
+        bool failed() const { return !failure.isEmpty(); }
     };
 
     void clear();
@@ -25,6 +31,9 @@ class ResultsModel : public QAbstractTableModel {
     // 1-based; throw Failure when out of range.
     void setSizeBefore(qsizetype row, const QString& text);
     void setSizeAfter(qsizetype row, const QString& text);
+    // "failed" in Size After; the reason is the row's tip.
+    void setFailed(qsizetype row, const QString& reason);
+    void setKeptSheets(qsizetype row, const QStringList& lines);
     const Row& at(qsizetype row) const;
     qsizetype count() const { return static_cast<qsizetype>(rows_.size()); }
 
@@ -35,6 +44,8 @@ class ResultsModel : public QAbstractTableModel {
 
   private:
     Row& rowAt(qsizetype row);
+    void rowChanged(qsizetype row);
+    QString toolTip(const Row& row, int column) const;
 
     std::vector<Row> rows_;
 };

@@ -5,6 +5,7 @@
     make-bloated.py big DIR     the three benchmark workbooks (about 8 MB, 1 MB, 3 MB)
     make-bloated.py small DIR   small workbooks, each with one feature placed beyond
                                 the last content cell, for the fidelity checks
+    make-bloated.py surplus N FILE   50 rows of content and N formatted rows below
 
 The XML is written directly into the zip: a million formatted rows are far too
 slow through a spreadsheet library. Output is deterministic (fixed timestamps,
@@ -327,18 +328,19 @@ def big_full_height(path):
     save(book, path)
 
 
-def big_100k(path):
-    """100,000 formatted rows: row formatting plus three styled cells each."""
+def big_100k(path, last_row=100000):
+    """100,000 formatted rows: row formatting plus three styled cells each
+    (50 rows of content, the rest surplus)."""
     book = Book()
 
     def rows():
-        for r in range(1, 100001):
+        for r in range(1, last_row + 1):
             if r <= 50:
                 yield content_row(book, r, 8)
             else:
                 cells = "".join(f'<c r="{c}{r}" s="1"/>' for c in ("A", "B", "C"))
                 yield f'<row r="{r}" s="3" customFormat="1">{cells}</row>'
-    sh = Sheet("Rows", rows(), "A1:H100000")
+    sh = Sheet("Rows", rows(), f"A1:H{last_row}")
     sh.elements["cols"] = '<cols><col min="1" max="8" width="12" customWidth="1"/></cols>'
     book.sheets.append(sh)
     save(book, path)
@@ -475,6 +477,10 @@ def small_books():
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "surplus":
+        os.makedirs(os.path.dirname(os.path.abspath(sys.argv[3])), exist_ok=True)
+        big_100k(sys.argv[3], 50 + int(sys.argv[2]))
+        return
     if len(sys.argv) != 3 or sys.argv[1] not in ("big", "small"):
         sys.exit(__doc__)
     out = sys.argv[2]

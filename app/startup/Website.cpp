@@ -23,7 +23,7 @@ int drawOneToHundred() {
 void MaybeOpenWebsite(const std::function<int()>& draw) {
     if (draw() == 7) {
         // A start-up nicety: without a browser there is nothing to say.
-        (void)dialogs().openInShell(kWebSite);
+        dialogs().openInShell(kWebSite);
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QProgressBar>
+#include <QString>
 
 namespace tess {
 
@@ -22,8 +23,10 @@ class ProgressBar : public QProgressBar {
 
   private:
     void follow();
+    void showText();
 
     ProgressBarModel& model_;
+    QString shownText_;  // the model's text as last shown
 };
 
 }  // namespace tess

@@ -28,7 +28,6 @@ namespace {
 constexpr quint32 kAllowMultiSelect = 0x200;
 // Room in a title bar for its icon and its three buttons, in pixels.
 constexpr int kTitleBarRoom = 150;
-constexpr int kOpenerVerdictMs = 3000;
 
 // Qt's own dialog lets several files be chosen only when they all exist, but
 // a name typed by hand is to be taken unchanged whether or not such a file
@@ -108,27 +107,40 @@ void keepTitleVisible(QMessageBox& box) {
                   grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-// Runs the desktop's opener and waits briefly for its verdict: without a
-// file manager it gives up at once with a failure status, where a started
-// file manager either returns at once or keeps it waiting.
-bool openWithDesktop(const QString& path) {
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+// Runs the folder opener and tells its verdict when it ends, however long
+// that takes: without a file manager the desktop's opener may search for
+// seconds before it gives up with a failure status, and a started file
+// manager may keep it waiting until it closes. The window stays live
+// meanwhile.
+void openWithDesktop(const QString& opener, const QString& path,
+                     const Dialogs::ShellVerdict& verdict) {
+    const auto tell = [verdict](bool opened) {
+        if (verdict) {
+            verdict(opened);
+        }
+    };
+    const QString program =
+        opener.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open")) : opener;
+    if (program.isEmpty()) {
+        tell(QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+        return;
     }
     auto* process = new QProcess;
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->start(opener, {path});
-    if (!process->waitForStarted()) {
-        delete process;
-        return false;
-    }
-    if (!process->waitForFinished(kOpenerVerdictMs)) {
-        return true;  // the opener waits on the program it started
-    }
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, tell](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         tell(status == QProcess::NormalExit && code == 0);
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, tell](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             process->deleteLater();
+                             tell(false);
+                         }
+                     });
+    process->start(program, {path});
 }
 
 QMessageBox::StandardButtons standardButtons(Buttons b) {
@@ -297,18 +309,25 @@ QString QtDialogs::openFiles(const FileOpenRequest& request) {
     return joinChosenFiles(dialog.selectedFiles());
 }
 
-QString QtDialogs::browseFolder(QObject* owner, const QString& instruction) {
+QString QtDialogs::browseFolder(QObject* owner, const QString& instruction,
+                                const QString& startFolder) {
     auto* parent = qobject_cast<QWidget*>(owner);
-    const QString folder =
-        QFileDialog::getExistingDirectory(parent ? parent : QApplication::activeWindow(),
-                                          instruction, QDir::homePath(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(
+        parent ? parent : QApplication::activeWindow(), instruction,
+        startFolder.isEmpty() ? QDir::homePath() : startFolder, QFileDialog::ShowDirsOnly);
     return withoutTrailingSlashes(folder);
 }
 
-bool QtDialogs::openInShell(const QString& pathOrUrl) {
+void QtDialogs::openInShell(const QString& pathOrUrl, ShellVerdict verdict) {
     const QUrl url(pathOrUrl);
-    const bool isAddress = url.isValid() && url.scheme().size() > 1;
-    return isAddress ? QDesktopServices::openUrl(url) : openWithDesktop(pathOrUrl);
+    if (url.isValid() && url.scheme().size() > 1) {
+        const bool opened = QDesktopServices::openUrl(url);
+        if (verdict) {
+            verdict(opened);
+        }
+        return;
+    }
+    openWithDesktop(folderOpener_, pathOrUrl, verdict);
 }
 
 }  // namespace tess

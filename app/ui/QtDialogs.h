@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QStringList>
+#include <utility>
 
 #include "kernel/Dialogs.h"
 
@@ -11,11 +12,19 @@ namespace tess {
 
 class QtDialogs : public Dialogs {
   public:
+    // folderOpener: the program that shows a folder on the desktop, given
+    // its path; empty: the desktop's own (xdg-open) where it is installed.
+    explicit QtDialogs(QString folderOpener = {}) : folderOpener_(std::move(folderOpener)) {}
+
     Answer message(const MessageRequest& request) override;
     std::optional<QString> input(const InputRequest& request) override;
     QString openFiles(const FileOpenRequest& request) override;
-    QString browseFolder(QObject* owner, const QString& instruction) override;
-    bool openInShell(const QString& pathOrUrl) override;
+    QString browseFolder(QObject* owner, const QString& instruction,
+                         const QString& startFolder) override;
+    void openInShell(const QString& pathOrUrl, ShellVerdict verdict) override;
+
+  private:
+    QString folderOpener_;
 };
 
 // "Description|pattern|..." pairs as Qt name filters. Patterns match without

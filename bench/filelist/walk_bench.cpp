@@ -35,8 +35,12 @@ class Answers : public tess::Dialogs {
     tess::Answer message(const tess::MessageRequest&) override { return tess::Answer::Ok; }
     std::optional<QString> input(const tess::InputRequest&) override { return extension; }
     QString openFiles(const tess::FileOpenRequest&) override { return {}; }
-    QString browseFolder(QObject*, const QString&) override { return folder; }
-    bool openInShell(const QString&) override { return true; }
+    QString browseFolder(QObject*, const QString&, const QString&) override { return folder; }
+    void openInShell(const QString&, ShellVerdict verdict) override {
+        if (verdict) {
+            verdict(true);
+        }
+    }
 };
 
 // Ten top folders, the rest spread below them, files named like a mix of

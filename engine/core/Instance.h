@@ -16,12 +16,27 @@ struct Instance {
         : opener(std::move(open)), recompressor(std::move(recompress)) {}
 
     std::atomic<bool> quit{false};
+    // Calls under way that a wait has to see out (saves, which may run on
+    // another thread than the one that waits).
+    std::atomic<int> pending{0};
     DocumentOpener opener;
     PackageRecompressor recompressor;  // empty: saves never recompress
     std::vector<std::shared_ptr<WorkbookFile>> workbooks;
 
     // Throws automation::Error once the instance has quit.
     void check() const;
+};
+
+// Counts one call as pending for as long as it lives.
+class PendingCall {
+  public:
+    explicit PendingCall(Instance& instance) : instance_(instance) { ++instance_.pending; }
+    ~PendingCall() { --instance_.pending; }
+    PendingCall(const PendingCall&) = delete;
+    PendingCall& operator=(const PendingCall&) = delete;
+
+  private:
+    Instance& instance_;
 };
 
 }  // namespace engine

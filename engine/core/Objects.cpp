@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/core/Objects.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "automation/Registry.h"
@@ -20,6 +22,8 @@ void Instance::check() const {
 namespace {
 
 using automation::Index;
+// How often a wait looks again whether the calls it waits for are done.
+constexpr auto kWaitSlice = std::chrono::milliseconds(10);
 using InstancePtr = std::shared_ptr<Instance>;
 using BookPtr = std::shared_ptr<WorkbookFile>;
 
@@ -231,11 +235,13 @@ class WorkbookObject : public automation::Workbook {
 
     void saveAs(const std::string& path) override {
         instance_->check();
+        const PendingCall pending(*instance_);
         book_->saveAs(path);
     }
 
     void saveAs(const automation::SaveArgs& args) override {
         instance_->check();
+        const PendingCall pending(*instance_);
         book_->saveAs(args, instance_->recompressor);
     }
 
@@ -295,9 +301,16 @@ class ApplicationObject : public automation::Application {
         return std::make_shared<WorkbooksObject>(instance_);
     }
 
-    // Waiting needs nothing of the instance, so it works after quit too: a
-    // client pauses once more after telling the instance to quit.
-    void wait(automation::Clock::time_point until) override { automation::waitUntil(until); }
+    // A client waits so that the instance can finish writing and shut down.
+    // Every call of this engine has finished when it returns, so the wait
+    // ends as soon as no call is still under way on another thread, and at
+    // `until` at the latest. It needs nothing else of the instance, so it
+    // works after quit too: a client pauses once more after quitting.
+    void wait(automation::Clock::time_point until) override {
+        while (instance_->pending.load() > 0 && automation::Clock::now() < until) {
+            automation::waitUntil(std::min(until, automation::Clock::now() + kWaitSlice));
+        }
+    }
 
     void quit() override {
         instance_->check();

@@ -47,6 +47,12 @@ void ReductionBinding::setSizeBefore(qsizetype row, const QString& text) {
 void ReductionBinding::setSizeAfter(qsizetype row, const QString& text) {
     window().logic().setSizeAfter(row, text);
 }
+void ReductionBinding::setFailed(qsizetype row, const QString& reason) {
+    window().logic().setFailed(row, reason);
+}
+void ReductionBinding::setSheetsKept(qsizetype row, const QStringList& lines) {
+    window().logic().setSheetsKept(row, lines);
+}
 void ReductionBinding::appendFile(const QString& tempPath) {
     window().logic().appendFile(tempPath);
 }

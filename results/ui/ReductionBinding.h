@@ -34,6 +34,8 @@ class ReductionBinding : public QObject, private ResultsSink {
     qsizetype addRow(const QString& path) override;
     void setSizeBefore(qsizetype row, const QString& text) override;
     void setSizeAfter(qsizetype row, const QString& text) override;
+    void setFailed(qsizetype row, const QString& reason) override;
+    void setSheetsKept(qsizetype row, const QStringList& lines) override;
     void appendFile(const QString& tempPath) override;
     void showResults() override;
 

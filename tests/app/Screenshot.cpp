@@ -6,12 +6,17 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeView>
 #include <functional>
 
 #include "app/ui/MainWindow.h"
@@ -53,14 +58,47 @@ void pressButton(QWidget* box, QDialogButtonBox::StandardButton which) {
     }
 }
 
-// The real dialogs on a desktop without a file manager.
-struct NoFileManager : tess::QtDialogs {
-    bool openInShell(const QString&) override { return false; }
-};
+// A folder opener that gives up after five seconds, as the desktop's does
+// here when no file manager is installed.
+QString slowFailingOpener(const QDir& scratch) {
+    const QString path = scratch.filePath(QStringLiteral("slow-failing-opener"));
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nsleep 5\nexit 4\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// Runs the event loop until `done` says so (or `ms` have gone).
+void runUntil(const std::function<bool()>& done, int ms = 60000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+}
+
+// The tip of a results row as the pointer resting on its "Size After" shows
+// it, with the window around it.
+void shootRowTip(tess::ResultsWindow& form2, int row, const QString& file) {
+    // Settled first: the window's activation would close a tip shown earlier.
+    form2.activateWindow();
+    runUntil([] { return false; }, 600);
+    QTreeView* list = form2.listView1();
+    const QModelIndex cell = list->model()->index(row, 2);
+    const QPoint at = list->viewport()->mapToGlobal(list->visualRect(cell).center());
+    QToolTip::showText(at, list->model()->data(cell, Qt::ToolTipRole).toString(), list->viewport());
+    runUntil([] { return false; }, 300);
+    const QRect r = form2.frameGeometry().adjusted(-420, -6, 300, 80);
+    QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(file);
+    QToolTip::hideText();
+}
 
 // Real boxes and the open dialog, framed by the window manager when one runs.
 void shootDialogs(tess::MainWindow& form1, const QDir& out) {
-    NoFileManager real;
+    QTemporaryDir scratch;
+    tess::QtDialogs real(slowFailingOpener(QDir(scratch.path())));
     tess::Dialogs* scripted = tess::setDialogs(&real);
     whenModal([&](QWidget* box) {
         saveScreenAround(box, out.filePath(QStringLiteral("message-done.png")));
@@ -69,14 +107,18 @@ void shootDialogs(tess::MainWindow& form1, const QDir& out) {
     tess::showMessage(QStringLiteral("Done."));
 
     tess::FileListHandlers handlers(form1.fileList(), form1.state(), &form1);
-    whenModal([&](QWidget* question) {
-        pressButton(question, QDialogButtonBox::Yes);
-        whenModal([&](QWidget* box) {
+    bool samplesShot = false;
+    whenModal([&](QWidget* question) { pressButton(question, QDialogButtonBox::Yes); });
+    handlers.PushButton7_Click();
+    // The opener's verdict comes seconds after the click has returned.
+    whenModal(
+        [&](QWidget* box) {
             saveScreenAround(box, out.filePath(QStringLiteral("samples-not-opened.png")));
             pressButton(box, QDialogButtonBox::Ok);
-        });
-    });
-    handlers.PushButton7_Click();
+            samplesShot = true;
+        },
+        40);
+    runUntil([&] { return samplesShot; });
 
     whenModal([&](QWidget* dialog) {
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
@@ -136,9 +178,25 @@ int main(int argc, char** argv) {
         logic.setSizeBefore(row, sizes[i % 3][0]);
         logic.setSizeAfter(row, sizes[i % 3][1]);
     }
+    // A workbook that could not be read, and one with a protected sheet.
+    const qsizetype broken = logic.addRow(QStringLiteral("/home/user/Documents/broken.xlsx"));
+    logic.setSizeBefore(broken, QStringLiteral("1 KB"));
+    logic.setFailed(broken, QStringLiteral("Cannot open /home/user/Documents/broken.xlsx: not a "
+                                           "workbook (no workbook format starts this way)"));
+    const qsizetype locked = logic.addRow(QStringLiteral("/home/user/Documents/Locked.xlsx"));
+    logic.setSizeBefore(locked, QStringLiteral("40 KB"));
+    logic.setSizeAfter(locked, QStringLiteral("39 KB"));
+    logic.setSheetsKept(locked, {QStringLiteral("Sheet \"Locked\" was left as it was: the "
+                                                "worksheet is protected against deleting rows")});
     form2.show();
     QApplication::processEvents();
     form2.grab().save(out.filePath(QStringLiteral("results-window.png")));
+    if (qEnvironmentVariableIsSet("TESS_SHOOT_DIALOGS")) {
+        shootRowTip(form2, static_cast<int>(broken - 1),
+                    out.filePath(QStringLiteral("results-failed-tip.png")));
+        shootRowTip(form2, static_cast<int>(locked - 1),
+                    out.filePath(QStringLiteral("results-kept-tip.png")));
+    }
     if (form1.splash() && form1.splash()->prepare()) {
         form1.splash()->show();
         QApplication::processEvents();

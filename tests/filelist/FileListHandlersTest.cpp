@@ -267,6 +267,30 @@ TEST_F(FileListHandlersTest, SaysWhereTheSamplesAreWhenNothingCanShowTheFolder) 
     EXPECT_EQ(entries().size(), 1);
 }
 
+// An opener that takes its time to fail (seconds, without a file manager):
+// the click is over meanwhile, and the message comes with its verdict.
+TEST_F(FileListHandlersTest, SaysWhereTheSamplesAreWhenASlowOpenerFailsAtLast) {
+    tess::setProgramFolder(t.path());
+    dialogs.messageAnswers = {Answer::Yes, Answer::Yes};
+    dialogs.shellAnswersLater = true;
+    handlers.PushButton7_Click();
+    handlers.PushButton7_Click();
+    EXPECT_EQ(dialogs.messages.size(), 2u);  // the questions only, so far
+
+    EXPECT_EQ(dialogs.answerShell(false), 2);
+    ASSERT_EQ(dialogs.messages.size(), 4u);
+    for (std::size_t i = 2; i < 4; ++i) {
+        EXPECT_TRUE(dialogs.messages[i].text.endsWith("\r" + t.path() + "/Samples/"));
+        EXPECT_TRUE(reports().isEmpty());
+    }
+    // An opener that succeeds, however late, says nothing.
+    dialogs.messageAnswers = {Answer::Yes};
+    handlers.PushButton7_Click();
+    tess::setProgramFolder(QString());
+    EXPECT_EQ(dialogs.answerShell(true), 1);
+    EXPECT_EQ(dialogs.messages.size(), 5u);
+}
+
 TEST_F(FileListHandlersTest, DroppedPathsInOrderFoldersWalkedHiddenFolderAsOneEntry) {
     layOutTree(t);
     const QString r = t.path();

@@ -3,14 +3,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "filelist/FileListModel.h"
 #include "kernel/MainFormState.h"
+#include "reduce/MainFormProgress.h"
 #include "reduce/ReductionRun.h"
 #include "reduce/ResultsSink.h"
 #include "tests/support/FakeExcel.h"
@@ -24,7 +27,8 @@ using test::FakeExcel;
 using test::FakeSheet;
 
 struct Row {
-    QString path, before, after;
+    QString path, before, after, failure;
+    QStringList kept;
 };
 
 struct RecordingSink : ResultsSink {
@@ -38,11 +42,17 @@ struct RecordingSink : ResultsSink {
     }
     void resetFiles() override { files.clear(); }
     qsizetype addRow(const QString& path) override {
-        rows.push_back({path, {}, {}});
+        rows.push_back({path, {}, {}, {}, {}});
         return static_cast<qsizetype>(rows.size());
     }
     void setSizeBefore(qsizetype row, const QString& t) override { rows.at(row - 1).before = t; }
     void setSizeAfter(qsizetype row, const QString& t) override { rows.at(row - 1).after = t; }
+    void setFailed(qsizetype row, const QString& reason) override {
+        rows.at(row - 1).failure = reason;
+    }
+    void setSheetsKept(qsizetype row, const QStringList& lines) override {
+        rows.at(row - 1).kept = lines;
+    }
     void appendFile(const QString& p) override { files << p; }
     void showResults() override { ++shown; }
 };
@@ -158,7 +168,10 @@ TEST_F(ReductionRunTest, AWorkbookThatCannotBeOpenedIsReportedOnceAndTheOthersRe
                                                     "at line 144"));
     ASSERT_EQ(sink.rows.size(), 3u);
     EXPECT_EQ(sink.rows[1].before, "2 KB");
+    // Its row says it failed, and why: in the words of its one report.
     EXPECT_EQ(sink.rows[1].after, "");
+    EXPECT_EQ(sink.rows[1].failure, "Cannot open " + bad + ": not a workbook");
+    EXPECT_TRUE(sink.rows[0].failure.isEmpty());
     EXPECT_FALSE(sink.rows[2].after.isEmpty());
     ASSERT_EQ(sink.files.size(), 3);
     EXPECT_FALSE(QFile::exists(sink.files[1]));  // no empty stand-in left to save
@@ -274,8 +287,56 @@ TEST_F(ReductionRunTest, AFailedSaveOffTheWindowsThreadIsReportedOnceInTheSameWo
         << dialogs.messages[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(sink.files[0]));
     EXPECT_EQ(sink.rows[0].after, "");
+    EXPECT_TRUE(sink.rows[0].failure.endsWith("the disk is full"));
     EXPECT_EQ(sink.rows[1].after, "140 Bytes");
     EXPECT_EQ(excel.instancesQuit, 2);
+}
+
+// What fails after the save leaves a reduced copy, and the row shows it.
+TEST_F(ReductionRunTest, AFailureAfterTheSaveKeepsTheReducedCopy) {
+    addWorkbook("a.xlsx");
+    excel.onQuit = [] { throw automation::Error("the instance hangs"); };
+    run.PushButton2_Click();
+    EXPECT_EQ(reportedLines(), (std::vector<int>{162}));
+    ASSERT_EQ(sink.rows.size(), 1u);
+    EXPECT_TRUE(sink.rows[0].failure.isEmpty());
+    EXPECT_EQ(sink.rows[0].after, "140 Bytes");
+}
+
+// Sheets the trim had to leave (protected, or a table in the way) are named
+// once each on their workbook's row; the other sheets are not mentioned.
+TEST_F(ReductionRunTest, SheetsLeftAsTheyWereAreNamedOnTheirRow) {
+    const QString path = addWorkbook("locked.xlsx");
+    FakeSheet locked = *excel.books[path.toStdString()].sheets[0];
+    locked.name = "Locked\x1b";
+    locked.protectedSheet = true;
+    excel.books[path.toStdString()].sheets.push_back(std::make_shared<FakeSheet>(locked));
+    addWorkbook("open.xlsx");
+
+    run.PushButton2_Click();
+
+    EXPECT_TRUE(dialogs.messages.empty());
+    ASSERT_EQ(sink.rows.size(), 2u);
+    EXPECT_EQ(sink.rows[0].kept, QStringList{"Sheet \"Locked\\x1B\" was left as it was: The cell "
+                                             "or chart is protected"});
+    EXPECT_TRUE(sink.rows[1].kept.isEmpty());
+    EXPECT_TRUE(sink.rows[0].failure.isEmpty());
+}
+
+// The trimming loop yields before every deletion; whatever arrives while it
+// works (a click, a repaint) is handled while it works, not after it.
+TEST(MainFormProgressTest, EventsArrivingWhileTrimmingAreHandledMeanwhile) {
+    MainFormState form;
+    MainFormProgress progress(form);
+    progress.yield();
+    bool handled = false;
+    QTimer::singleShot(0, [&] { handled = true; });
+    QElapsedTimer timer;
+    timer.start();
+    while (!handled && timer.elapsed() < 10000) {
+        progress.yield();
+    }
+    EXPECT_TRUE(handled);
 }
 
 }  // namespace

@@ -83,7 +83,13 @@ TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
     ASSERT_NE(form2, nullptr);
     const ResultsModel& rows = form2->logic().rows();
     ASSERT_EQ(rows.count(), 3);
-    EXPECT_EQ(rows.at(2).sizeAfter, "");
+    // Its row says it failed, its tip why, in the words of its one report.
+    EXPECT_EQ(rows.at(2).sizeAfter, "failed");
+    EXPECT_FALSE(rows.at(2).failure.isEmpty());
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(rows.at(2).failure + "\r\n"));
+    const QAbstractItemModel* view = form2->listView1()->model();
+    EXPECT_EQ(view->data(view->index(1, 2), Qt::ToolTipRole).toString(),
+              broken + "\n" + rows.at(2).failure);
     EXPECT_FALSE(rows.at(1).sizeAfter.isEmpty());
     const QStringList temps = form2->logic().mColFiles();
     EXPECT_LT(ReadFileSize(temps[0]), ReadFileSize(bloated));
@@ -93,9 +99,10 @@ TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
     dialogs.messages.clear();
     form2->text1()->setText(dir.mkdir("out"));
     form2->pushButton6()->click();
-    ASSERT_EQ(dialogs.messages.size(), 2u);  // the broken row, then how many were saved
-    EXPECT_TRUE(dialogs.messages[0].text.contains("at line 130"));
-    EXPECT_EQ(dialogs.messages[1].text, "2 of 3 reduced workbooks saved.");
+    // Reported once, during the run: saving passes it by and counts only
+    // the workbooks that were reduced.
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_FALSE(QFile::exists(dir.file("out/broken-reduced.xlsx")));
     const QString reduced = dir.file("out/bloated-reduced.xlsx");
     ASSERT_TRUE(QFile::exists(reduced));
     EXPECT_TRUE(QFile::exists(dir.file("out/columns-reduced.xlsx")));
@@ -109,6 +116,53 @@ TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
         EXPECT_FALSE(QFile::exists(temp)) << temp.toStdString();
     }
     EXPECT_TRUE(form1.isVisible());
+}
+
+// A workbook written by an independent library, one of its sheets protected.
+QString protectedWorkbook(const QString& path) {
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "from openpyxl.styles import Font\n"
+                                 "wb = openpyxl.Workbook()\n"
+                                 "wb.active.title = 'Open'\n"
+                                 "wb.create_sheet('Locked')\n"
+                                 "for ws in wb.worksheets:\n"
+                                 "    ws['A1'] = 1\n"
+                                 "    for r in range(2, 300):\n"
+                                 "        ws.cell(row=r, column=1).font = Font(bold=True)\n"
+                                 "wb['Locked'].protection.sheet = True\n"
+                                 "wb.save(sys.argv[1])\n"),
+                  path});
+    python.waitForFinished(60000);
+    return path;
+}
+
+// The sheet the engine had to leave is named in its row's tip and counted in
+// the closing message; the layout of the window stays as it is.
+TEST_F(EndToEndTest, NamesTheProtectedSheetInTheRowsTipAndTheClosingMessage) {
+    dir.mkdir("in");
+    const QString book = protectedWorkbook(dir.file("in/locked.xlsx"));
+    ASSERT_TRUE(QFile::exists(book));
+    files.append(book);
+
+    controls.pushButton2->click();
+    ResultsWindow* form2 = binding->resultsWindow();
+    ASSERT_NE(form2, nullptr);
+    EXPECT_TRUE(dialogs.messages.empty());
+    const QAbstractItemModel* view = form2->listView1()->model();
+    EXPECT_EQ(view->data(view->index(0, 0), Qt::ToolTipRole).toString(),
+              book +
+                  "\nSheet \"Locked\" was left as it was: the worksheet is protected against "
+                  "deleting rows");
+    EXPECT_EQ(view->columnCount(), 3);
+
+    form2->text1()->setText(dir.mkdir("out"));
+    form2->pushButton6()->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Done.\r\r1 sheet was left as it was"))
+        << dialogs.messages[0].text.toStdString();
 }
 
 // The run pauses once more on an instance it has told to quit, giving it time

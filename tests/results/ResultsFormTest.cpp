@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +18,7 @@
 #include "kernel/Settings.h"
 #include "results/OutputFolder.h"
 #include "results/ResultsForm.h"
+#include "results/ResultsModel.h"
 #include "tests/support/FaultySave.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
@@ -174,9 +178,126 @@ TEST_F(ResultsFormTest, SaveResultsNeverWritesOverAnInput) {
 
 TEST_F(ResultsFormTest, SaveResultsWantsAnExistingFolder) {
     addResult("a.xlsx", "A");
-    form.Text1_Change(outputs.file("gone"));
+    const QString file = outputs.write("a file", "not a folder");
+    for (const QString& folder : {outputs.file("gone"), file}) {
+        dialogs.messages.clear();
+        form.Text1_Change(folder);
+        form.PushButton6_Click();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Output folder does not exist."});
+    }
+}
+
+// A folder that takes no file is reported once, not once per workbook, and
+// nothing more is tried. Root may write anywhere permissions allow nothing,
+// so root is shown the kernel's /sys instead, which takes no new files.
+TEST_F(ResultsFormTest, AFolderThatTakesNoFileIsReportedOnce) {
+    const bool root = ::geteuid() == 0;
+    const QString folder = root ? QStringLiteral("/sys") : outputs.path();
+    if (root) {
+        const QByteArray probe = QFile::encodeName(folder + "/tessaline-probe");
+        const int fd = ::open(probe.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.constData());
+            GTEST_SKIP() << "/sys takes files here";
+        }
+    } else {
+        ::chmod(QFile::encodeName(folder).constData(), 0555);
+    }
+    for (int i = 0; i < 3; ++i) {
+        addResult(QString("w%1.xlsx").arg(i), "W");
+    }
+    form.Text1_Change(folder);
     form.PushButton6_Click();
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Output folder does not exist."});
+    ::chmod(QFile::encodeName(outputs.path()).constData(), 0755);
+
+    ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messageTexts().join("\n").toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+        "Cannot save the reduced workbooks in the output folder " + folder + ": "))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(dialogs.messages[0].text.contains("Form2.PushButton6_Click at line 130"));
+}
+
+// A workbook that failed during the run was reported then, and its row says
+// so: saving passes it by without a second report and does not count it.
+TEST_F(ResultsFormTest, SaveResultsPassesFailedWorkbooksByAndCountsTheReducedOnes) {
+    addResult("a.xlsx", "A");
+    addResult("broken.xlsx", "");
+    addResult("c.xlsx", "C");
+    QFile::remove(form.mColFiles()[1]);
+    for (const QString& input : files.paths()) {
+        form.addRow(input);
+    }
+    form.setFailed(2, "Cannot open broken.xlsx: not a workbook");
+    form.Text1_Change(outputs.path());
+
+    form.PushButton6_Click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(QDir(outputs.path()).entryList(QDir::Files),
+              (QStringList{"a-reduced.xlsx", "c-reduced.xlsx"}));
+
+    // Of the reduced ones, one could not be saved: two reduced, one saved.
+    dialogs.messages.clear();
+    QFile::remove(form.mColFiles()[2]);
+    form.PushButton6_Click();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(files.text(3)));
+    EXPECT_EQ(dialogs.messages[1].text, "1 of 2 reduced workbooks saved.");
+
+    // Nothing reduced at all: no "Done.".
+    dialogs.messages.clear();
+    form.setFailed(1, "a reason");
+    form.setFailed(3, "a reason");
+    form.PushButton6_Click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"There is no reduced workbook to save."});
+}
+
+TEST_F(ResultsFormTest, TheClosingMessageSaysHowManySheetsWereLeftAsTheyWere) {
+    addResult("a.xlsx", "A");
+    addResult("b.xlsx", "B");
+    form.addRow(files.text(1));
+    form.addRow(files.text(2));
+    form.setSheetsKept(1, {"Sheet \"X\" was left as it was: protected",
+                           "Sheet \"Y\" was left as it was: protected"});
+    form.Text1_Change(outputs.path());
+    form.PushButton6_Click();
+    form.setSheetsKept(1, {"Sheet \"X\" was left as it was: protected"});
+    form.PushButton6_Click();
+    form.setSheetsKept(1, {});
+    form.PushButton6_Click();
+    const QString point =
+        " (protected, or a table in the way). Point at a workbook in the list "
+        "to see its sheets.";
+    EXPECT_EQ(dialogs.messageTexts(),
+              (QStringList{"Done.\r\r2 sheets were left as they were" + point,
+                           "Done.\r\r1 sheet was left as it was" + point, "Done."}));
+}
+
+// The row of a failed workbook says "failed" where its size after would be,
+// and its tip says why; a row with sheets left as they were names them in
+// its tip. Either way the whole path comes first.
+TEST(ResultsModelTest, FailedRowsAndKeptSheetsShowInTheRowsTip) {
+    ResultsModel rows;
+    rows.append("/in/a.xlsx");
+    rows.append("/in/broken.xlsx");
+    rows.append("/in/locked.xlsx");
+    rows.setSizeAfter(1, "9 KB");
+    rows.setFailed(2, "Cannot open /in/broken.xlsx: not a workbook");
+    rows.setKeptSheets(3, {"Sheet \"Locked\" was left as it was: protected"});
+    const auto tip = [&](int row, int column) {
+        return rows.data(rows.index(row, column), Qt::ToolTipRole);
+    };
+    EXPECT_EQ(tip(0, 0).toString(), "/in/a.xlsx");
+    EXPECT_FALSE(tip(0, 2).isValid());
+    EXPECT_EQ(rows.data(rows.index(1, 2), Qt::DisplayRole).toString(), "failed");
+    EXPECT_TRUE(rows.at(2).failed());
+    EXPECT_FALSE(rows.at(3).failed());
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(tip(1, column).toString(),
+                  "/in/broken.xlsx\nCannot open /in/broken.xlsx: not a workbook");
+        EXPECT_EQ(tip(2, column).toString(),
+                  "/in/locked.xlsx\nSheet \"Locked\" was left as it was: protected");
+    }
 }
 
 TEST_F(ResultsFormTest, BackRemovesTheTemporaryWorkbooksAndReturnsToTheMainWindow) {
@@ -244,6 +365,16 @@ TEST_F(ResultsFormTest, BrowseEndsTheFolderWithOneSlashAndCancelChangesNothing) 
     EXPECT_EQ(form.outputFolder(), "/");
     EXPECT_EQ(GetSetting(settings_keys::kOutputFolder), "/");
     EXPECT_EQ(dialogs.browseInstructions.front(), "Please select folder:");
+}
+
+// The dialog opens at the folder in the box when there is one; a folder that
+// is not there (yet) leaves the start to the dialog.
+TEST_F(ResultsFormTest, BrowseStartsAtTheFolderInTheBoxWhenItExists) {
+    form.Text1_Change(outputs.path() + "/");
+    form.PushButton7_Click(&form);
+    form.Text1_Change(outputs.file("not yet"));
+    form.PushButton7_Click(&form);
+    EXPECT_EQ(dialogs.browseStartFolders, (QStringList{outputs.path() + "/", QString()}));
 }
 
 TEST(DesktopFolderTest, IsTheDesktopWhenItExistsAndTheHomeFolderOtherwise) {

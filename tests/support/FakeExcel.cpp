@@ -249,6 +249,9 @@ class FakeApplication : public automation::Application {
     }
     void quit() override {
         instance_->check();
+        if (instance_->server.onQuit) {
+            instance_->server.onQuit();
+        }
         instance_->quit = true;
         std::lock_guard lock(instance_->server.mutex);
         ++instance_->server.instancesQuit;

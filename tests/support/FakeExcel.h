@@ -60,6 +60,8 @@ class FakeExcel {
     // Called at every SaveAs with named arguments, before it saves, outside
     // the lock: it may block or throw.
     std::function<void(const automation::SaveArgs& args)> onSave;
+    // Called at every Quit, before the instance ends: it may throw.
+    std::function<void()> onQuit;
     // Every SaveAs with named arguments, and the thread it ran on.
     std::vector<automation::SaveArgs> saveArgs;
     std::vector<std::thread::id> saveThreads;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tests/support/ScriptedDialogs.h"
 
+#include <utility>
+
 namespace tess::test {
 namespace {
 template <class T>
@@ -47,15 +49,31 @@ QString ScriptedDialogs::openFiles(const FileOpenRequest& request) {
     return take(openFilesAnswers, QString());
 }
 
-QString ScriptedDialogs::browseFolder(QObject* owner, const QString& instruction) {
+QString ScriptedDialogs::browseFolder(QObject* owner, const QString& instruction,
+                                      const QString& startFolder) {
     browseOwners.push_back(owner);
     browseInstructions << instruction;
+    browseStartFolders << startFolder;
     return take(browseAnswers, QString());
 }
 
-bool ScriptedDialogs::openInShell(const QString& pathOrUrl) {
+void ScriptedDialogs::openInShell(const QString& pathOrUrl, ShellVerdict verdict) {
     shellOpened << pathOrUrl;
-    return shellOpens;
+    if (shellAnswersLater) {
+        heldVerdicts_.push_back(std::move(verdict));
+    } else if (verdict) {
+        verdict(shellOpens);
+    }
+}
+
+int ScriptedDialogs::answerShell(bool opened) {
+    const std::vector<ShellVerdict> held = std::exchange(heldVerdicts_, {});
+    for (const ShellVerdict& verdict : held) {
+        if (verdict) {
+            verdict(opened);
+        }
+    }
+    return static_cast<int>(held.size());
 }
 
 }  // namespace tess::test

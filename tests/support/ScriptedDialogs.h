@@ -32,10 +32,16 @@ class ScriptedDialogs : public Dialogs {
     std::vector<InputRequest> inputs;
     std::vector<FileOpenRequest> fileDialogs;
     QStringList browseInstructions;
+    QStringList browseStartFolders;
     std::vector<QObject*> browseOwners;
     QStringList shellOpened;
-    // What openInShell answers: whether the desktop could open it.
+    // What openInShell answers: whether the desktop could open it. At once,
+    // or, when shellAnswersLater, only when the test calls answerShell (an
+    // opener that takes its time to give up).
     bool shellOpens = true;
+    bool shellAnswersLater = false;
+    // Gives every verdict held back so far; returns how many there were.
+    int answerShell(bool opened);
 
     // The texts of the messages shown, for short assertions.
     QStringList messageTexts() const;
@@ -43,11 +49,13 @@ class ScriptedDialogs : public Dialogs {
     Answer message(const MessageRequest& request) override;
     std::optional<QString> input(const InputRequest& request) override;
     QString openFiles(const FileOpenRequest& request) override;
-    QString browseFolder(QObject* owner, const QString& instruction) override;
-    bool openInShell(const QString& pathOrUrl) override;
+    QString browseFolder(QObject* owner, const QString& instruction,
+                         const QString& startFolder) override;
+    void openInShell(const QString& pathOrUrl, ShellVerdict verdict) override;
 
   private:
     Dialogs* previous_;
+    std::vector<ShellVerdict> heldVerdicts_;
 };
 
 }  // namespace tess::test

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "app/ui/QtDialogs.h"
 #include "kernel/FileSystem.h"
@@ -185,4 +188,73 @@ TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {
     EXPECT_EQ(dialogs.input(ask), std::optional<QString>(QStringLiteral("ods")));
     whenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_EQ(dialogs.input(ask), std::nullopt);
+}
+
+namespace {
+
+// A stand-in for the desktop's folder opener: it notes the path it was given
+// and ends with `code` once the test lets it (`go` appears), as slowly as the
+// test likes, the way the desktop's opener takes seconds to give up without
+// a file manager.
+QString standInOpener(const QTemporaryDir& dir, int code) {
+    const QString path = dir.filePath(QStringLiteral("opener-%1").arg(code));
+    QFile script(path);
+    EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "printf '%s' \"$1\" > '%1.seen'\n"
+                                "while [ ! -e '%2' ]; do sleep 0.02; done\n"
+                                "exit %3\n")
+                     .arg(path, dir.filePath(QStringLiteral("go")))
+                     .arg(code)
+                     .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+void runEventsFor(
+    int ms, const std::function<bool()>& done = [] { return false; }) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+}  // namespace
+
+// The opener's own exit decides, however long it takes; the window handles
+// its events meanwhile.
+TEST(QtDialogs, TheFolderOpenersVerdictIsItsExitHoweverLate) {
+    QTemporaryDir dir;
+    for (const int code : {3, 0}) {
+        QFile::remove(dir.filePath(QStringLiteral("go")));
+        const QString opener = standInOpener(dir, code);
+        tess::QtDialogs dialogs(opener);
+        std::optional<bool> verdict;
+        const QString folder = dir.filePath(QStringLiteral("Samples/"));
+        dialogs.openInShell(folder, [&](bool opened) { verdict = opened; });
+        bool handled = false;
+        QTimer::singleShot(0, [&] { handled = true; });
+        runEventsFor(400);
+        EXPECT_TRUE(handled);
+        EXPECT_FALSE(verdict.has_value()) << "no verdict before the opener ends";
+
+        QFile go(dir.filePath(QStringLiteral("go")));
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+        go.close();
+        runEventsFor(30000, [&] { return verdict.has_value(); });
+        ASSERT_TRUE(verdict.has_value());
+        EXPECT_EQ(*verdict, code == 0);
+        QFile seen(opener + QStringLiteral(".seen"));
+        ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(seen.readAll()), folder);
+    }
+
+    // An opener that cannot even start has failed too.
+    tess::QtDialogs missing(dir.filePath(QStringLiteral("no-such-opener")));
+    std::optional<bool> verdict;
+    missing.openInShell(dir.path(), [&](bool opened) { verdict = opened; });
+    runEventsFor(30000, [&] { return verdict.has_value(); });
+    EXPECT_EQ(verdict, std::optional<bool>(false));
 }

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -25,10 +26,13 @@
 #include "kernel/EventLoop.h"
 #include "kernel/ProgramEnd.h"
 #include "kernel/Settings.h"
+#include "results/ResultsForm.h"
+#include "results/ui/ResultsWindow.h"
 #include "tests/app/ProgramFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TabOrder.h"
 #include "widgets/Appearance.h"
+#include "widgets/EnterPressesButtons.h"
 
 using tess::PointerShape;
 using tess::test::ProgramFolder;
@@ -62,11 +66,11 @@ struct RecordingDialogs : ScriptedDialogs {
         }
         return ScriptedDialogs::message(request);
     }
-    bool openInShell(const QString& pathOrUrl) override {
+    void openInShell(const QString& pathOrUrl, ShellVerdict verdict) override {
         if (onShell) {
             onShell();
         }
-        return ScriptedDialogs::openInShell(pathOrUrl);
+        ScriptedDialogs::openInShell(pathOrUrl, std::move(verdict));
     }
 };
 
@@ -411,6 +415,32 @@ TEST(ProgressBar, ShowsTheModelsTextAndExactValue) {
     EXPECT_EQ(bar.value(), 0);
 }
 
+// A deletion loop sets the bar hundreds of thousands of times: a value that
+// lands where the bar is already drawn, with the same text, draws nothing.
+TEST(ProgressBar, DrawsOnlyWhatVisiblyChanged) {
+    tess::ProgressBarModel model(QStringLiteral("Progress Bar"), 200000);
+    tess::ProgressBar bar(model);
+    bar.resize(225, 25);  // the second bar of the main window
+    bar.show();
+    tess::Pause(0.1);  // shown and drawn
+    int paints = 0;
+    EventSpy spy(bar, [&](QEvent::Type type) { paints += type == QEvent::Paint ? 1 : 0; });
+    for (int i = 1; i <= 100; ++i) {
+        model.setValue(i);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(paints, 0);
+    EXPECT_DOUBLE_EQ(model.value(), 100);
+    model.setText(QStringLiteral("Reducing : /data/a.xlsx"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints, 0);
+    const int before = paints;
+    model.setValue(100000);
+    QCoreApplication::processEvents();
+    EXPECT_GT(paints, before);
+    EXPECT_EQ(bar.value(), 5000);
+}
+
 TEST(MainWindow, ClosingEndsTheProgramEvenWhileAHandlerYields) {
     ScriptedDialogs dialogs;
     tess::MainWindow w;
@@ -457,4 +487,52 @@ TEST(Splash, OurPictureIsPlainUnderTheCheckBox) {
             }
         }
     }
+}
+
+namespace {
+void sendKey(QWidget* to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(to, &release);
+}
+}  // namespace
+
+// Enter (either key) on the button that has the focus presses it, as Space
+// does, on every push button of both windows; not with a modifier, not on a
+// disabled button and not anywhere else.
+TEST(MainWindow, EnterPressesTheFocusedButtonOfEitherWindow) {
+    ScriptedDialogs dialogs;
+    tess::installEnterPressesButtons(*QCoreApplication::instance());
+    tess::MainWindow form1;
+    quickLoad(form1);
+    tess::ResultsForm logic(form1.state(), form1.fileList());
+    tess::ResultsWindow form2(logic);
+    form2.load();
+    form1.show();
+    form2.show();
+    const auto& c = form1.controls();
+    for (QPushButton* button :
+         {c.pushButton17, c.pushButton1, c.pushButton4, c.pushButton6, c.pushButton7, c.pushButton2,
+          form2.pushButton7(), form2.pushButton8(), form2.pushButton6()}) {
+        SCOPED_TRACE(button->text().toStdString());
+        int clicks = 0;
+        const auto counting = QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        button->setFocus();
+        sendKey(button, Qt::Key_Return);
+        sendKey(button, Qt::Key_Enter, Qt::KeypadModifier);
+        sendKey(button, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(clicks, 2);
+        button->setEnabled(false);
+        sendKey(button, Qt::Key_Return);
+        button->setEnabled(true);
+        EXPECT_EQ(clicks, 2);
+        QObject::disconnect(counting);
+    }
+    // A key passed up from the list to its window presses no button.
+    int clicks = 0;
+    QObject::connect(c.pushButton2, &QPushButton::clicked, [&] { ++clicks; });
+    c.listView1->setFocus();
+    sendKey(c.listView1, Qt::Key_Return);
+    EXPECT_EQ(clicks, 0);
 }

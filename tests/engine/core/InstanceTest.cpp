@@ -4,11 +4,16 @@
 // threads.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "automation/Registry.h"
 #include "engine/Engine.h"
+#include "engine/core/Objects.h"
+#include "engine/core/WorkbookDocument.h"
 #include "tests/engine/TestWorkbook.h"
 #include "tests/support/TempDir.h"
 
@@ -76,18 +81,90 @@ TEST_F(Instances, OpenedWorkbooksAreAppendedAndQuitEndsEveryObject) {
     }
 }
 
-TEST_F(Instances, WaitRunsTheProgramsHookUntilItsTime) {
-    std::atomic<int> calls{0};
+// A workbook whose save blocks until the test lets it go: a save still under
+// way on another thread, as a window's run has while it keeps drawing.
+class HeldSave : public engine::WorkbookDocument {
+  public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+        bool released = false;
+    };
+    explicit HeldSave(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+    std::vector<std::unique_ptr<engine::Worksheet>>& worksheets() override { return sheets_; }
+    void write(engine::OutputFile& out, engine::NewParts) const override {
+        std::unique_lock lock(gate_->mutex);
+        gate_->started = true;
+        gate_->changed.notify_all();
+        gate_->changed.wait(lock, [&] { return gate_->released; });
+        out.write("saved");
+    }
+
+  private:
+    std::shared_ptr<Gate> gate_;
+    std::vector<std::unique_ptr<engine::Worksheet>> sheets_;
+};
+
+// Wait is there so that an instance can finish writing and shut down: it
+// lasts as long as a save is under way, never past its time, and not at all
+// when the instance has nothing left to do.
+TEST_F(Instances, WaitLastsWhileASaveIsUnderWayAndNeverPastItsTime) {
+    tess::test::TempDir dir;
+    const std::string input = writeSmall(dir, "in.xlsx");
+    auto gate = std::make_shared<HeldSave::Gate>();
+    auto app = engine::createApplication(
+        [gate](const std::string&) { return std::make_unique<HeldSave>(gate); });
+    auto book = app->workbooks()->open(input);
+    std::atomic<int> hookCalls{0};
+    const auto release = [&] {
+        std::lock_guard lock(gate->mutex);
+        gate->released = true;
+        gate->changed.notify_all();
+    };
     automation::setWaitHook([&](automation::Clock::time_point until) {
-        ++calls;
-        std::this_thread::sleep_until(
-            std::min(until, automation::Clock::now() + std::chrono::milliseconds(5)));
+        if (++hookCalls == 3) {
+            release();
+        }
+        std::this_thread::sleep_until(until);
     });
-    auto app = automation::createObject(automation::kExcelProgId);
+
+    // Nothing pending: a wait of a minute is over at once, without the hook.
+    auto start = automation::Clock::now();
+    app->wait(start + std::chrono::minutes(1));
+    EXPECT_LT(automation::Clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(hookCalls.load(), 0);
+
+    // A save under way on another thread: the wait sees it out, then ends.
+    std::thread saving([&] { book->saveAs(dir.file("out.xlsx").toStdString()); });
+    {
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->started; });
+    }
+    start = automation::Clock::now();
+    app->wait(start + std::chrono::minutes(1));
+    const int callsWhileSaving = hookCalls.load();
+    release();  // in case the wait ended before the save did
+    saving.join();
+    EXPECT_GE(callsWhileSaving, 3);
+    EXPECT_LT(automation::Clock::now() - start, std::chrono::seconds(30));
+    EXPECT_TRUE(QFile::exists(dir.file("out.xlsx")));
+
+    // A save that outlasts the wait: the wait ends at its time all the same.
+    gate->started = false;
+    gate->released = false;
+    hookCalls = -1000;  // the hook lets nothing go this time
+    std::thread stuck([&] { book->saveAs(dir.file("late.xlsx").toStdString()); });
+    {
+        std::unique_lock lock(gate->mutex);
+        gate->changed.wait(lock, [&] { return gate->started; });
+    }
     const auto until = automation::Clock::now() + std::chrono::milliseconds(40);
     app->wait(until);
     EXPECT_GE(automation::Clock::now(), until);
-    EXPECT_GT(calls.load(), 1);
+    EXPECT_GT(hookCalls.load(), -1000);  // the program's windows stayed live meanwhile
+    release();
+    stuck.join();
 }
 
 TEST_F(Instances, InstancesOnDifferentThreadsTrimTheirOwnWorkbooks) {
