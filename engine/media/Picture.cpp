@@ -24,10 +24,10 @@ bool isPicturePart(std::string_view partName) {
            name.rfind("docprops/thumbnail.", 0) == 0;
 }
 
-std::optional<std::string> shrinkPicture(std::string_view file, int pngLevel) {
+std::optional<std::string> shrinkPicture(std::string_view file, int pngLevel, ZopfliEffort zopfli) {
     switch (pictureKind(file)) {
         case PictureKind::Png:
-            return recompressPng(file, pngLevel);
+            return recompressPng(file, pngLevel, zopfli);
         case PictureKind::Jpeg:
             return optimizeJpeg(file);
         case PictureKind::Other:

@@ -128,7 +128,8 @@ std::optional<std::string> inflateExactly(libdeflate_decompressor* d, const std:
     return plain;
 }
 
-std::optional<std::string> deflated(const std::string& plain, int level) {
+std::optional<std::string> deflated(const std::string& plain, int level,
+                                    const ZopfliEffort& zopfli) {
     std::unique_ptr<libdeflate_compressor, CompressorFree> c(libdeflate_alloc_compressor(level));
     if (!c) {
         return std::nullopt;
@@ -140,6 +141,12 @@ std::optional<std::string> deflated(const std::string& plain, int level) {
         return std::nullopt;
     }
     packed.resize(size);
+    if (zopfli.appliesTo(plain.size())) {
+        std::string tried = zopfliDeflate(plain, zopfli.iterations, DeflateWrapping::Zlib);
+        if (tried.size() < packed.size()) {
+            return tried;
+        }
+    }
     return packed;
 }
 
@@ -188,7 +195,7 @@ bool readsBackTheSame(std::string_view oldFile, const std::vector<PngChunk>& old
 
 }  // namespace
 
-std::optional<std::string> recompressPng(std::string_view file, int level) {
+std::optional<std::string> recompressPng(std::string_view file, int level, ZopfliEffort zopfli) {
     const auto chunks = readPngChunks(file);
     if (!chunks || !isPlainStill(*chunks)) {
         return std::nullopt;
@@ -199,7 +206,7 @@ std::optional<std::string> recompressPng(std::string_view file, int level) {
         return std::nullopt;
     }
     const auto plain = inflateExactly(d.get(), imageData(file, *chunks), *size);
-    const auto stream = plain ? deflated(*plain, level) : std::nullopt;
+    const auto stream = plain ? deflated(*plain, level, zopfli) : std::nullopt;
     if (!stream) {
         return std::nullopt;
     }

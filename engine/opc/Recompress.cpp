@@ -94,12 +94,22 @@ std::optional<std::string_view> uncompressed(const ZipEntry& e, std::string_view
 
 // The new compressed data, when it is smaller than `limit` and inflates to
 // exactly the same bytes; checking costs little next to the deflating.
+// Where `zopfli` applies, its stream is kept instead when it is smaller:
+// neither wins on every part.
 std::optional<std::string> deflateSmaller(std::string_view plain, std::uint64_t limit,
-                                          libdeflate_compressor* c, Workspace& w) {
+                                          libdeflate_compressor* c, const ZopfliEffort& zopfli,
+                                          Workspace& w) {
     const std::size_t bound = libdeflate_deflate_compress_bound(c, plain.size());
     char* packed = w.packed.reserve(bound);
-    const std::size_t size =
-        libdeflate_deflate_compress(c, plain.data(), plain.size(), packed, bound);
+    std::size_t size = libdeflate_deflate_compress(c, plain.data(), plain.size(), packed, bound);
+    if (zopfli.appliesTo(plain.size())) {
+        const std::string tried = zopfliDeflate(plain, zopfli.iterations, DeflateWrapping::Raw);
+        if (size == 0 || tried.size() < size) {
+            packed = w.packed.reserve(tried.size());
+            std::memcpy(packed, tried.data(), tried.size());
+            size = tried.size();
+        }
+    }
     if (size == 0 || size >= limit) {
         return std::nullopt;
     }
@@ -203,15 +213,17 @@ void Recompressor::stop() {
 
 // A picture made smaller, deflated when that makes it smaller still (a
 // stored JPEG's headers and tables deflate by several per cent).
-std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain, int pngLevel,
-                                     libdeflate_compressor* c, Workspace& w) {
-    auto picture = media::shrinkPicture(plain, pngLevel);
+std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain,
+                                     const RecompressLevels& levels, libdeflate_compressor* c,
+                                     Workspace& w) {
+    auto picture = media::shrinkPicture(plain, levels.pictureLevel, levels.zopfli);
     if (!picture) {
         return std::nullopt;
     }
     NewData out{
         {}, kDeflated, libdeflate_crc32(0, picture->data(), picture->size()), picture->size()};
-    if (auto packed = deflateSmaller(*picture, std::min(e.compressedSize, picture->size()), c, w)) {
+    if (auto packed = deflateSmaller(*picture, std::min(e.compressedSize, picture->size()), c,
+                                     levels.zopfli, w)) {
         out.data = std::move(*packed);
     } else if (picture->size() < e.compressedSize) {
         out.method = kStored;
@@ -232,10 +244,10 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE*
     const auto plain = uncompressed(e, std::string_view(data, e.compressedSize), w);
     std::optional<NewData> result;
     if (plain && media::isPicturePart(e.name)) {
-        result = shrunkPicture(e, *plain, levels_.pictureLevel, c, w);
+        result = shrunkPicture(e, *plain, levels_, c, w);
     }
     if (plain && !result) {
-        if (auto packed = deflateSmaller(*plain, e.compressedSize, c, w)) {
+        if (auto packed = deflateSmaller(*plain, e.compressedSize, c, levels_.zopfli, w)) {
             result = NewData{std::move(*packed), kDeflated, std::nullopt, 0};
         }
     }

@@ -14,6 +14,7 @@
 
 #include "engine/core/OutputFile.h"
 #include "engine/core/RecompressedSave.h"
+#include "engine/core/ZopfliDeflate.h"
 
 namespace engine::opc {
 
@@ -21,18 +22,29 @@ namespace engine::opc {
 // works on; read from another thread to show progress.
 using RecompressProgress = automation::SaveProgress;
 
+// Parts larger than this keep their data: deflating one whole holds about
+// three times its size in memory, for each thread.
+inline constexpr std::uint64_t kMaxRecompressedPart = std::uint64_t{256} << 20;
+// zopfli is tried on parts and PNG image data up to this size only: it holds
+// about XX times its input in memory and deflates about YY per second.
+inline constexpr std::uint64_t kMaxZopfliPart = std::uint64_t{4} << 20;
+// zopfli's iterations where it is tried.
+inline constexpr int kZopfliIterations = 15;
+
 // libdeflate's level for each part: `level`, or `largePartLevel` for a part
-// of more than `largePart` uncompressed bytes.
+// of more than `largePart` uncompressed bytes. Where `zopfli` applies, zopfli
+// is tried as well and the smaller of the two kept.
 struct RecompressLevels {
     int level = 12;
     int largePartLevel = 12;
     std::uint64_t largePart = 0;
     int pictureLevel = 12;  // a PNG's image data
+    ZopfliEffort zopfli{};
 };
 
-// The strongest level beats zlib's level 9 by a few per cent of the package
-// and zopfli at a tenth of its time, but runs at about 3 MB/s.
-inline constexpr RecompressLevels kBestLevels{12, 12, 0, 12};
+// The smallest output: libdeflate's strongest level, and zopfli on every part
+// and PNG image data within its size limit, whichever is smaller.
+inline constexpr RecompressLevels kBestLevels{12, 12, 0, 12, {kZopfliIterations, kMaxZopfliPart}};
 // Level 10 keeps nearly all of level 12's saving in a third of its time.
 // One part is deflated by one thread, so a huge part is the last to finish
 // and the user waits for it alone: above 16 MiB level 6, which gives up
@@ -49,10 +61,6 @@ struct RecompressResult {
     int picturesShrunk = 0;
     std::uint64_t pictureBytesBefore = 0, pictureBytesAfter = 0;
 };
-
-// Parts larger than this keep their data: deflating one whole holds about
-// three times its size in memory, for each thread.
-inline constexpr std::uint64_t kMaxRecompressedPart = std::uint64_t{256} << 20;
 
 // Whether a part the writer stored uncompressed may be deflated: XML and
 // record parts, which spreadsheet applications themselves always write
