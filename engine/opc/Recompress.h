@@ -25,8 +25,11 @@ using RecompressProgress = automation::SaveProgress;
 // Parts larger than this keep their data: deflating one whole holds about
 // three times its size in memory, for each thread.
 inline constexpr std::uint64_t kMaxRecompressedPart = std::uint64_t{256} << 20;
-// zopfli is tried on parts and PNG image data up to this size only: it holds
-// about XX times its input in memory and deflates about YY per second.
+// zopfli is tried on parts and PNG image data up to this size only. Its own
+// memory stays near 25 MB per thread whatever the input (it works through
+// 1 MB blocks), but it needs the whole input at hand and deflates only about
+// 0.2 MB per second of CPU: a 4 MiB part takes about 20 s, a 57 MB sheet
+// would take five minutes. Larger ones keep libdeflate's level 12.
 inline constexpr std::uint64_t kMaxZopfliPart = std::uint64_t{4} << 20;
 // zopfli's iterations where it is tried.
 inline constexpr int kZopfliIterations = 15;
