@@ -42,16 +42,20 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 // Whether a part may leave the store method for deflate: the parts
 // applications themselves deflate, and pictures, which they deflate too.
-bool mayDeflate(const ZipEntry& e) {
-    return e.method == kDeflated || mayDeflateStoredPart(e.name) || media::isPicturePart(e.name);
+// Asked for the smallest output (zopfli), any stored part: an embedded
+// workbook or object reads the same deflated, applications deflate those
+// too, and a general zip re-compressor would otherwise win by what they give.
+bool mayDeflate(const ZipEntry& e, const RecompressLevels& levels) {
+    return e.method == kDeflated || mayDeflateStoredPart(e.name) || media::isPicturePart(e.name) ||
+           levels.zopfli.iterations > 0;
 }
 
-bool isCandidate(const ZipEntry& e) {
+bool isCandidate(const ZipEntry& e, const RecompressLevels& levels) {
     if (e.isFolder() || e.encrypted() || e.hasDataDescriptor() || e.size > kMaxRecompressedPart ||
         e.dataOffset + e.compressedSize != e.spanEnd) {
         return false;
     }
-    return (e.method == kDeflated || e.method == kStored) && mayDeflate(e);
+    return (e.method == kDeflated || e.method == kStored) && mayDeflate(e, levels);
 }
 
 // A part's new data; a picture made smaller also has new uncompressed bytes,
@@ -178,7 +182,7 @@ Recompressor::Recompressor(const std::string& input, const ZipLayout& zip, int t
     });
     if (progress_) {
         for (const ZipEntry& e : zip_.entries) {
-            progress_->total += isCandidate(e) ? e.size : 0;
+            progress_->total += isCandidate(e, levels_) ? e.size : 0;
         }
     }
     const int count = std::max(threads, 1);
@@ -236,7 +240,7 @@ std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain,
 
 std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, std::FILE* file,
                                                    libdeflate_compressor* c, Workspace& w) {
-    if (!isCandidate(e)) {
+    if (!isCandidate(e, levels_)) {
         return std::nullopt;
     }
     char* data = w.compressed.reserve(e.compressedSize);

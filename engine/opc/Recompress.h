@@ -68,7 +68,8 @@ struct RecompressResult {
 // Whether a part the writer stored uncompressed may be deflated: XML and
 // record parts, which spreadsheet applications themselves always write
 // deflated. Pictures (see media::isPicturePart) may be too; embedded
-// objects and anything unknown stay stored.
+// objects and anything unknown stay stored, except for the smallest output
+// (zopfli asked for), which deflates any stored part where that is smaller.
 bool mayDeflateStoredPart(const std::string& name);
 
 // Reads the zip package at `input` and writes it to `out` with every part

@@ -217,6 +217,8 @@ TEST(Recompress, BestKeepsTheSmallerOfLevel12AndZopfliForEveryPart) {
     const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
     auto parts = samplePackage();
     parts.push_back({"xl/sharedStrings.xml", repetitiveXml(400), ZIP_CM_STORE});
+    // Stored by its writer, kept stored but here.
+    parts.push_back({"xl/embeddings/Book1.xlsx", repetitiveXml(300), ZIP_CM_STORE});
     writePackage(input, parts);
     const auto packed = [&](engine::opc::RecompressLevels levels) {
         FailingOutput out;
@@ -244,6 +246,8 @@ TEST(Recompress, BestKeepsTheSmallerOfLevel12AndZopfliForEveryPart) {
     }
     EXPECT_GE(smaller, 3);
     EXPECT_LT(best.fileSize, level12.fileSize);
+    EXPECT_EQ(level12.entries.back().method, 0);
+    EXPECT_EQ(best.entries.back().method, 8);
 
     // zopfli only up to its size limit: a part above it keeps level 12's data.
     std::size_t largestWon = 0;
