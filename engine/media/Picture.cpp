@@ -147,10 +147,10 @@ std::optional<std::uint64_t> pictureWorkingBytes(std::string_view head, std::uin
     return plus(times(*decoded, copies), times(fileSize, 3));
 }
 
-std::optional<std::string> shrinkPicture(std::string_view file, int pngLevel) {
+std::optional<std::string> shrinkPicture(std::string_view file, int pngLevel, ZopfliEffort zopfli) {
     switch (pictureKind(file)) {
         case PictureKind::Png:
-            return recompressPng(file, pngLevel);
+            return recompressPng(file, pngLevel, zopfli);
         case PictureKind::Jpeg:
             return optimizeJpeg(file);
         case PictureKind::Other:

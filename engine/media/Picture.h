@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/ZopfliDeflate.h"
+
 namespace engine::media {
 
 enum class PictureKind { Other, Png, Jpeg };
@@ -29,7 +31,9 @@ std::optional<std::uint64_t> pictureWorkingBytes(std::string_view head, std::uin
 
 // The smaller, checked picture; nothing when the file is not a PNG or JPEG
 // handled here or nothing is saved.
-// `pngLevel` is the level a PNG's image data is deflated at.
-std::optional<std::string> shrinkPicture(std::string_view file, int pngLevel = 12);
+// `pngLevel` is the level a PNG's image data is deflated at; where `zopfli`
+// applies to that data, zopfli is tried too.
+std::optional<std::string> shrinkPicture(std::string_view file, int pngLevel = 12,
+                                         ZopfliEffort zopfli = {});
 
 }  // namespace engine::media

@@ -178,7 +178,8 @@ std::optional<std::string> inflateExactly(libdeflate_decompressor* d, const std:
     return plain;
 }
 
-std::optional<std::string> deflated(const std::string& plain, int level) {
+std::optional<std::string> deflated(const std::string& plain, int level,
+                                    const ZopfliEffort& zopfli) {
     std::unique_ptr<libdeflate_compressor, CompressorFree> c(libdeflate_alloc_compressor(level));
     if (!c) {
         return std::nullopt;
@@ -190,6 +191,12 @@ std::optional<std::string> deflated(const std::string& plain, int level) {
         return std::nullopt;
     }
     packed.resize(size);
+    if (zopfli.appliesTo(plain.size())) {
+        std::string tried = zopfliDeflate(plain, zopfli.iterations, DeflateWrapping::Zlib);
+        if (tried.size() < packed.size()) {
+            return tried;
+        }
+    }
     return packed;
 }
 
@@ -238,7 +245,7 @@ bool readsBackTheSame(std::string_view oldFile, const std::vector<PngChunk>& old
 
 }  // namespace
 
-std::optional<std::string> recompressPng(std::string_view file, int level) {
+std::optional<std::string> recompressPng(std::string_view file, int level, ZopfliEffort zopfli) {
     const auto chunks = readPngChunks(file);
     if (!chunks || !isPlainStill(*chunks)) {
         return std::nullopt;
@@ -253,7 +260,7 @@ std::optional<std::string> recompressPng(std::string_view file, int level) {
     if (!plain || !filterBytesValid(*plain, *rows)) {
         return std::nullopt;
     }
-    const auto stream = deflated(*plain, level);
+    const auto stream = deflated(*plain, level, zopfli);
     if (!stream) {
         return std::nullopt;
     }

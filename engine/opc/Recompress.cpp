@@ -43,16 +43,20 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 // Whether a part may leave the store method for deflate: the parts
 // applications themselves deflate, and pictures, which they deflate too.
-bool mayDeflate(const ZipEntry& e) {
-    return e.method == kDeflated || mayDeflateStoredPart(e.name) || media::isPicturePart(e.name);
+// Asked for the smallest output (zopfli), any stored part: an embedded
+// workbook or object reads the same deflated, applications deflate those
+// too, and a general zip re-compressor would otherwise win by what they give.
+bool mayDeflate(const ZipEntry& e, const RecompressLevels& levels) {
+    return e.method == kDeflated || mayDeflateStoredPart(e.name) || media::isPicturePart(e.name) ||
+           levels.zopfli.iterations > 0;
 }
 
-bool isCandidate(const ZipEntry& e) {
+bool isCandidate(const ZipEntry& e, const RecompressLevels& levels) {
     if (e.isFolder() || e.encrypted() || e.hasDataDescriptor() ||
         e.dataOffset + e.compressedSize != e.spanEnd) {
         return false;
     }
-    return (e.method == kDeflated || e.method == kStored) && mayDeflate(e);
+    return (e.method == kDeflated || e.method == kStored) && mayDeflate(e, levels);
 }
 
 // A picture's header tells what decoding it would hold; the frame header of
@@ -131,12 +135,22 @@ std::optional<std::string_view> uncompressed(const ZipEntry& e, std::string_view
 
 // The new compressed data, when it is smaller than `limit` and inflates to
 // exactly the same bytes; checking costs little next to the deflating.
+// Where `zopfli` applies, its stream is kept instead when it is smaller:
+// neither wins on every part.
 std::optional<std::string> deflateSmaller(std::string_view plain, std::uint64_t limit,
-                                          libdeflate_compressor* c, Workspace& w) {
+                                          libdeflate_compressor* c, const ZopfliEffort& zopfli,
+                                          Workspace& w) {
     const std::size_t bound = libdeflate_deflate_compress_bound(c, plain.size());
     char* packed = w.packed.reserve(bound);
-    const std::size_t size =
-        libdeflate_deflate_compress(c, plain.data(), plain.size(), packed, bound);
+    std::size_t size = libdeflate_deflate_compress(c, plain.data(), plain.size(), packed, bound);
+    if (zopfli.appliesTo(plain.size())) {
+        const std::string tried = zopfliDeflate(plain, zopfli.iterations, DeflateWrapping::Raw);
+        if (size == 0 || tried.size() < size) {
+            packed = w.packed.reserve(tried.size());
+            std::memcpy(packed, tried.data(), tried.size());
+            size = tried.size();
+        }
+    }
     if (size == 0 || size >= limit) {
         return std::nullopt;
     }
@@ -238,7 +252,7 @@ Recompressor::Recompressor(const std::string& input, const ZipLayout& zip, int t
     });
     if (progress_) {
         for (const ZipEntry& e : zip_.entries) {
-            progress_->total += isCandidate(e) ? e.size : 0;
+            progress_->total += isCandidate(e, levels_) ? e.size : 0;
         }
     }
     const int count = std::max(threads, 1);
@@ -273,15 +287,17 @@ void Recompressor::stop() {
 
 // A picture made smaller, deflated when that makes it smaller still (a
 // stored JPEG's headers and tables deflate by several per cent).
-std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain, int pngLevel,
-                                     libdeflate_compressor* c, Workspace& w) {
-    auto picture = media::shrinkPicture(plain, pngLevel);
+std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain,
+                                     const RecompressLevels& levels, libdeflate_compressor* c,
+                                     Workspace& w) {
+    auto picture = media::shrinkPicture(plain, levels.pictureLevel, levels.zopfli);
     if (!picture) {
         return std::nullopt;
     }
     NewData out{
         {}, kDeflated, libdeflate_crc32(0, picture->data(), picture->size()), picture->size()};
-    if (auto packed = deflateSmaller(*picture, std::min(e.compressedSize, picture->size()), c, w)) {
+    if (auto packed = deflateSmaller(*picture, std::min(e.compressedSize, picture->size()), c,
+                                     levels.zopfli, w)) {
         out.data = std::move(*packed);
     } else if (picture->size() < e.compressedSize) {
         out.method = kStored;
@@ -294,7 +310,7 @@ std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain, 
 
 PartPlan Recompressor::plan(const ZipEntry& e, std::FILE* file) const {
     PartPlan p;
-    if (!isCandidate(e)) {
+    if (!isCandidate(e, levels_)) {
         return p;
     }
     if (e.size > memory_.wholePart) {
@@ -349,7 +365,7 @@ void Recompressor::giveBack(std::uint64_t bytes) {
 std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, const PartPlan& plan,
                                                    std::FILE* file, libdeflate_compressor* c,
                                                    Workspace& w, media::PictureKind& kind) {
-    if (!isCandidate(e)) {
+    if (!isCandidate(e, levels_)) {
         return std::nullopt;
     }
     if (plan.streamed) {
@@ -377,10 +393,10 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, const Part
     }
     std::optional<NewData> result;
     if (plain && plan.picture) {
-        result = shrunkPicture(e, *plain, levels_.pictureLevel, c, w);
+        result = shrunkPicture(e, *plain, levels_, c, w);
     }
     if (plain && !result) {
-        if (auto packed = deflateSmaller(*plain, e.compressedSize, c, w)) {
+        if (auto packed = deflateSmaller(*plain, e.compressedSize, c, levels_.zopfli, w)) {
             result = NewData{std::move(*packed), kDeflated, std::nullopt, 0};
         }
     }

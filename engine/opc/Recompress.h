@@ -15,6 +15,7 @@
 #include "engine/core/MemoryBudget.h"
 #include "engine/core/OutputFile.h"
 #include "engine/core/RecompressedSave.h"
+#include "engine/core/ZopfliDeflate.h"
 
 namespace engine::opc {
 
@@ -22,19 +23,32 @@ namespace engine::opc {
 // works on; read from another thread to show progress.
 using RecompressProgress = automation::SaveProgress;
 
+// zopfli is tried on parts and PNG image data up to this size only. Its own
+// memory stays near 25 MB per thread whatever the input (it works through
+// 1 MB blocks), but it needs the whole input at hand and deflates only about
+// 0.2 MB per second of CPU: a 4 MiB part takes about 20 s, a 57 MB sheet
+// would take five minutes. Larger ones keep libdeflate's level 12.
+inline constexpr std::uint64_t kMaxZopfliPart = std::uint64_t{4} << 20;
+// zopfli's iterations where it is tried.
+inline constexpr int kZopfliIterations = 15;
+
 // libdeflate's level for each part: `level`, or `largePartLevel` for a part
-// of more than `largePart` uncompressed bytes.
+// of more than `largePart` uncompressed bytes. Where `zopfli` applies, zopfli
+// is tried as well and the smaller of the two kept.
 struct RecompressLevels {
     int level = 12;
     int largePartLevel = 12;
     std::uint64_t largePart = 0;
     int pictureLevel = 12;  // a PNG's image data
     int streamedLevel = 9;  // zlib's, for a part too large to deflate whole
+    ZopfliEffort zopfli{};
 };
 
-// The strongest level beats zlib's level 9 by a few per cent of the package
-// and zopfli at a tenth of its time, but runs at about 3 MB/s.
-inline constexpr RecompressLevels kBestLevels{12, 12, 0, 12, 9};
+// The smallest output: libdeflate's strongest level (zlib's level 9 for a
+// part too large to deflate whole), and zopfli on every part and PNG image
+// data within its size limit, whichever is smaller.
+inline constexpr RecompressLevels kBestLevels{12, 12, 0,
+                                              12, 9,  {kZopfliIterations, kMaxZopfliPart}};
 // Level 10 keeps nearly all of level 12's saving in a third of its time.
 // One part is deflated by one thread, so a huge part is the last to finish
 // and the user waits for it alone: above 16 MiB level 6, which gives up
@@ -77,7 +91,8 @@ inline constexpr std::uint64_t kMaxRecompressedPart = std::uint64_t{256} << 20;
 // Whether a part the writer stored uncompressed may be deflated: XML and
 // record parts, which spreadsheet applications themselves always write
 // deflated. Pictures (see media::isPicturePart) may be too; embedded
-// objects and anything unknown stay stored.
+// objects and anything unknown stay stored, except for the smallest output
+// (zopfli asked for), which deflates any stored part where that is smaller.
 bool mayDeflateStoredPart(const std::string& name);
 
 // Reads the zip package at `input` and writes it to `out` with every part

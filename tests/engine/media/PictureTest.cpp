@@ -135,6 +135,28 @@ TEST(Pictures, PngKeepsEveryChunkTheImageDataAndThePixelsInFewerBytes) {
     }
 }
 
+// With zopfli asked for, a PNG's image data takes its stream where that is
+// smaller than level 12's, and only up to the size limit given.
+TEST(Pictures, PngImageDataTakesZopfliWhereSmallerWithinItsSizeLimit) {
+    int smaller = 0;
+    for (const std::string& name : fixtures(".png")) {
+        SCOPED_TRACE(name);
+        const std::string before = readFile((kPictures / name).string());
+        const auto level12 = shrinkPicture(before, 12);
+        const auto zopfli = shrinkPicture(before, 12, {15, 64 << 20});
+        ASSERT_TRUE(level12 && zopfli);
+        EXPECT_LE(zopfli->size(), level12->size());
+        smaller += zopfli->size() < level12->size() ? 1 : 0;
+        const PngParts old = pngParts(before), now = pngParts(*zopfli);
+        EXPECT_EQ(now.chunks, old.chunks);
+        EXPECT_EQ(now.imageData, old.imageData);
+        // Image data above the limit keeps level 12's stream.
+        const std::uint64_t limit = old.imageData.size() - 1;
+        EXPECT_EQ(shrinkPicture(before, 12, {15, limit}), level12);
+    }
+    EXPECT_GE(smaller, 3);
+}
+
 TEST(Pictures, JpegKeepsSegmentsFrameKindAndPixelsInFewerBytes) {
     TempFolder dir;
     const auto names = fixtures(".jp");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/EngineError.h"
+#include "engine/core/ZopfliDeflate.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
 #include "tests/support/Command.h"
@@ -23,6 +24,10 @@ using engine::opc::zipField;
 using tess::test::FailingOutput;
 using tess::test::readFile;
 using tess::test::writeFile;
+
+// libdeflate's strongest level without zopfli: for what does not depend on
+// the deflater, at a fraction of the time.
+constexpr engine::opc::RecompressLevels kLevel12{12, 12, 0, 12};
 
 struct Part {
     std::string name, bytes;
@@ -168,14 +173,14 @@ TEST(Recompress, GivesTheSameBytesWithAnyNumberOfThreadsAndIsStableOnASecondPass
     }
     writePackage(input, parts);
     FailingOutput one, three;
-    engine::opc::recompressPackage(input, one, 1, nullptr);
-    engine::opc::recompressPackage(input, three, 3, nullptr);
+    engine::opc::recompressPackage(input, one, 1, nullptr, kLevel12);
+    engine::opc::recompressPackage(input, three, 3, nullptr, kLevel12);
     EXPECT_EQ(one.bytes(), three.bytes());
 
     const std::string first = dir.file("first.xlsx");
     writeFile(first, one.bytes());
     FailingOutput again;
-    const auto result = engine::opc::recompressPackage(first, again, 2, nullptr);
+    const auto result = engine::opc::recompressPackage(first, again, 2, nullptr, kLevel12);
     EXPECT_EQ(again.bytes(), one.bytes());
     EXPECT_EQ(result.partsRecompressed, 0);
 }
@@ -198,12 +203,70 @@ TEST(Recompress, DeflatesEachPartAtTheLevelForItsSize) {
         return std::vector<std::uint64_t>{zip.entries[0].compressedSize,
                                           zip.entries[1].compressedSize};
     };
-    const auto fast = sizes({1, 1, large.size()}), best = sizes(engine::opc::kBestLevels);
+    const auto fast = sizes({1, 1, large.size()}), best = sizes(kLevel12);
     ASSERT_GT(fast[0], best[0]);
     ASSERT_GT(fast[1], best[1]);
     const auto mixed = sizes({12, 1, small.size()});
     EXPECT_EQ(mixed[0], best[0]);
     EXPECT_EQ(mixed[1], fast[1]);
+}
+
+// The smallest output takes, part by part, the smaller of libdeflate's
+// strongest level and zopfli, whether the part was stored or deflated, a
+// picture or XML; each stays byte-identical once inflated.
+TEST(Recompress, BestKeepsTheSmallerOfLevel12AndZopfliForEveryPart) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
+    auto parts = samplePackage();
+    parts.push_back({"xl/sharedStrings.xml", repetitiveXml(400), ZIP_CM_STORE});
+    // Stored by its writer, kept stored but here.
+    parts.push_back({"xl/embeddings/Book1.xlsx", repetitiveXml(300), ZIP_CM_STORE});
+    writePackage(input, parts);
+    const auto packed = [&](engine::opc::RecompressLevels levels) {
+        FailingOutput out;
+        engine::opc::recompressPackage(input, out, 2, nullptr, levels);
+        writeFile(output, out.bytes());
+        EXPECT_EQ(inflateAll(output), inflateAll(input));
+        return directoryOf(output);
+    };
+    const auto level12 = packed(kLevel12), best = packed(engine::opc::kBestLevels);
+    const auto plain = inflateAll(input);
+    ASSERT_EQ(best.entries.size(), plain.size());
+    int smaller = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i].first.back() == '/') {
+            continue;
+        }
+        SCOPED_TRACE(plain[i].first);
+        const std::uint64_t zopfli =
+            engine::zopfliDeflate(plain[i].second, engine::opc::kZopfliIterations,
+                                  engine::DeflateWrapping::Raw)
+                .size();
+        EXPECT_EQ(best.entries[i].compressedSize,
+                  std::min(level12.entries[i].compressedSize, zopfli));
+        smaller += best.entries[i].compressedSize < level12.entries[i].compressedSize ? 1 : 0;
+    }
+    EXPECT_GE(smaller, 3);
+    EXPECT_LT(best.fileSize, level12.fileSize);
+    EXPECT_EQ(level12.entries.back().method, 0);
+    EXPECT_EQ(best.entries.back().method, 8);
+
+    // zopfli only up to its size limit: a part above it keeps level 12's data.
+    std::size_t largestWon = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (best.entries[i].compressedSize < level12.entries[i].compressedSize &&
+            plain[i].second.size() > plain[largestWon].second.size()) {
+            largestWon = i;
+        }
+    }
+    const auto limited = packed(
+        {12, 12, 0, 12, 9, {engine::opc::kZopfliIterations, plain[largestWon].second.size() - 1}});
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(plain[i].first);
+        EXPECT_EQ(limited.entries[i].compressedSize, i == largestWon
+                                                         ? level12.entries[i].compressedSize
+                                                         : best.entries[i].compressedSize);
+    }
 }
 
 // One thread takes parts of a few kilobytes, then of megabytes (buffers in
@@ -242,8 +305,8 @@ TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
     for (const auto& memory : memories) {
         SCOPED_TRACE(memory.total);
         FailingOutput out;
-        const auto result = engine::opc::recompressPackage(input, out, 2, nullptr,
-                                                           engine::opc::kBestLevels, memory);
+        const auto result =
+            engine::opc::recompressPackage(input, out, 2, nullptr, kLevel12, memory);
         EXPECT_EQ(result.partsStreamed, memory.total == 1024 ? 1 : 0);
         const std::string output = dir.file("out.xlsx");
         writeFile(output, out.bytes());
@@ -331,7 +394,7 @@ TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
         writeFile(path, bytes);
         FailingOutput out;
         try {
-            engine::opc::recompressPackage(path, out, 2, nullptr);
+            engine::opc::recompressPackage(path, out, 2, nullptr, kLevel12);
             ADD_FAILURE() << "accepted";
         } catch (const engine::EngineError& e) {
             EXPECT_EQ(e.kind(), kind) << e.what();
@@ -350,7 +413,7 @@ TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
 
     FailingOutput full(1000);
     try {
-        engine::opc::recompressPackage(input, full, 2, nullptr);
+        engine::opc::recompressPackage(input, full, 2, nullptr, kLevel12);
         ADD_FAILURE() << "a failed write passed for success";
     } catch (const engine::EngineError& e) {
         EXPECT_EQ(e.kind(), engine::ErrorKind::WriteFailed);
