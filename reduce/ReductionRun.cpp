@@ -14,6 +14,7 @@
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
 #include "kernel/MainFormState.h"
+#include "kernel/NativeName.h"
 #include "kernel/PrintableText.h"
 #include "reduce/ExcelInstances.h"
 #include "reduce/ResultsSink.h"
@@ -164,7 +165,7 @@ void ReductionRun::reduceFile(GuardedHandler& h, qsizetype index, qsizetype coun
         form_.progressBar1.setText(QStringLiteral("Reducing : ") + source);
     });
     hourglass(142);
-    s.step(144, [&] { app = OpenWorkbook(source.toStdString()); });
+    s.step(144, [&] { app = OpenWorkbook(nativePath(source)); });
     hourglass(146);
     s.step(148, [&] { book = lastWorkbook(require(app, source, "spreadsheet instance")); });
     hourglass(150);

@@ -3,6 +3,7 @@
 // Reducing", the results, "Save Results", "< Back".
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -10,11 +11,14 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <cstdio>
+
 #include "automation/Registry.h"
 #include "engine/Engine.h"
 #include "filelist/FileListModel.h"
 #include "files/FileSize.h"
 #include "kernel/MainFormState.h"
+#include "kernel/NativeName.h"
 #include "kernel/Settings.h"
 #include "results/ui/ReductionBinding.h"
 #include "results/ui/ResultsWindow.h"
@@ -116,6 +120,28 @@ TEST_F(EndToEndTest, ReducesSavesAndCleansUp) {
         EXPECT_FALSE(QFile::exists(temp)) << temp.toStdString();
     }
     EXPECT_TRUE(form1.isVisible());
+}
+
+// A name that is not UTF-8 (Latin-1 from an old share) is opened, reduced
+// and saved under its own bytes: nothing turns it into a replacement
+// character on the way.
+TEST_F(EndToEndTest, ReducesAWorkbookWhoseNameIsNotUtf8) {
+    dir.mkdir("in");
+    const QByteArray folder = nativeName(dir.file("in/"));
+    const QString book = nameFromNative(folder + "caf\xE9.xlsx");
+    ASSERT_TRUE(QFile::copy(dataFile("calamine-issue_553.xlsx"), dir.file("in/x.xlsx")));
+    ASSERT_EQ(::rename((folder + "x.xlsx").constData(), (folder + "caf\xE9.xlsx").constData()), 0);
+    files.append(book);
+
+    controls.pushButton2->click();
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messageTexts().join('|').toStdString();
+    ResultsWindow* form2 = binding->resultsWindow();
+    ASSERT_NE(form2, nullptr);
+    form2->text1()->setText(dir.mkdir("out"));
+    form2->pushButton6()->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
+    const QByteArray output = nativeName(dir.file("out/")) + "caf\xE9-reduced.xlsx";
+    EXPECT_EQ(::access(output.constData(), F_OK), 0);
 }
 
 // A workbook written by an independent library, one of its sheets protected.
