@@ -87,7 +87,10 @@ TEST(RecompressPictures, ShrinksPicturesInTheirOwnMethodWithRecordsThatMatch) {
                          {"xl/embeddings/image3.png", png, ZIP_CM_STORE},
                          {"docProps/thumbnail.jpeg", thumbnail, ZIP_CM_STORE}});
     tess::test::FailingOutput out;
-    const auto result = engine::opc::recompressPackage(input, out, 2, nullptr);
+    // libdeflate's strongest level alone: the pictures are compared with what
+    // shrinkPicture makes at that level (zopfli's share has its own test).
+    const engine::opc::RecompressLevels level12{12, 12, 0, 12};
+    const auto result = engine::opc::recompressPackage(input, out, 2, nullptr, level12);
     writeFile(output, out.bytes());
 
     const auto before = inflateAll(input), after = inflateAll(output);
