@@ -137,7 +137,7 @@ class SheetRecorder : public TrimProgress {
     void sheetRefused(const automation::DeletionRefused& refusal) override {
         kept_.sheetRefused(refusal);
     }
-    const std::vector<KeptSheet>& kept() const { return kept_.sheets(); }
+    std::vector<KeptSheet> kept() const { return reportedSheets(kept_.sheets()); }
 
   private:
     // The search trimming makes: backwards from the first cell, so it wraps

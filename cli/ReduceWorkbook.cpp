@@ -102,7 +102,7 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
         }
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;
-        outcome.keptSheets = kept.sheets();
+        outcome.keptSheets = reportedSheets(kept.sheets());
     } catch (const automation::Error& e) {
         describeFailure(e, planned, outcome);
     } catch (const Failure& e) {

@@ -20,6 +20,11 @@ bool hasReason(const std::string& reasons, const std::string& reason) {
 
 }  // namespace
 
+TrimProgress& KeptSheetsRecorder::nothing() {
+    static TrimProgress none;
+    return none;
+}
+
 void KeptSheetsRecorder::sheetBegins(automation::Worksheet& sheet) {
     currentNoted_ = false;
     current_.clear();
@@ -35,7 +40,7 @@ void KeptSheetsRecorder::sheetRefused(const automation::DeletionRefused& refusal
     // A protected sheet refuses every one of its deletions: one entry per
     // sheet, one mention per reason (rows, columns, each table).
     if (!currentNoted_) {
-        sheets_.push_back({current_, refusal.reason()});
+        sheets_.push_back({current_, refusal.cause(), refusal.reason()});
         currentNoted_ = true;
     } else if (!hasReason(sheets_.back().reason, refusal.reason())) {
         sheets_.back().reason += "; " + refusal.reason();

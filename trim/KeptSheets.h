@@ -14,7 +14,8 @@ namespace tess {
 
 struct KeptSheet {
     std::string name;
-    std::string reason;  // each distinct reason, joined by "; "
+    automation::DeletionRefused::Cause cause;  // the first refusal's
+    std::string reason;                        // each distinct reason, joined by "; "
 };
 
 // Records the refusals of each worksheet of one workbook while passing every
@@ -22,6 +23,8 @@ struct KeptSheet {
 class KeptSheetsRecorder : public TrimProgress {
   public:
     explicit KeptSheetsRecorder(TrimProgress& next) : next_(next) {}
+    // Records only, passing nothing on.
+    KeptSheetsRecorder() : KeptSheetsRecorder(nothing()) {}
 
     const std::vector<KeptSheet>& sheets() const { return sheets_; }
 
@@ -43,6 +46,8 @@ class KeptSheetsRecorder : public TrimProgress {
     void workbookSaved() override { next_.workbookSaved(); }
 
   private:
+    static TrimProgress& nothing();
+
     TrimProgress& next_;
     std::string current_;
     bool currentNoted_ = false;

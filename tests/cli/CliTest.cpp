@@ -219,10 +219,11 @@ TEST(KeptSheets, OneEntryPerSheetWithEachReasonOnce) {
     auto app = OpenWorkbook("/book.xlsx");
     KeptSheetsRecorder recorder;
     TrimWorksheets(*lastWorkbook(*app), recorder);
-    ASSERT_EQ(recorder.sheets().size(), 1u);  // 8 refusals on one sheet, one reason
-    EXPECT_EQ(recorder.sheets()[0].name, "Locked");
-    EXPECT_EQ(recorder.sheets()[0].cause, "protected");
-    EXPECT_EQ(recorder.sheets()[0].reason, "The cell or chart is protected");
+    const auto sheets = reportedSheets(recorder.sheets());
+    ASSERT_EQ(sheets.size(), 1u);  // 8 refusals on one sheet, one reason
+    EXPECT_EQ(sheets[0].name, "Locked");
+    EXPECT_EQ(sheets[0].cause, "protected");
+    EXPECT_EQ(sheets[0].reason, "The cell or chart is protected");
     app->quit();
 }
 
