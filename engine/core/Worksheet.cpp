@@ -116,7 +116,16 @@ void Worksheet::deleteRows(std::int64_t first, std::int64_t count) {
             "Cannot delete row " + std::to_string(first) + " of worksheet \"" + name_ + "\"",
             "the worksheet is protected against deleting rows");
     }
-    // Rows past the sheet's last were never there: deleting one changes nothing.
+    // Rows past the sheet's last were never there: deleting one changes
+    // nothing. Every deleted row lies before the sheet's end, so without a
+    // table the rows there are known without a search.
+    if (extent_.tables.empty()) {
+        const std::int64_t there = extent_.maxRows - rows_.count() - first + 1;
+        if (std::min(count, there) > 0) {
+            rows_.removeCurrent(first, std::min(count, there));
+        }
+        return;
+    }
     while (count > 0) {
         const std::int64_t original = rows_.toOriginal(first);
         if (original > extent_.maxRows) {
@@ -153,6 +162,13 @@ void Worksheet::deleteColumns(std::int64_t first, std::int64_t count) {
             automation::DeletionRefused::Cause::Protected,
             "Cannot delete column " + columnName(first) + " of worksheet \"" + name_ + "\"",
             "the worksheet is protected against deleting columns");
+    }
+    if (extent_.tables.empty()) {
+        const std::int64_t there = extent_.maxColumns - columns_.count() - first + 1;
+        if (std::min(count, there) > 0) {
+            columns_.removeCurrent(first, std::min(count, there));
+        }
+        return;
     }
     while (count > 0) {
         const std::int64_t original = columns_.toOriginal(first);

@@ -218,6 +218,18 @@ TEST(WorksheetSemantics, ARunDeletionStopsWhereATableRefusesAsOneByOneDoes) {
         EXPECT_EQ(refused.empty(), std::string(e.refused).empty()) << refused;
         EXPECT_NE(refused.find(e.refused), std::string::npos) << refused;
     }
+    // Without tables a run reaches the sheet's end at most, however long;
+    // past it there is nothing left to delete.
+    engine::SheetExtent plain = extentWithTables();
+    plain.tables.clear();
+    plain.maxRows = 200;
+    engine::Worksheet sheet("S", plain);
+    sheet.deleteRows(150, 10);
+    sheet.deleteRows(120, 1000);
+    EXPECT_EQ(sheet.deletedRows().count(), 81);
+    sheet.deleteRows(120, 5);
+    EXPECT_EQ(sheet.deletedRows().count(), 81);
+    EXPECT_EQ(sheet.deletedRows().toOriginal(119), 119);
     for (const std::int64_t first : {4, 9, 13, 20}) {
         SCOPED_TRACE(testing::Message() << "columns from " << first);
         engine::Worksheet once("S", extentWithTables()), oneByOne("S", extentWithTables());
