@@ -57,6 +57,12 @@ void DeletedLines::remove(std::int64_t original) {
 }
 
 void DeletedLines::removeCurrent(std::int64_t current, std::int64_t count) {
+    // At or past the last run, as every line a trim deletes is: no run lies
+    // after them, so they go in one step without a search.
+    if (runs_.empty() || current >= runs_.back().first - runs_.back().deletedBefore) {
+        removeSpan(current + total_, count);
+        return;
+    }
     // The lines between two runs are consecutive originals: each stretch up
     // to the next run goes in one step.
     while (count > 0) {
