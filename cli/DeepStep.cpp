@@ -1,46 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/DeepStep.h"
 
-#include <unistd.h>
-
-#include "cli/Recompression.h"
-#include "files/SaveResults.h"
-#include "files/TempWorkbook.h"
-#include "kernel/NativeName.h"
 #include "kernel/PrintableText.h"
 
 namespace tess::cli {
-namespace {
-
-std::string local(const QString& path) {
-    return nativePath(path);
-}
-
-struct RemoveFile {
-    QString path;
-    ~RemoveFile() {
-        if (!path.isEmpty()) {
-            ::unlink(nativeName(path).constData());
-        }
-    }
-};
-
-}  // namespace
-
-void saveDeep(const QString& trimmed, const QString& output, const QString& input,
-              automation::Recompression recompression, int threads) {
-    if (!engine::isZipPackage(local(trimmed))) {
-        copyReplacing(trimmed, output, input);
-        return;
-    }
-    if (recompression == automation::Recompression::None) {
-        engine::saveConsolidated(local(trimmed), local(output), local(input));
-        return;
-    }
-    RemoveFile deep{createTempWorkbook(fileExtension(input))};
-    engine::saveConsolidated(local(trimmed), local(deep.path), local(input));
-    saveRecompressed(deep.path, output, input, recompression, threads);
-}
 
 // The reasons quote what the workbook holds (a cell's text, an element's
 // name): escaped, so nothing in them acts on a terminal.

@@ -1,32 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/Explain.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
+#include <optional>
+
 #include "automation/Error.h"
 #include "cli/DeepStep.h"
 #include "cli/KeptSheets.h"
-#include "cli/Recompression.h"
 #include "cli/Report.h"
 #include "files/FileSize.h"
-#include "files/TempWorkbook.h"
-#include "files/TempWorkbookRegistry.h"
 #include "kernel/GuardedHandler.h"
 #include "kernel/NativeName.h"
 #include "kernel/PrintableText.h"
-#include "trim/OpenTrimSave.h"
 
 namespace tess::cli {
 namespace {
-
-struct Removed {
-    QString path;
-    ~Removed() { QFile::remove(path); }
-};
 
 QString utf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -108,52 +100,24 @@ engine::PictureFigures pictureFigures(const engine::opc::RecompressResult& r) {
             r.picturePartBytesAfter};
 }
 
-// Records each worksheet's figures when trimming reaches it, before any of its
-// rows or columns go: the one open that trims also explains, so a large sheet
-// is scanned once.
-class SheetRecorder : public TrimProgress {
-  public:
-    explicit SheetRecorder(engine::WorkbookFigures& figures) : figures_(figures) {}
-    bool opened() const { return opened_; }
+engine::SheetFigures figuresOf(const engine::SheetInfo& sheet) {
+    engine::SheetFigures s;
+    s.name = sheet.name;
+    s.usedRange = sheet.usedRange;
+    s.lastContentRow = sheet.lastContentRow;
+    s.lastContentRowColumn = sheet.lastContentRowColumn;
+    s.lastContentColumn = sheet.lastContentColumn;
+    s.lastContentColumnRow = sheet.lastContentColumnRow;
+    return s;
+}
 
-    void workbookOpened() override { opened_ = true; }
-    void sheetBegins(automation::Worksheet& sheet) override {
-        engine::SheetFigures s;
-        s.name = sheet.name();
-        const auto used = sheet.usedRange();
-        s.usedRange = {used->row(), used->column(), used->row() + used->rowCount() - 1,
-                       used->column() + used->columnCount() - 1};
-        if (const auto last = lastContent(sheet, automation::xlByRows)) {
-            s.lastContentRow = last->row();
-            s.lastContentRowColumn = last->column();
-        }
-        if (const auto last = lastContent(sheet, automation::xlByColumns)) {
-            s.lastContentColumn = last->column();
-            s.lastContentColumnRow = last->row();
-        }
-        engine::addSheet(figures_, std::move(s));
-        kept_.sheetBegins(sheet);
-    }
-    void sheetRefused(const automation::DeletionRefused& refusal) override {
-        kept_.sheetRefused(refusal);
-    }
-    std::vector<KeptSheet> kept() const { return reportedSheets(kept_.sheets()); }
-
-  private:
-    // The search trimming makes: backwards from the first cell, so it wraps
-    // to the last cell with content.
-    static std::shared_ptr<automation::Range> lastContent(automation::Worksheet& sheet,
-                                                          automation::SearchOrder order) {
-        automation::FindArgs args;
-        args.after = sheet.cells()->item(1);
-        args.searchOrder = order;
-        return sheet.cells()->find(args);
-    }
-
-    engine::WorkbookFigures& figures_;
-    KeptSheetsRecorder kept_;
-    bool opened_ = false;
-};
+engine::SaveOptions measured(engine::SaveMode mode, int threads, bool deep = false) {
+    engine::SaveOptions options;
+    options.mode = mode;
+    options.threads = threads;
+    options.deep = deep;
+    return options;
+}
 
 // The open's failure names the workbook, which the report names already.
 QString withoutPath(const QString& error, const QString& input) {
@@ -185,54 +149,54 @@ QJsonObject deepJson(const engine::ConsolidationReport& r) {
 
 }  // namespace
 
+// The workbook is opened once: its worksheets are explained from that open,
+// before the trim, so a large sheet is scanned once. Each saving is measured
+// by the save itself, counting the bytes it would write, so the figures are
+// those of the real outputs.
 Explanation explainWorkbook(const QString& input, int threads) {
     Explanation e{input, engine::explainContainer(nativePath(input)), {}, {}, {}, {}, {}, {}, {}};
-    const QString extension = fileExtension(input);
-    Removed trimmed{createTempWorkbook(extension)};
-    SheetRecorder sheets(e.figures);
+    std::optional<engine::Document> document;
     try {
-        openTrimSave(
-            nativePath(input),
-            [&] {
-                recordSaveTarget(trimmed.path);
-                return nativePath(trimmed.path);
-            },
-            sheets);
+        document.emplace(engine::Document::open(nativePath(input)));
     } catch (...) {
         e.trimError = describe(std::current_exception());
-        if (!sheets.opened()) {
-            e.figures.damage.push_back("worksheets: " +
-                                       withoutPath(e.trimError, input).toStdString());
-        }
+        e.figures.damage.push_back("worksheets: " + withoutPath(e.trimError, input).toStdString());
         return e;
     }
-    e.bytesTrimmed = ReadFileSize(trimmed.path);
-    e.keptSheets = sheets.kept();
-    if (e.figures.container != "zip package") {
+    for (const engine::SheetInfo& sheet : document->extents()) {
+        engine::addSheet(e.figures, figuresOf(sheet));
+    }
+    try {
+        const engine::TrimReport trimmed = document->trim();
+        e.bytesTrimmed = static_cast<std::int64_t>(
+            document->measure(measured(engine::SaveMode::TrimOnly, threads)).bytesWritten);
+        e.keptSheets = reportedSheets(trimmed);
+    } catch (...) {
+        e.trimError = describe(std::current_exception());
+        return e;
+    }
+    if (!engine::isPackage(document->format())) {
         e.bytesDefault = e.bytesTrimmed;
         e.deepError =
             QStringLiteral("legacy workbooks' cell formats and strings are kept as they are");
         return e;
     }
     try {
-        e.deep = engine::measureConsolidation(nativePath(trimmed.path));
-    } catch (const std::exception& error) {
-        e.deepError = QString::fromUtf8(error.what());
+        e.deep = document->measure(measured(engine::SaveMode::TrimOnly, threads, true)).deep;
+    } catch (const automation::Error& error) {
+        e.deepError = QString::fromUtf8(error.reason());
     }
-    Removed packed{createTempWorkbook(extension)};
     try {
-        const auto standard = saveRecompressed(trimmed.path, packed.path, input,
-                                               automation::Recompression::Standard, threads);
-        e.bytesDefault = ReadFileSize(packed.path);
-        e.figures.pictures = pictureFigures(standard);
-        saveRecompressed(trimmed.path, packed.path, input, automation::Recompression::Best,
-                         threads);
-        e.bytesRecompressed = ReadFileSize(packed.path);
+        const engine::SaveReport standard =
+            document->measure(measured(engine::SaveMode::Default, threads));
+        e.bytesDefault = static_cast<std::int64_t>(standard.bytesWritten);
+        e.figures.pictures =
+            pictureFigures(standard.recompression.value_or(engine::opc::RecompressResult{}));
+        e.bytesRecompressed = static_cast<std::int64_t>(
+            document->measure(measured(engine::SaveMode::Best, threads)).bytesWritten);
     } catch (const automation::Error& error) {
         e.trimError = QStringLiteral("Cannot recompress %1: %2")
                           .arg(input, QString::fromUtf8(error.reason()));
-    } catch (const std::exception& error) {
-        e.trimError = QString::fromUtf8(error.what());
     }
     return e;
 }

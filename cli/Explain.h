@@ -8,7 +8,8 @@
 #include <optional>
 
 #include "cli/KeptSheets.h"
-#include "engine/Engine.h"
+#include "engine/Document.h"
+#include "engine/Explain.h"
 
 namespace tess::cli {
 
@@ -25,9 +26,8 @@ struct Explanation {
 };
 
 // Reads the workbook's container, then opens it once to read its worksheets
-// and trim it into a temporary file, recompressed from there at the default
-// and the strongest level, to measure the savings; the files are removed
-// again.
+// and trim it, and measures what each save would write (trimmed only, the
+// default, --best, --deep) without keeping it.
 Explanation explainWorkbook(const QString& input, int threads);
 
 // A few lines per workbook for a person; `largest` parts listed.

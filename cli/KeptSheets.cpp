@@ -3,11 +3,13 @@
 
 namespace tess::cli {
 
-std::vector<KeptSheet> reportedSheets(const std::vector<tess::KeptSheet>& sheets) {
+std::vector<KeptSheet> reportedSheets(const engine::TrimReport& trim) {
     std::vector<KeptSheet> out;
-    out.reserve(sheets.size());
-    for (const tess::KeptSheet& sheet : sheets) {
-        const bool isProtected = sheet.cause == automation::DeletionRefused::Cause::Protected;
+    for (const engine::SheetResult& sheet : trim.sheets) {
+        if (!sheet.left) {
+            continue;
+        }
+        const bool isProtected = sheet.cause == engine::RefusalCause::Protected;
         out.push_back({QString::fromStdString(sheet.name),
                        isProtected ? QStringLiteral("protected") : QStringLiteral("table"),
                        QString::fromStdString(sheet.reason)});

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // Which worksheets a trim had to leave as they were, and why, in the words
-// the command line reports them with; the trim's recorder finds them.
+// the command line reports them with; the engine's trim report finds them.
 #pragma once
 
 #include <QString>
 #include <vector>
 
-#include "trim/KeptSheets.h"
+#include "engine/Document.h"
 
 namespace tess::cli {
 
@@ -16,6 +16,7 @@ struct KeptSheet {
     QString reason;  // each distinct reason, joined by "; "
 };
 
-std::vector<KeptSheet> reportedSheets(const std::vector<tess::KeptSheet>& sheets);
+// The sheets the trim left as they were, wholly or in part, in workbook order.
+std::vector<KeptSheet> reportedSheets(const engine::TrimReport& trim);
 
 }  // namespace tess::cli

@@ -1,20 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/ReduceWorkbook.h"
 
-#include <unistd.h>
-
 #include <exception>
 
 #include "automation/Error.h"
-#include "cli/DeepStep.h"
 #include "cli/Recompression.h"
+#include "engine/Document.h"
 #include "files/FileSize.h"
-#include "files/TempWorkbook.h"
 #include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
 #include "kernel/GuardedHandler.h"
 #include "kernel/NativeName.h"
-#include "trim/OpenTrimSave.h"
 
 namespace tess::cli {
 namespace {
@@ -36,49 +32,34 @@ void describeFailure(const automation::Error& e, const PlannedWorkbook& planned,
                         : nameFromNative(e.what());
 }
 
-// The save goes straight to the output: the engine's save is checked to the
-// end and goes through its own temporary file beside the output, and a
-// killed run's leftover there is recorded. Recompressing, the engine first
-// writes the package into the temporary folder and removes it itself.
-void save(const PlannedWorkbook& planned, TrimProgress& progress) {
-    automation::SaveArgs how;
-    how.recompression = planned.settings.recompression;
-    how.threads = planned.settings.recompressThreads;
-    how.progress = &recompressProgress();
-    openTrimSave(
-        nativePath(planned.input),
-        [&] {
-            recordSaveTarget(planned.output);
-            return nativePath(planned.output);
-        },
-        progress, how);
+engine::SaveMode saveModeOf(automation::Recompression recompression) {
+    switch (recompression) {
+        case automation::Recompression::Standard:
+            return engine::SaveMode::Default;
+        case automation::Recompression::Best:
+            return engine::SaveMode::Best;
+        case automation::Recompression::None:
+            break;
+    }
+    return engine::SaveMode::TrimOnly;
 }
 
-// The temporary copy goes, whatever happens.
-struct RemoveFile {
-    QString path;
-    ~RemoveFile() {
-        if (!path.isEmpty()) {
-            ::unlink(nativeName(path).constData());
-        }
-    }
-};
-
-// The deep step reads the trimmed package whole before the output is
-// written: it is saved plainly into the temporary folder, consolidated and
-// recompressed from there into the output through the checked save.
-void saveDeeply(const PlannedWorkbook& planned, TrimProgress& progress) {
-    RemoveFile temp;
-    openTrimSave(
-        nativePath(planned.input),
-        [&] {
-            temp.path = createTempWorkbook(fileExtension(planned.input));
-            return nativePath(temp.path);
-        },
-        progress);
+// Opened once, trimmed, saved straight to the output: the engine's save is
+// checked to the end and goes through its own temporary file beside the
+// output, whose name is recorded so that a killed run's leftover there is
+// removed by the next; any package it needs whole first (the deep step,
+// recompression) it keeps in the temporary folder and removes itself.
+engine::TrimReport reduce(const PlannedWorkbook& planned) {
+    engine::Document document = engine::Document::open(nativePath(planned.input));
+    engine::TrimReport trimmed = document.trim();
+    engine::SaveOptions options;
+    options.mode = saveModeOf(planned.settings.recompression);
+    options.deep = planned.settings.deep;
+    options.threads = planned.settings.recompressThreads;
+    options.recompressing = &recompressProgress();
     recordSaveTarget(planned.output);
-    saveDeep(temp.path, planned.output, planned.input, planned.settings.recompression,
-             planned.settings.recompressThreads);
+    document.save(nativePath(planned.output), options, nativePath(planned.input));
+    return trimmed;
 }
 
 }  // namespace
@@ -93,16 +74,11 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
         outcome.kind = QString::fromLatin1(automation::kindCode(automation::ErrorKind::NotAllowed));
         return outcome;
     }
-    KeptSheetsRecorder kept;
     try {
-        if (planned.settings.deep) {
-            saveDeeply(planned, kept);
-        } else {
-            save(planned, kept);
-        }
+        const engine::TrimReport trimmed = reduce(planned);
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;
-        outcome.keptSheets = reportedSheets(kept.sheets());
+        outcome.keptSheets = reportedSheets(trimmed);
     } catch (const automation::Error& e) {
         describeFailure(e, planned, outcome);
     } catch (const Failure& e) {

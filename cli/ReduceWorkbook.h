@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Reducing one workbook from the command line: open on a fresh instance,
-// trim, save straight to the output through the checked save.
+// Reducing one workbook from the command line: opened once by the engine,
+// trimmed, saved straight to the output through the checked save with the
+// run's options.
 #pragma once
 
 #include <QString>
@@ -28,7 +29,7 @@ struct Outcome {
     std::optional<std::uint64_t> offset{};
 };
 
-// Safe to call from several threads at once: each call has its own instance
+// Safe to call from several threads at once: each call has its own document
 // and touches no object of another thread.
 Outcome reduceWorkbook(const PlannedWorkbook& planned);
 

@@ -17,10 +17,8 @@
 #include "cli/Console.h"
 #include "cli/Explain.h"
 #include "cli/ListRun.h"
-#include "cli/Recompression.h"
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
-#include "engine/Engine.h"
 #include "kernel/FileSystem.h"
 #include "kernel/NativeName.h"
 #include "kernel/PrintableText.h"
@@ -98,7 +96,6 @@ int main(int argc, char** argv) {
         }
     }
     if (!options.filesFrom.isEmpty()) {
-        engine::registerAsExcelApplication();
         std::signal(SIGINT, onInterrupt);
         std::signal(SIGTERM, onInterrupt);
         return runListed(options, g_cancel);
@@ -120,7 +117,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    engine::registerAsExcelApplication();
     if (options.explain) {
         return explainAll(inputs, options.json) && problems.isEmpty() ? 0 : 1;
     }

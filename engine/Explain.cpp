@@ -239,10 +239,11 @@ WorkbookFigures explainContainer(const std::string& path) {
     std::error_code error;
     figures.fileSize = std::filesystem::file_size(path, error);
     try {
-        const std::string head = readHead(path);
-        if (head.starts_with("PK")) {
+        // Told as an open tells it, so both name the same container.
+        const Container container = containerOf(readHead(path));
+        if (container == Container::ZipPackage) {
             explainPackage(path, figures);
-        } else if (head.starts_with("\xD0\xCF\x11\xE0")) {
+        } else if (container == Container::CompoundFile) {
             explainCompoundFile(path, figures);
         } else {
             figures.damage.push_back("container: neither a zip package nor a compound file");

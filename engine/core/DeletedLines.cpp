@@ -53,35 +53,58 @@ std::int64_t DeletedLines::clamp(std::int64_t original) const {
 }
 
 void DeletedLines::remove(std::int64_t original) {
-    // The line just after the last run, as a trim deletes a million times
-    // over: it lengthens that run and no run lies after it.
-    if (!runs_.empty() && runs_.back().last + 1 == original) {
-        ++runs_.back().last;
-        ++total_;
+    removeSpan(original, 1);
+}
+
+void DeletedLines::removeCurrent(std::int64_t current, std::int64_t count) {
+    // At or past the last run, as every line a trim deletes is: no run lies
+    // after them, so they go in one step without a search.
+    if (runs_.empty() || current >= runs_.back().first - runs_.back().deletedBefore) {
+        removeSpan(current + total_, count);
         return;
     }
+    // The lines between two runs are consecutive originals: each stretch up
+    // to the next run goes in one step.
+    while (count > 0) {
+        const std::int64_t original = toOriginal(current);
+        const std::size_t next = runAfter(original);
+        const std::int64_t room = next < runs_.size() ? runs_[next].first - original : count;
+        const std::int64_t taken = std::min(count, room);
+        removeSpan(original, taken);
+        count -= taken;
+    }
+}
+
+void DeletedLines::removeSpan(std::int64_t original, std::int64_t count) {
+    // Just after the last run, as a trim deletes: it lengthens that run and
+    // no run lies after it.
+    if (!runs_.empty() && runs_.back().last + 1 == original) {
+        runs_.back().last += count;
+        total_ += count;
+        return;
+    }
+    const std::int64_t last = original + count - 1;
     std::size_t i = runAfter(original);
     const bool joinsPrevious = i > 0 && runs_[i - 1].last + 1 == original;
-    const bool joinsNext = i < runs_.size() && runs_[i].first == original + 1;
+    const bool joinsNext = i < runs_.size() && runs_[i].first == last + 1;
     if (joinsPrevious && joinsNext) {
         runs_[i - 1].last = runs_[i].last;
         runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(i));
     } else if (joinsPrevious) {
-        runs_[i - 1].last = original;
+        runs_[i - 1].last = last;
     } else if (joinsNext) {
         runs_[i].first = original;
-        ++i;  // the runs after it have one more line before them
+        ++i;  // the runs after it have more lines before them
     } else {
         const std::int64_t before =
             i == 0 ? 0 : runs_[i - 1].deletedBefore + runs_[i - 1].last - runs_[i - 1].first + 1;
-        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i),
-                     Run{original, original, before});
+        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(i), Run{original, last, before});
         ++i;
     }
     for (; i < runs_.size(); ++i) {
-        ++runs_[i].deletedBefore;
+        runs_[i].deletedBefore += count;
     }
-    ++total_;
+    total_ += count;
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> DeletedLines::map(std::int64_t first,

@@ -21,6 +21,9 @@ class DeletedLines {
     bool isDeleted(std::int64_t original) const;
     // Deletes the line with this original number (not yet deleted).
     void remove(std::int64_t original);
+    // Deletes the `count` lines now numbered `current` onwards, as deleting
+    // line `current` that often would, in time of the runs it touches.
+    void removeCurrent(std::int64_t current, std::int64_t count);
     // The surviving part of the original span [first, last], renumbered; empty
     // when every line of it was deleted.
     std::optional<std::pair<std::int64_t, std::int64_t>> map(std::int64_t first,
@@ -38,6 +41,9 @@ class DeletedLines {
     };
     // Index of the first run starting after `original`.
     std::size_t runAfter(std::int64_t original) const;
+    // Deletes `count` lines from `original` on, none deleted yet and all
+    // before the next run.
+    void removeSpan(std::int64_t original, std::int64_t count);
 
     std::vector<Run> runs_;
     std::int64_t total_ = 0;

@@ -12,15 +12,15 @@
 namespace engine {
 
 struct Instance {
-    Instance(DocumentOpener open, PackageRecompressor recompress)
-        : opener(std::move(open)), recompressor(std::move(recompress)) {}
+    Instance(DocumentOpener open, WorkbookSaver save)
+        : opener(std::move(open)), saver(std::move(save)) {}
 
     std::atomic<bool> quit{false};
     // Calls under way that a wait has to see out (saves, which may run on
     // another thread than the one that waits).
     std::atomic<int> pending{0};
     DocumentOpener opener;
-    PackageRecompressor recompressor;  // empty: saves never recompress
+    WorkbookSaver saver;  // empty: a save with arguments saves as written
     std::vector<std::shared_ptr<WorkbookFile>> workbooks;
 
     // Throws automation::Error once the instance has quit.

@@ -107,15 +107,10 @@ class RangeObject : public automation::Range {
 
     void remove() override {
         instance_->check();
-        // Deleting a block deletes its first line as often as it has lines.
         if (kind_ == Rows) {
-            for (Index n = area_.row1; n <= area_.row2; ++n) {
-                sheet_->deleteRow(area_.row1);
-            }
+            sheet_->deleteRows(area_.row1, area_.row2 - area_.row1 + 1);
         } else if (kind_ == Columns) {
-            for (Index n = area_.column1; n <= area_.column2; ++n) {
-                sheet_->deleteColumn(area_.column1);
-            }
+            sheet_->deleteColumns(area_.column1, area_.column2 - area_.column1 + 1);
         } else {
             throw automation::Error("Cannot delete cells of worksheet \"" + sheet_->name() +
                                     "\": only entire rows and columns can be deleted");
@@ -242,7 +237,11 @@ class WorkbookObject : public automation::Workbook {
     void saveAs(const automation::SaveArgs& args) override {
         instance_->check();
         const PendingCall pending(*instance_);
-        book_->saveAs(args, instance_->recompressor);
+        if (instance_->saver) {
+            instance_->saver(*book_, args);
+        } else {
+            book_->saveAs(args.fileName);
+        }
     }
 
   private:
@@ -288,8 +287,8 @@ class WorkbooksObject : public automation::Workbooks {
 
 class ApplicationObject : public automation::Application {
   public:
-    ApplicationObject(DocumentOpener opener, PackageRecompressor recompressor)
-        : instance_(std::make_shared<Instance>(std::move(opener), std::move(recompressor))) {}
+    ApplicationObject(DocumentOpener opener, WorkbookSaver saver)
+        : instance_(std::make_shared<Instance>(std::move(opener), std::move(saver))) {}
 
     std::string value() const override {
         instance_->check();
@@ -336,8 +335,8 @@ Running& running() {
 }  // namespace
 
 std::shared_ptr<automation::Application> createApplication(DocumentOpener opener,
-                                                           PackageRecompressor recompressor) {
-    auto app = std::make_shared<ApplicationObject>(std::move(opener), std::move(recompressor));
+                                                           WorkbookSaver saver) {
+    auto app = std::make_shared<ApplicationObject>(std::move(opener), std::move(saver));
     std::lock_guard lock(running().mutex);
     auto& list = running().instances;
     std::erase_if(list, [](const auto& weak) { return weak.expired(); });

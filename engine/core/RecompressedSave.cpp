@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/DiskFile.h"
 #include "engine/core/EngineError.h"
@@ -73,22 +72,22 @@ class TemporaryPackage {
 
 }  // namespace
 
-bool isZipPackage(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char magic[4] = {};
-    return file.read(magic, sizeof magic) && std::string(magic, 4) == std::string("PK\x03\x04", 4);
+void throughTemporaryPackage(const std::function<void(OutputFile& out)>& write,
+                             const std::function<void(const std::string& package)>& use) {
+    TemporaryPackage package;
+    {
+        DiskFile file(package.writer());
+        write(file);
+    }
+    use(package.path());
 }
 
 void saveRecompressed(const automation::SaveArgs& args, const std::string& input,
                       const std::function<void(OutputFile& out)>& write,
                       const PackageRecompressor& recompress) {
     saveChecked(args.fileName, input, [&](OutputFile& out) {
-        TemporaryPackage package;
-        {
-            DiskFile file(package.writer());
-            write(file);
-        }
-        recompress(package.path(), out, args);
+        throughTemporaryPackage(
+            write, [&](const std::string& package) { recompress(package, out, args); });
     });
 }
 

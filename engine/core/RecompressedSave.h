@@ -19,9 +19,14 @@ namespace engine {
 using PackageRecompressor = std::function<void(const std::string& package, OutputFile& out,
                                                const automation::SaveArgs& args)>;
 
-// Whether the file at `path` starts as a zip package (.xlsx, .xlsm, .xlsb)
-// does; legacy .xls files are compound files and are never recompressed.
-bool isZipPackage(const std::string& path);
+// Writes a package with `write` into a file of the system's temporary
+// folder and hands `use` the path it can be opened at; the file is removed
+// however either ends, and left behind by no killed run where the system
+// lets its name go at once. For a step that needs the whole package before
+// it writes a byte (recompression, the deep step). Throws what they throw,
+// or EngineError(WriteFailed) when the file cannot be made.
+void throughTemporaryPackage(const std::function<void(OutputFile& out)>& write,
+                             const std::function<void(const std::string& package)>& use);
 
 // Saves as args.fileName through saveChecked: `write` gives the package,
 // which goes to a temporary file in the system's temporary folder (removed

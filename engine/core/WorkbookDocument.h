@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/NewParts.h"
+#include "engine/core/WorkbookFormat.h"
 #include "engine/core/Worksheet.h"
 
 namespace engine {
@@ -20,6 +21,8 @@ class WorkbookDocument {
     // The worksheets in workbook order (chart, dialog and macro sheets are
     // not listed).
     virtual std::vector<std::unique_ptr<Worksheet>>& worksheets() = 0;
+    // The format the workbook was read in, and is written in.
+    virtual Format format() const = 0;
     // Writes the whole workbook, with every worksheet's deletions applied.
     // Throws EngineError.
     virtual void write(OutputFile& out, NewParts newParts) const = 0;

@@ -84,27 +84,14 @@ void saveChecked(const std::string& target, const std::string& input,
 }
 
 void WorkbookFile::saveAs(const std::string& target, const OutputWrapper& wrap) const {
-    saveChecked(target, path_, [&](OutputFile& disk) { write(disk, wrap, NewParts::Final); });
+    saveChecked(target, path_, [&](OutputFile& disk) { write(disk, NewParts::Final, wrap); });
 }
 
-void WorkbookFile::saveAs(const automation::SaveArgs& args, const PackageRecompressor& recompress,
-                          const OutputWrapper& wrap) const {
-    // A workbook is saved in the format it was opened in, so the file it
-    // came from tells whether the save is a package.
-    if (args.recompression == automation::Recompression::None || !recompress ||
-        !isZipPackage(path_)) {
-        saveAs(args.fileName, wrap);
-        return;
-    }
-    saveRecompressed(
-        args, path_, [&](OutputFile& disk) { write(disk, wrap, NewParts::Draft); }, recompress);
-}
-
-void WorkbookFile::write(OutputFile& disk, const OutputWrapper& wrap, NewParts newParts) const {
+void WorkbookFile::write(OutputFile& out, NewParts newParts, const OutputWrapper& wrap) const {
     if (wrap) {
-        document_->write(*wrap(disk), newParts);
+        document_->write(*wrap(out), newParts);
     } else {
-        document_->write(disk, newParts);
+        document_->write(out, newParts);
     }
 }
 

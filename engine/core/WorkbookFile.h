@@ -10,7 +10,6 @@
 
 #include "automation/Automation.h"
 #include "engine/core/OutputFile.h"
-#include "engine/core/RecompressedSave.h"
 #include "engine/core/WorkbookDocument.h"
 
 namespace engine {
@@ -18,6 +17,12 @@ namespace engine {
 // Tells the format of the file at `path` by its content and opens it
 // read-only. Throws EngineError.
 using DocumentOpener = std::function<std::unique_ptr<WorkbookDocument>(const std::string& path)>;
+
+// Saves an open workbook as a save's arguments ask (recompression, threads):
+// what the engine's instances do for SaveAs with named arguments. Throws
+// automation::Error naming the target.
+class WorkbookFile;
+using WorkbookSaver = std::function<void(const WorkbookFile& book, const automation::SaveArgs&)>;
 
 // Stands between the format and the file on disk; tests use it to make
 // writes fail after a number of bytes.
@@ -35,20 +40,17 @@ class WorkbookFile {
     // Throws automation::Error naming the file and what is wrong with it.
     WorkbookFile(std::string path, const DocumentOpener& open);
 
+    // The path it was opened from (the name given, when opened from bytes).
     const std::string& path() const { return path_; }
+    Format format() const { return document_->format(); }
     std::vector<std::unique_ptr<Worksheet>>& worksheets() { return document_->worksheets(); }
 
-    // Writes the workbook to `target` through saveChecked.
+    // Writes the workbook to `target` through saveChecked, as written.
     void saveAs(const std::string& target, const OutputWrapper& wrap = {}) const;
-    // Writes the workbook to args.fileName, a zip package recompressed by
-    // `recompress` as args asks (saveRecompressed); any other format, or a
-    // save that asks for no recompression, as saveAs(target) does.
-    void saveAs(const automation::SaveArgs& args, const PackageRecompressor& recompress,
-                const OutputWrapper& wrap = {}) const;
+    // Writes the whole workbook to `out`. Throws EngineError.
+    void write(OutputFile& out, NewParts newParts, const OutputWrapper& wrap = {}) const;
 
   private:
-    void write(OutputFile& disk, const OutputWrapper& wrap, NewParts newParts) const;
-
     std::string path_;
     std::unique_ptr<WorkbookDocument> document_;
 };

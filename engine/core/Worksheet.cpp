@@ -80,50 +80,110 @@ RangeRef Worksheet::usedRange() const {
     return RangeRef{row1, column1, row2, column2};
 }
 
-void Worksheet::deleteRow(std::int64_t row) {
-    if (row < 1 || row > extent_.maxRows) {
-        throw automation::Error("Cannot delete row " + std::to_string(row) + " of worksheet \"" +
+std::int64_t Worksheet::nextTableRow(std::int64_t original, std::int64_t limit) const {
+    std::int64_t next = limit + 1;
+    for (const TableExtent& table : extent_.tables) {
+        if (table.ref.row2 >= original) {
+            next = std::min(next, std::max(table.ref.row1, original));
+        }
+    }
+    return next;
+}
+
+std::int64_t Worksheet::nextTableColumn(std::int64_t original, std::int64_t limit) const {
+    std::int64_t next = limit + 1;
+    for (const TableExtent& table : extent_.tables) {
+        if (table.ref.column2 >= original) {
+            next = std::min(next, std::max(table.ref.column1, original));
+        }
+    }
+    return next;
+}
+
+void Worksheet::deleteRows(std::int64_t first, std::int64_t count) {
+    if (first < 1 || first > extent_.maxRows || count < 1) {
+        throw automation::Error("Cannot delete row " + std::to_string(first) + " of worksheet \"" +
                                 name_ + "\": there is no such row");
     }
-    if (row <= extent_.lastContentRow) {
-        throw automation::Error("Cannot delete row " + std::to_string(row) + " of worksheet \"" +
+    if (first <= extent_.lastContentRow) {
+        throw automation::Error("Cannot delete row " + std::to_string(first) + " of worksheet \"" +
                                 name_ + "\": only rows below the last row holding content (row " +
                                 std::to_string(extent_.lastContentRow) + ") can be deleted");
     }
     if (extent_.rowDeletionProtected) {
         throw automation::DeletionRefused(
             automation::DeletionRefused::Cause::Protected,
-            "Cannot delete row " + std::to_string(row) + " of worksheet \"" + name_ + "\"",
+            "Cannot delete row " + std::to_string(first) + " of worksheet \"" + name_ + "\"",
             "the worksheet is protected against deleting rows");
     }
-    const std::int64_t original = rows_.toOriginal(row);
-    checkTablesAllowRow(row, original);
-    if (original <= extent_.maxRows) {
-        rows_.remove(original);
+    // Rows past the sheet's last were never there: deleting one changes
+    // nothing. Every deleted row lies before the sheet's end, so without a
+    // table the rows there are known without a search.
+    if (extent_.tables.empty()) {
+        const std::int64_t there = extent_.maxRows - rows_.count() - first + 1;
+        if (std::min(count, there) > 0) {
+            rows_.removeCurrent(first, std::min(count, there));
+        }
+        return;
+    }
+    while (count > 0) {
+        const std::int64_t original = rows_.toOriginal(first);
+        if (original > extent_.maxRows) {
+            return;
+        }
+        const std::int64_t tableRow = nextTableRow(original, extent_.maxRows);
+        if (tableRow == original) {
+            checkTablesAllowRow(first, original);
+            rows_.remove(original);
+            --count;
+            continue;
+        }
+        // The rows kept before the next table (or the sheet's end) go at once.
+        const auto span = rows_.map(original, tableRow - 1);
+        const std::int64_t taken = std::min(count, span->second - span->first + 1);
+        rows_.removeCurrent(first, taken);
+        count -= taken;
     }
 }
 
-void Worksheet::deleteColumn(std::int64_t column) {
-    if (column < 1 || column > extent_.maxColumns) {
-        throw automation::Error("Cannot delete column " + std::to_string(column) +
+void Worksheet::deleteColumns(std::int64_t first, std::int64_t count) {
+    if (first < 1 || first > extent_.maxColumns || count < 1) {
+        throw automation::Error("Cannot delete column " + std::to_string(first) +
                                 " of worksheet \"" + name_ + "\": there is no such column");
     }
-    if (column <= extent_.lastContentColumn) {
+    if (first <= extent_.lastContentColumn) {
         throw automation::Error(
-            "Cannot delete column " + columnName(column) + " of worksheet \"" + name_ +
+            "Cannot delete column " + columnName(first) + " of worksheet \"" + name_ +
             "\": only columns right of the last column holding content (column " +
             columnName(extent_.lastContentColumn) + ") can be deleted");
     }
     if (extent_.columnDeletionProtected) {
         throw automation::DeletionRefused(
             automation::DeletionRefused::Cause::Protected,
-            "Cannot delete column " + columnName(column) + " of worksheet \"" + name_ + "\"",
+            "Cannot delete column " + columnName(first) + " of worksheet \"" + name_ + "\"",
             "the worksheet is protected against deleting columns");
     }
-    const std::int64_t original = columns_.toOriginal(column);
-    checkTablesAllowColumn(column, original);
-    if (original <= extent_.maxColumns) {
-        columns_.remove(original);
+    if (extent_.tables.empty()) {
+        const std::int64_t there = extent_.maxColumns - columns_.count() - first + 1;
+        if (std::min(count, there) > 0) {
+            columns_.removeCurrent(first, std::min(count, there));
+        }
+        return;
+    }
+    while (count > 0) {
+        const std::int64_t original = columns_.toOriginal(first);
+        if (original > extent_.maxColumns) {
+            return;
+        }
+        const std::int64_t tableColumn = nextTableColumn(original, extent_.maxColumns);
+        if (tableColumn == original) {
+            // A table keeps every column it has: this throws.
+            checkTablesAllowColumn(first, original);
+        }
+        const auto span = columns_.map(original, tableColumn - 1);
+        const std::int64_t taken = std::min(count, span->second - span->first + 1);
+        columns_.removeCurrent(first, taken);
+        count -= taken;
     }
 }
 

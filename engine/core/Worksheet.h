@@ -37,12 +37,22 @@ class Worksheet {
     // columns, header, totals row and at least one data row, since a table
     // without them is damaged. Throws automation::Error and changes nothing
     // otherwise.
-    void deleteRow(std::int64_t row);
-    void deleteColumn(std::int64_t column);
+    void deleteRow(std::int64_t row) { deleteRows(row, 1); }
+    void deleteColumn(std::int64_t column) { deleteColumns(column, 1); }
+    // Deletes the `count` rows (columns) from `first` on in one step, as
+    // deleting row `first` that often would: the rules are checked for
+    // `first`, and where a table refuses one, those before it are deleted
+    // and the refusal is thrown. Costs time in the tables it passes, not in
+    // the rows.
+    void deleteRows(std::int64_t first, std::int64_t count);
+    void deleteColumns(std::int64_t first, std::int64_t count);
 
   private:
     void checkTablesAllowRow(std::int64_t row, std::int64_t original) const;
     void checkTablesAllowColumn(std::int64_t column, std::int64_t original) const;
+    // The first table row (column) at or after `original`, or past `limit`.
+    std::int64_t nextTableRow(std::int64_t original, std::int64_t limit) const;
+    std::int64_t nextTableColumn(std::int64_t original, std::int64_t limit) const;
 
     std::string name_;
     SheetExtent extent_;

@@ -85,6 +85,7 @@ class OoxmlWorkbook : public WorkbookDocument {
     }
 
     std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return worksheets_; }
+    Format format() const override { return Format::Workbook; }
 
     void write(OutputFile& out, NewParts newParts) const override {
         std::map<std::string, opc::TempFile> replaced;

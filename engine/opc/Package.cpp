@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "engine/core/AsciiCase.h"
 #include "engine/core/DiskFile.h"
@@ -66,8 +67,42 @@ Package::Package(const std::string& path) : held_(kMaxHeldOutsideCells) {
         throw EngineError(ErrorKind::DamagedPackage,
                           "the zip package is damaged or truncated (" + zipErrorText(code) + ")");
     }
+    listPartsOrClose([&] { return readZipLayout(path); });
+}
+
+Package::Package(InMemory package) : bytes_(std::move(package.bytes)), held_(kMaxHeldOutsideCells) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+    if (source) {
+        archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!archive_) {
+            zip_source_free(source);
+        }
+    }
+    if (!archive_) {
+        const std::string reason = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw EngineError(ErrorKind::DamagedPackage,
+                          "the zip package is damaged or truncated (" + reason + ")");
+    }
+    zip_error_fini(&error);
+    listPartsOrClose([&] {
+        struct Close {
+            void operator()(std::FILE* f) const { std::fclose(f); }
+        };
+        const std::unique_ptr<std::FILE, Close> file(
+            ::fmemopen(bytes_.data(), bytes_.size(), "rb"));
+        if (!file) {
+            throw EngineError(ErrorKind::LimitExceeded, "not enough memory to read the package");
+        }
+        return readZipLayout(file.get());
+    });
+}
+
+void Package::listPartsOrClose(const std::function<ZipLayout()>& layout) {
     try {
-        listParts(path);
+        listParts(layout());
     } catch (...) {
         zip_discard(archive_);
         archive_ = nullptr;
@@ -75,9 +110,9 @@ Package::Package(const std::string& path) : held_(kMaxHeldOutsideCells) {
     }
 }
 
-void Package::listParts(const std::string& path) {
+void Package::listParts(const ZipLayout& layout) {
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
-    const std::vector<ZipEntry> stored = readZipLayout(path).entries;
+    const std::vector<ZipEntry>& stored = layout.entries;
     if (count < 0 || static_cast<std::uint64_t>(count) != stored.size()) {
         throw EngineError(ErrorKind::DamagedPackage,
                           "the zip package is damaged (its directories disagree)");

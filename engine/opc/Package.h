@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,10 +29,17 @@ struct zip_file;
 
 namespace engine::opc {
 
+struct ZipLayout;
+
 class Package {
   public:
     // Throws EngineError with the reason the file is not a readable package.
     explicit Package(const std::string& path);
+    // The same for a package held in memory, without a file system.
+    struct InMemory {
+        std::string bytes;
+    };
+    explicit Package(InMemory package);
     ~Package();
     Package(const Package&) = delete;
     Package& operator=(const Package&) = delete;
@@ -88,8 +96,11 @@ class Package {
                NewParts newParts = NewParts::Final) const;
 
   private:
-    void listParts(const std::string& path);
+    void listParts(const ZipLayout& layout);
+    // Closes the archive when its parts cannot be listed.
+    void listPartsOrClose(const std::function<ZipLayout()>& layout);
     std::int64_t indexOf(const std::string& name) const;
+    std::string bytes_;  // the package itself, when opened from memory
     zip* archive_ = nullptr;
     InflaterKind inflater_ = inflaterKind();
     std::vector<std::string> names_;

@@ -31,6 +31,7 @@ class XlsWorkbook : public WorkbookDocument {
           layout_(std::move(layout)) {}
 
     std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return sheets_; }
+    Format format() const override { return Format::LegacyWorkbook; }
 
     void write(OutputFile& out, NewParts /*never recompressed*/) const override {
         std::vector<std::optional<SheetEdit>> edits(layout_.sheets.size());

@@ -61,6 +61,7 @@ class XlsbWorkbook : public WorkbookDocument {
     }
 
     std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return worksheets_; }
+    Format format() const override { return Format::BinaryWorkbook; }
 
     void write(OutputFile& out, NewParts newParts) const override {
         std::map<std::string, opc::TempFile> replaced;

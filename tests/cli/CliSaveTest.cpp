@@ -6,10 +6,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
 
 #include "cli/ReduceWorkbook.h"
 #include "cli/Report.h"
 #include "engine/Engine.h"
+#include "tests/support/CorpusManifest.h"
 #include "tests/support/FaultySave.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
@@ -37,6 +41,54 @@ TEST(CliSave, TrimOnlyWritesWhatThePlainSaveWrites) {
         app->quit();
         EXPECT_EQ(test::readFile(output.toStdString()), test::readFile(plain.toStdString()));
     }
+}
+
+// The window drives the engine's automation objects step by step, the
+// command line takes the engine's document road: for the default options
+// both write the same bytes, over the bundled workbooks and the shared
+// corpus (when it is there).
+TEST(CliSave, TheWindowsRoadAndTheCommandLinesRoadWriteTheSameBytes) {
+    engine::registerAsExcelApplication();
+    test::TempDir dir;
+    std::vector<std::string> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(TESS_SOURCE_DIR "/tests/data")) {
+        if (entry.is_regular_file() && entry.path().extension() != ".tsv") {
+            inputs.push_back(entry.path().string());
+        }
+    }
+    for (const auto& file : test::corpusManifest()) {
+        inputs.push_back(file.path());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    int compared = 0;
+    for (const std::string& path : inputs) {
+        SCOPED_TRACE(path);
+        const QString input = QString::fromStdString(path);
+        const QString extension = "." + QFileInfo(input).suffix();
+        const QString cli = dir.file("cli" + extension), window = dir.file("window" + extension);
+        const Outcome outcome =
+            reduceWorkbook({input, cli, {}, automation::Recompression::Standard, 2});
+        bool windowSaved = false;
+        try {
+            auto app = OpenWorkbook(path);
+            auto book = lastWorkbook(*app);
+            TrimProgress quiet;
+            TrimWorksheets(*book, quiet);
+            book->saveAs(automation::SaveArgs{window.toStdString(),
+                                              automation::Recompression::Standard, 2, nullptr});
+            app->quit();
+            windowSaved = true;
+        } catch (const automation::Error&) {
+        }
+        EXPECT_EQ(outcome.reduced, windowSaved) << outcome.error.toStdString();
+        if (outcome.reduced && windowSaved) {
+            EXPECT_EQ(test::readFile(cli.toStdString()), test::readFile(window.toStdString()));
+            ++compared;
+        }
+        QFile::remove(cli);
+        QFile::remove(window);
+    }
+    EXPECT_GE(compared, 25);
 }
 
 // Recompressing, the engine keeps the package in the temporary folder until

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,8 +13,10 @@
 #include "cli/KeptSheets.h"
 #include "cli/Report.h"
 #include "cli/WorkbookPlan.h"
+#include "engine/Document.h"
 #include "tests/support/FakeExcel.h"
 #include "tests/support/TempDir.h"
+#include "trim/KeptSheets.h"
 #include "trim/OpenWorkbook.h"
 #include "trim/TrimWorksheets.h"
 
@@ -206,6 +209,7 @@ TEST(Report, NamesTheSheetsLeftAsTheyWereAndCountsThem) {
         QJsonDocument::fromJson(lines[1].toUtf8()).object()["sheets_kept"].toArray().isEmpty());
 }
 
+// The window's road records refusals through the trim's recorder.
 TEST(KeptSheets, OneEntryPerSheetWithEachReasonOnce) {
     test::FakeExcel excel;
     test::FakeSheet open, locked;
@@ -219,32 +223,56 @@ TEST(KeptSheets, OneEntryPerSheetWithEachReasonOnce) {
     auto app = OpenWorkbook("/book.xlsx");
     KeptSheetsRecorder recorder;
     TrimWorksheets(*lastWorkbook(*app), recorder);
-    const auto sheets = reportedSheets(recorder.sheets());
+    const auto& sheets = recorder.sheets();
     ASSERT_EQ(sheets.size(), 1u);  // 8 refusals on one sheet, one reason
     EXPECT_EQ(sheets[0].name, "Locked");
-    EXPECT_EQ(sheets[0].cause, "protected");
+    EXPECT_EQ(sheets[0].cause, automation::DeletionRefused::Cause::Protected);
     EXPECT_EQ(sheets[0].reason, "The cell or chart is protected");
     app->quit();
 }
 
+// The command line's words for the engine's trim report: only the sheets
+// left as they were, in order, with their cause.
+TEST(KeptSheets, TheCommandLineNamesTheSheetsTheEngineLeft) {
+    engine::TrimReport trim;
+    trim.sheets = {{"Open", 10, 2, false, {}, {}},
+                   {"Locked", 0, 0, true, engine::RefusalCause::Protected, "locked"},
+                   {"Tables", 3, 0, true, engine::RefusalCause::Table, "a; b"}};
+    const auto sheets = reportedSheets(trim);
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets[0].name, "Locked");
+    EXPECT_EQ(sheets[0].cause, "protected");
+    EXPECT_EQ(sheets[1].cause, "table");
+    EXPECT_EQ(sheets[1].reason, "a; b");
+}
+
 TEST(BatchRunner, ReducesOnSeveralThreadsAndKeepsInputOrder) {
     test::TempDir dir;
-    test::FakeExcel excel;
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    const QString temporary = dir.mkdir("tmp");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    QFile source(TESS_SOURCE_DIR "/tests/data/calamine-issue_553.xlsx");
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray workbook = source.readAll();
     QStringList inputs;
     for (int i = 0; i < 12; ++i) {
-        const QString path = dir.write(QString("in/w%1.xlsx").arg(i, 2, 10, QChar('0')), "raw");
-        test::FakeSheet sheet;
-        sheet.fill(1, 1, 1, 1);
-        sheet.format(1, 1, 5, 5);
-        if (i != 7) {  // w07 will not open
-            excel.books[path.toStdString()].sheets = {std::make_shared<test::FakeSheet>(sheet)};
-        }
-        inputs << path;
+        // w07 will not open
+        inputs << dir.write(QString("in/w%1.xlsx").arg(i, 2, 10, QChar('0')),
+                            i == 7 ? QByteArray("raw") : workbook);
     }
     std::atomic<bool> cancel{false};
     std::size_t lastDone = 0;
-    const auto outcomes = runBatch(planOutputs(inputs, dir.mkdir("out")), 3, cancel,
-                                   [&](std::size_t done, std::size_t) { lastDone = done; });
+    auto plan = planOutputs(inputs, dir.mkdir("out"));
+    for (PlannedWorkbook& planned : plan) {
+        planned.settings.recompression = automation::Recompression::Standard;
+    }
+    const auto outcomes =
+        runBatch(plan, 3, cancel, [&](std::size_t done, std::size_t) { lastDone = done; });
+    if (oldTemporary.isNull()) {
+        qunsetenv("TMPDIR");
+    } else {
+        qputenv("TMPDIR", oldTemporary);
+    }
 
     ASSERT_EQ(outcomes.size(), 12u);
     EXPECT_EQ(lastDone, 12u);
@@ -252,17 +280,19 @@ TEST(BatchRunner, ReducesOnSeveralThreadsAndKeepsInputOrder) {
         EXPECT_EQ(outcomes[i].input, inputs[i]);
         EXPECT_EQ(outcomes[i].reduced, i != 7);
     }
+    EXPECT_EQ(outcomes[7].kind, "not_a_workbook");
     EXPECT_EQ(outcomes[3].output, dir.file("out/w03-reduced.xlsx"));
-    EXPECT_EQ(outcomes[3].bytesAfter, 110);
-    EXPECT_EQ(QFile(outcomes[3].output).size(), 110);
-    EXPECT_EQ(excel.instancesQuit, 12);  // failed ones included
-    QFile input(inputs[0]);
+    EXPECT_LT(outcomes[3].bytesAfter, workbook.size());
+    EXPECT_EQ(QFile(outcomes[3].output).size(), outcomes[3].bytesAfter);
+    QFile input(inputs[7]);
     ASSERT_TRUE(input.open(QIODevice::ReadOnly));
     EXPECT_EQ(input.readAll(), "raw");
-    // Saved straight to the outputs: no copy in the temporary folder.
-    for (const auto& [saved, book] : excel.saved) {
-        EXPECT_TRUE(QString::fromStdString(saved).startsWith(dir.file("out/"))) << saved;
-    }
+    // Saved straight to the outputs: no package left in the temporary
+    // folder, nothing beside the outputs.
+    EXPECT_TRUE(QDir(temporary, "tessaline-package-*", QDir::NoSort, QDir::Files | QDir::Hidden)
+                    .entryList()
+                    .isEmpty());
+    EXPECT_EQ(QDir(dir.file("out")).entryList(QDir::Files).size(), 11);
 }
 
 }  // namespace

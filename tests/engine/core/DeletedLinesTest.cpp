@@ -46,3 +46,29 @@ TEST(DeletedLines, ScatteredDeletionsRenumberAndClipSpans) {
     EXPECT_EQ(lines.toCurrent(22), 17);
     EXPECT_EQ(lines.map(3, 22), std::make_pair(std::int64_t{3}, std::int64_t{17}));
 }
+
+// A run deleted in one step is what deleting its first line that often is,
+// across earlier scattered deletions it joins, passes or lands between.
+TEST(DeletedLines, ARunDeletedAtOnceEqualsItsLinesDeletedOneByOne) {
+    for (const std::int64_t start : {1, 4, 5, 9, 12, 20, 30}) {
+        for (const std::int64_t count : {1, 2, 3, 7, 15}) {
+            DeletedLines once, oneByOne;
+            for (DeletedLines* lines : {&once, &oneByOne}) {
+                for (const std::int64_t original : {5, 6, 10, 14, 15, 16, 25}) {
+                    lines->remove(original);
+                }
+            }
+            once.removeCurrent(start, count);
+            for (std::int64_t i = 0; i < count; ++i) {
+                oneByOne.remove(oneByOne.toOriginal(start));
+            }
+            SCOPED_TRACE(testing::Message() << "from " << start << ", " << count);
+            ASSERT_EQ(once.count(), oneByOne.count());
+            for (std::int64_t n = 1; n <= 60; ++n) {
+                EXPECT_EQ(once.isDeleted(n), oneByOne.isDeleted(n)) << n;
+                EXPECT_EQ(once.toOriginal(n), oneByOne.toOriginal(n)) << n;
+                EXPECT_EQ(once.toCurrent(n), oneByOne.toCurrent(n)) << n;
+            }
+        }
+    }
+}

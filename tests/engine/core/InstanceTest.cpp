@@ -93,6 +93,7 @@ class HeldSave : public engine::WorkbookDocument {
     };
     explicit HeldSave(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
     std::vector<std::unique_ptr<engine::Worksheet>>& worksheets() override { return sheets_; }
+    engine::Format format() const override { return engine::Format::Workbook; }
     void write(engine::OutputFile& out, engine::NewParts) const override {
         std::unique_lock lock(gate_->mutex);
         gate_->started = true;

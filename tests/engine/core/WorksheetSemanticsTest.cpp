@@ -3,6 +3,7 @@
 // content cell, and which deletions it accepts.
 #include <gtest/gtest.h>
 
+#include "engine/core/Worksheet.h"
 #include "tests/engine/TestWorkbook.h"
 #include "tests/support/TempDir.h"
 
@@ -145,4 +146,99 @@ TEST(WorksheetSemantics, AProtectedSheetRefusesTheDeletionsItLocks) {
     }
     EXPECT_NO_THROW(s.sheet->cells(1, 2)->entireColumn()->remove());
     EXPECT_EQ(usedRangeText(*s.sheet), "1,1 4x3");
+}
+
+namespace {
+
+// A sheet with content to row 3 and column C, formatted to row 200 and
+// column Z, and tables below and right of the content.
+engine::SheetExtent extentWithTables() {
+    engine::SheetExtent e;
+    e.runs = {{1, 200, 1, 26, true}};
+    e.lastContentRow = 3;
+    e.lastContentRowColumn = 3;
+    e.lastContentColumn = 3;
+    e.lastContentColumnRow = 3;
+    // Header row 40, data rows 41 to 45; then one with a totals row.
+    e.tables = {{"Low", {40, 2, 45, 2}, 1, 0}, {"Totals", {100, 10, 110, 12}, 1, 1}};
+    return e;
+}
+
+template <class F>
+std::string refusalOf(F&& f) {
+    try {
+        f();
+    } catch (const automation::DeletionRefused& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
+// Deleting a run is deleting its first line that often: through tables it
+// stops where a table refuses, with the lines before the refusal deleted,
+// and refuses with the same words.
+TEST(WorksheetSemantics, ARunDeletionStopsWhereATableRefusesAsOneByOneDoes) {
+    for (const std::int64_t first : {4, 30, 42, 46, 101, 112}) {
+        for (const std::int64_t count : {1, 3, 10, 60, 196}) {
+            if (first + count - 1 > 200) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "rows from " << first << ", " << count);
+            engine::Worksheet once("S", extentWithTables()), oneByOne("S", extentWithTables());
+            const std::string refusedOnce = refusalOf([&] { once.deleteRows(first, count); });
+            std::string refusedOneByOne;
+            for (std::int64_t i = 0; i < count && refusedOneByOne.empty(); ++i) {
+                refusedOneByOne = refusalOf([&] { oneByOne.deleteRow(first); });
+            }
+            EXPECT_EQ(refusedOnce, refusedOneByOne);
+            EXPECT_EQ(once.deletedRows().count(), oneByOne.deletedRows().count());
+            EXPECT_EQ(engine::rangeName(once.usedRange()), engine::rangeName(oneByOne.usedRange()));
+        }
+    }
+    // The same by hand: up to a table's header; through its data rows to
+    // the last one; past it to the next table's header; up to a table's column.
+    const struct {
+        bool rows;
+        std::int64_t first, count, deleted;
+        const char* refused;  // the words of the refusal, or nothing
+    } expected[] = {{true, 4, 196, 36, "header, totals or last data row of table \"Low\""},
+                    {true, 41, 10, 4, "header, totals or last data row of table \"Low\""},
+                    {true, 46, 60, 54, "of table \"Totals\""},
+                    {true, 112, 50, 50, ""},
+                    {false, 4, 7, 6, "a column of table \"Totals\""}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(testing::Message() << (e.rows ? "rows" : "columns") << " from " << e.first);
+        engine::Worksheet sheet("S", extentWithTables());
+        const std::string refused = refusalOf([&] {
+            e.rows ? sheet.deleteRows(e.first, e.count) : sheet.deleteColumns(e.first, e.count);
+        });
+        EXPECT_EQ((e.rows ? sheet.deletedRows() : sheet.deletedColumns()).count(), e.deleted);
+        EXPECT_EQ(refused.empty(), std::string(e.refused).empty()) << refused;
+        EXPECT_NE(refused.find(e.refused), std::string::npos) << refused;
+    }
+    // Without tables a run reaches the sheet's end at most, however long;
+    // past it there is nothing left to delete.
+    engine::SheetExtent plain = extentWithTables();
+    plain.tables.clear();
+    plain.maxRows = 200;
+    engine::Worksheet sheet("S", plain);
+    sheet.deleteRows(150, 10);
+    sheet.deleteRows(120, 1000);
+    EXPECT_EQ(sheet.deletedRows().count(), 81);
+    sheet.deleteRows(120, 5);
+    EXPECT_EQ(sheet.deletedRows().count(), 81);
+    EXPECT_EQ(sheet.deletedRows().toOriginal(119), 119);
+    for (const std::int64_t first : {4, 9, 13, 20}) {
+        SCOPED_TRACE(testing::Message() << "columns from " << first);
+        engine::Worksheet once("S", extentWithTables()), oneByOne("S", extentWithTables());
+        const std::string refusedOnce = refusalOf([&] { once.deleteColumns(first, 7); });
+        std::string refusedOneByOne;
+        for (int i = 0; i < 7 && refusedOneByOne.empty(); ++i) {
+            refusedOneByOne = refusalOf([&] { oneByOne.deleteColumn(first); });
+        }
+        EXPECT_EQ(refusedOnce, refusedOneByOne);
+        EXPECT_EQ(once.deletedColumns().count(), oneByOne.deletedColumns().count());
+    }
 }

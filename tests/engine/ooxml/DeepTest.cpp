@@ -40,7 +40,7 @@ class Deep : public ::testing::Test {
     }
 
     engine::ConsolidationReport deepen(const std::string& input, const std::string& output) const {
-        return engine::saveConsolidated(input, output, input);
+        return engine::saveConsolidated(engine::Format::Workbook, input, output, input);
     }
 
     std::string compare(const std::string& before, const std::string& after,

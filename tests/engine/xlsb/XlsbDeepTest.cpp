@@ -40,7 +40,7 @@ class XlsbDeep : public ::testing::Test {
     }
 
     engine::ConsolidationReport deepen(const std::string& input, const std::string& output) const {
-        return engine::saveConsolidated(input, output, input);
+        return engine::saveConsolidated(engine::Format::BinaryWorkbook, input, output, input);
     }
 
     // OK, SKIP or the differences.
