@@ -48,28 +48,4 @@ EngineError::EngineError(const EngineError& inner, const std::string& context,
       where_(inner.where_.empty() ? where : inner.where_),
       offset_(inner.offset_) {}
 
-const char* kindName(ErrorKind kind) {
-    switch (kind) {
-        case ErrorKind::NotAWorkbook:
-            return "not a workbook";
-        case ErrorKind::CannotRead:
-            return "cannot read";
-        case ErrorKind::DamagedPackage:
-            return "damaged package";
-        case ErrorKind::DamagedPart:
-            return "damaged part";
-        case ErrorKind::PasswordProtected:
-            return "password-protected";
-        case ErrorKind::UnsupportedFormat:
-            return "unsupported format";
-        case ErrorKind::LimitExceeded:
-            return "limit exceeded";
-        case ErrorKind::WriteFailed:
-            return "write failed";
-        case ErrorKind::NotAllowed:
-            return "not allowed";
-    }
-    return "unknown";
-}
-
 }  // namespace engine

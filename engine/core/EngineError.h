@@ -39,7 +39,4 @@ class EngineError : public std::runtime_error {
     std::optional<std::uint64_t> offset_;
 };
 
-// A short lower-case name of the kind, for reports and test names.
-const char* kindName(ErrorKind kind);
-
 }  // namespace engine
