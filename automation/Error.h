@@ -1,66 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
-// A failed automation call: what kind of failure it is, what the call was
-// doing and to which file, and where in the file the fault lies when that is
-// known. Front ends compose their sentences from these parts; none takes the
-// text apart.
+// A failed automation call is the program's one error value: what kind of
+// failure it is, what the call was doing and to which file, and where in the
+// file the fault lies when that is known. Front ends compose their sentences
+// from these parts; none takes the text apart.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <stdexcept>
-#include <string>
+#include "errors/Error.h"
 
 namespace automation {
 
-// The same cause is the same kind whichever format or layer meets it.
-enum class ErrorKind {
-    NotAWorkbook,       // not a zip package, compound file or workbook at all
-    CannotRead,         // the file cannot be read (permissions, a folder, a pipe)
-    DamagedPackage,     // the container (zip package, compound file) is damaged
-    DamagedPart,        // a part, stream or record inside is damaged
-    PasswordProtected,  // encrypted: cannot be rewritten without the password
-    UnsupportedFormat,  // a format or version the engine does not handle
-    LimitExceeded,      // a bound on size, count or nesting was passed (bombs)
-    WriteFailed,        // writing the output failed (disk full, permissions)
-    NotAllowed,         // a request the rules refuse (no such cell, a deletion too large)
-};
-
-// What the failing call was doing with its file.
-enum class Action {
-    Other,    // a call on the object model
-    Opening,  // opening `file`
-    Saving,   // saving as `file`
-};
-
-// Where in a file a fault lies, as far as it is known.
-struct Place {
-    std::string part;  // part name, stream path or record
-    std::optional<std::uint64_t> offset;
-};
-
-class Error : public std::runtime_error {
-  public:
-    // A refused call on the object model: what() is `description`.
-    explicit Error(const std::string& description);
-    // A file that cannot be opened or saved: what() is "Cannot open FILE:
-    // REASON" or "Cannot save FILE: REASON".
-    Error(ErrorKind kind, Action action, std::string file, std::string reason, Place place = {});
-
-    ErrorKind kind() const { return kind_; }
-    Action action() const { return action_; }
-    const std::string& file() const { return file_; }
-    // The description without the file: "No space left on device".
-    const std::string& reason() const { return reason_; }
-    const Place& place() const { return place_; }
-
-  private:
-    ErrorKind kind_;
-    Action action_;
-    std::string file_, reason_;
-    Place place_;
-};
-
-// A stable lower-case name for machines: "damaged_part".
-const char* kindCode(ErrorKind kind);
+using ErrorKind = errors::Kind;
+using errors::Action;
+using errors::Error;
+using errors::kindCode;
+using errors::Place;
 
 }  // namespace automation

@@ -99,8 +99,20 @@ void ignoreFileSizeSignal() {
     std::call_once(once, [] { std::signal(SIGXFSZ, SIG_IGN); });
 }
 
+namespace {
+
+errors::Kind kindOf(Step step) {
+    return step == Step::OpenSource || step == Step::ReadSource ? errors::Kind::CannotRead
+                                                                : errors::Kind::WriteFailed;
+}
+
+}  // namespace
+
 SaveError::SaveError(Step step, int error)
-    : std::runtime_error(systemReason(error)), step_(step), error_(error) {}
+    : errors::Error(systemReason(error), kindOf(step), errors::Action::Other, {},
+                    systemReason(error), {}),
+      step_(step),
+      error_(error) {}
 
 std::string systemReason(int error) {
     return std::strerror(error);
@@ -167,7 +179,7 @@ void copyThrough(const std::string& source, const std::string& target, const std
         static constexpr std::size_t kChunk = std::size_t{1} << 20;
         const std::unique_ptr<char[]> buffer(new char[kChunk]);
         for (;;) {
-            const ssize_t got = ::read(in.get(), buffer.get(), kChunk);
+            const ssize_t got = systemCalls().read(in.get(), buffer.get(), kChunk);
             if (got < 0 && errno == EINTR) {
                 continue;
             }

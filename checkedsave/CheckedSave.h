@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "errors/Error.h"
+
 namespace checkedsave {
 
 enum class Step {
@@ -29,8 +31,10 @@ enum class Step {
     SyncFolder,   // flushing the folder's entry
 };
 
-// A step that failed, with the system's error number.
-class SaveError : public std::runtime_error {
+// A step that failed, with the system's error number: the program's one
+// error value, its kind told by the step (reading the file a copy is made
+// of cannot_read, every other step write_failed), what() the system's text.
+class SaveError : public errors::Error {
   public:
     SaveError(Step step, int error);
     Step step() const { return step_; }

@@ -16,7 +16,7 @@ SystemCalls& current() {
 }  // namespace
 
 SystemCalls realSystemCalls() {
-    return {::pwrite, ::fsync, ::close, ::rename, ::fsync};
+    return {::pwrite, ::read, ::fsync, ::close, ::rename, ::fsync};
 }
 
 const SystemCalls& systemCalls() {

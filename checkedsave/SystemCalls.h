@@ -12,6 +12,8 @@ namespace checkedsave {
 
 struct SystemCalls {
     std::function<ssize_t(int fd, const void* data, std::size_t size, off_t offset)> pwrite;
+    // Reading the file a copy is made of.
+    std::function<ssize_t(int fd, void* data, std::size_t size)> read;
     std::function<int(int fd)> fsync;
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;

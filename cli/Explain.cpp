@@ -119,10 +119,19 @@ engine::SaveOptions measured(engine::SaveMode mode, int threads, bool deep = fal
     return options;
 }
 
-// The open's failure names the workbook, which the report names already.
-QString withoutPath(const QString& error, const QString& input) {
-    const QString prefix = QStringLiteral("Cannot open ") + input + QStringLiteral(": ");
-    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
+// The same names a failed reduction's JSON gives its failure.
+QJsonObject damageJson(const engine::Damage& d) {
+    QJsonObject o{{"kind", d.kind ? QString::fromLatin1(automation::kindCode(*d.kind))
+                                  : QStringLiteral("unknown")},
+                  {"where", utf8(d.where)},
+                  {"error", utf8(d.reason)}};
+    if (!d.part.empty()) {
+        o["part"] = utf8(d.part);
+    }
+    if (d.offset) {
+        o["offset"] = static_cast<qint64>(*d.offset);
+    }
+    return o;
 }
 
 QJsonObject deepJson(const engine::ConsolidationReport& r) {
@@ -158,9 +167,15 @@ Explanation explainWorkbook(const QString& input, int threads) {
     std::optional<engine::Document> document;
     try {
         document.emplace(engine::Document::open(nativePath(input)));
+    } catch (const automation::Error& error) {
+        e.trimError = describe(std::current_exception());
+        e.figures.damage.push_back(engine::Damage{error.kind(), "worksheets", error.place().part,
+                                                  error.place().offset, error.reason()});
+        return e;
     } catch (...) {
         e.trimError = describe(std::current_exception());
-        e.figures.damage.push_back("worksheets: " + withoutPath(e.trimError, input).toStdString());
+        e.figures.damage.push_back(
+            engine::Damage{{}, "worksheets", {}, {}, e.trimError.toStdString()});
         return e;
     }
     for (const engine::SheetInfo& sheet : document->extents()) {
@@ -244,7 +259,7 @@ QString explanationText(const Explanation& e, int largest) {
         text += QStringLiteral("  ") + keptSheetLine(sheet, true) + u'\n';
     }
     for (const auto& damage : f.damage) {
-        text += QStringLiteral("  Damaged: ") + shown(damage) + u'\n';
+        text += QStringLiteral("  Damaged: ") + shown(damage.text()) + u'\n';
     }
     return text;
 }
@@ -276,7 +291,7 @@ QString explanationJson(const Explanation& e) {
         parts.append(o);
     }
     for (const auto& d : f.damage) {
-        damage.append(utf8(d));
+        damage.append(damageJson(d));
     }
     QJsonValue pictures;
     if (f.encrypted) {

@@ -33,7 +33,8 @@ NameList::NameList(const QString& list, bool nulSeparated)
     }
     fd_ = ::open(nativeName(list).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
-        throw Failure(QStringLiteral("Cannot read the list %1: %2").arg(list, reason(errno)));
+        throw Failure(errors::Kind::CannotRead,
+                      QStringLiteral("Cannot read the list %1: %2").arg(list, reason(errno)));
     }
 }
 
@@ -60,7 +61,8 @@ bool NameList::refill() {
             return false;
         }
         if (errno != EINTR) {
-            throw Failure(QStringLiteral("Cannot read the list %1 after %2 names: %3")
+            throw Failure(errors::Kind::CannotRead,
+                          QStringLiteral("Cannot read the list %1 after %2 names: %3")
                               .arg(displayName())
                               .arg(number_)
                               .arg(reason(errno)));
@@ -89,7 +91,8 @@ std::optional<QString> NameList::next() {
         // A newline-separated list cannot carry a NUL byte inside a name:
         // it is a list from find -print0 read without -0.
         if (separator_ != '\0' && std::memchr(from, '\0', length)) {
-            throw Failure(QStringLiteral("The list %1 holds a NUL byte in name %2: a list "
+            throw Failure(errors::Kind::NotAllowed,
+                          QStringLiteral("The list %1 holds a NUL byte in name %2: a list "
                                          "with names ending in NUL bytes is read with -0")
                               .arg(displayName())
                               .arg(number_ + 1));
@@ -102,7 +105,8 @@ std::optional<QString> NameList::next() {
             name_.chop(1);
         }
         if (name_.size() > kLongestName) {
-            throw Failure(QStringLiteral("The list %1 holds a name of more than %2 bytes at "
+            throw Failure(errors::Kind::LimitExceeded,
+                          QStringLiteral("The list %1 holds a name of more than %2 bytes at "
                                          "name %3: is it a list of file names?")
                               .arg(displayName())
                               .arg(kLongestName)

@@ -6,6 +6,7 @@
 #include "automation/Error.h"
 #include "cli/Recompression.h"
 #include "engine/Document.h"
+#include "errors/Error.h"
 #include "files/FileSize.h"
 #include "files/TempWorkbookRegistry.h"
 #include "kernel/Failure.h"
@@ -79,13 +80,10 @@ Outcome reduceWorkbook(const PlannedWorkbook& planned) {
         outcome.bytesAfter = ReadFileSize(planned.output);
         outcome.reduced = true;
         outcome.keptSheets = reportedSheets(trimmed);
-    } catch (const automation::Error& e) {
+    } catch (const errors::Error& e) {
+        // The engine's, the checked save's and the program's own failures
+        // alike: each keeps the kind it was given where it happened.
         describeFailure(e, planned, outcome);
-    } catch (const Failure& e) {
-        // The program's own file handling: temporary workbooks and copies.
-        outcome.kind =
-            QString::fromLatin1(automation::kindCode(automation::ErrorKind::WriteFailed));
-        outcome.error = e.description();
     } catch (...) {
         outcome.kind = QStringLiteral("unknown");
         outcome.error = describe(std::current_exception());

@@ -118,7 +118,7 @@ void explainPackage(const std::string& path, WorkbookFigures& figures) {
     try {
         package = std::make_unique<opc::Package>(path);
     } catch (const EngineError& e) {
-        figures.damage.push_back(std::string("package: ") + e.what());
+        figures.damage.push_back(damageOf("package", e));
         return;
     }
     for (PartFigures& part : figures.parts) {
@@ -133,7 +133,7 @@ void explainPackage(const std::string& path, WorkbookFigures& figures) {
                 countXmlStyles(bytes, part.name, part);
             }
         } catch (const EngineError& e) {
-            figures.damage.push_back(part.name + ": " + e.what());
+            figures.damage.push_back(damageOf(part.name, e));
         }
     }
 }
@@ -194,7 +194,7 @@ void explainCompoundFile(const std::string& path, WorkbookFigures& figures) {
     try {
         figures.sheetRecordBytes = sheetRecordBytes(file);
     } catch (const EngineError& e) {
-        figures.damage.push_back(std::string("workbook stream: ") + e.what());
+        figures.damage.push_back(damageOf("workbook stream", e));
     }
 }
 
@@ -214,6 +214,10 @@ void explainSheets(const std::string& path, WorkbookFigures& figures) {
 
 }  // namespace
 
+Damage damageOf(const std::string& where, const EngineError& e) {
+    return Damage{e.kind(), where, e.where(), e.offset(), e.what()};
+}
+
 void addSheet(WorkbookFigures& figures, SheetFigures sheet) {
     for (const auto& [name, bytes] : figures.sheetRecordBytes) {
         if (name == sheet.name) {
@@ -227,8 +231,10 @@ WorkbookFigures explainWorkbook(const std::string& path) {
     WorkbookFigures figures = explainContainer(path);
     try {
         explainSheets(path, figures);
+    } catch (const EngineError& e) {
+        figures.damage.push_back(damageOf("worksheets", e));
     } catch (const std::exception& e) {
-        figures.damage.push_back(std::string("worksheets: ") + e.what());
+        figures.damage.push_back(Damage{{}, "worksheets", {}, {}, e.what()});
     }
     return figures;
 }
@@ -246,10 +252,16 @@ WorkbookFigures explainContainer(const std::string& path) {
         } else if (container == Container::CompoundFile) {
             explainCompoundFile(path, figures);
         } else {
-            figures.damage.push_back("container: neither a zip package nor a compound file");
+            figures.damage.push_back(Damage{ErrorKind::NotAWorkbook,
+                                            "container",
+                                            {},
+                                            {},
+                                            "neither a zip package nor a compound file"});
         }
+    } catch (const EngineError& e) {
+        figures.damage.push_back(damageOf("container", e));
     } catch (const std::exception& e) {
-        figures.damage.push_back(std::string("container: ") + e.what());
+        figures.damage.push_back(Damage{{}, "container", {}, {}, e.what()});
     }
     std::stable_sort(
         figures.parts.begin(), figures.parts.end(),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/CellRef.h"
+#include "engine/core/EngineError.h"
 
 namespace engine {
 
@@ -39,12 +40,28 @@ struct PictureFigures {
     std::uint64_t bytesBefore = 0, bytesAfter = 0;
 };
 
+// Something that could not be read: the same kind, part and offset a failed
+// open or save reports, and the sentence for a person.
+struct Damage {
+    // None for a fault of the program itself rather than of the file.
+    std::optional<ErrorKind> kind;
+    std::string where;  // what was being read: "package", a part's name, "worksheets"
+    std::string part;   // the part or stream the fault lies in, when known
+    std::optional<std::uint64_t> offset;
+    std::string reason;
+    // "WHERE: REASON", as the text report shows it.
+    std::string text() const { return where + ": " + reason; }
+};
+
+// The damage an engine failure met while reading `where` describes.
+Damage damageOf(const std::string& where, const EngineError& e);
+
 struct WorkbookFigures {
     std::string container;  // "zip package", "compound file" or "unknown"
     std::uint64_t fileSize = 0;
     std::vector<PartFigures> parts;  // largest compressed first
     std::vector<SheetFigures> sheets;
-    std::vector<std::string> damage;  // what could not be read, and why
+    std::vector<Damage> damage;  // what could not be read, and why
     // .xls: each sheet's substream bytes by sheet name, for addSheet.
     std::vector<std::pair<std::string, std::uint64_t>> sheetRecordBytes;
     // Packages, once their default save has been measured; a compound

@@ -50,7 +50,8 @@ bool isWalkableFolder(const QString& path) {
         if (error == ENOENT || error == ENOTDIR) {
             return false;
         }
-        throw Failure(QStringLiteral("Cannot examine %1: %2")
+        throw Failure(errors::Kind::CannotRead,
+                      QStringLiteral("Cannot examine %1: %2")
                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
     const QString name = withoutTrailingSlashes(path).section(u'/', -1);

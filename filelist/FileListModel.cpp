@@ -27,14 +27,14 @@ void FileListModel::appendAll(const QStringList& paths) {
 
 QString FileListModel::text(qsizetype position) const {
     if (position < 1 || position > paths_.size()) {
-        throw Failure(QStringLiteral("Index out of bounds"));
+        throw Failure(errors::Kind::NotAllowed, QStringLiteral("Index out of bounds"));
     }
     return paths_.at(position - 1);
 }
 
 void FileListModel::removeAt(qsizetype position) {
     if (position < 1 || position > paths_.size()) {
-        throw Failure(QStringLiteral("Index out of bounds"));
+        throw Failure(errors::Kind::NotAllowed, QStringLiteral("Index out of bounds"));
     }
     if (locked_) {
         return;

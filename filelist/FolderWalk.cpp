@@ -148,7 +148,7 @@ void CollectSubFolders(QStringList& folders, bool descend, const YieldFn& yield)
         folders << f;
     }
     if (!failures.isEmpty()) {
-        throw Failure(unreadableMessage(failures));
+        throw Failure(errors::Kind::CannotRead, unreadableMessage(failures));
     }
 }
 

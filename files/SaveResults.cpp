@@ -71,12 +71,13 @@ void copyReplacing(const QString& source, const QString& target, const QString& 
     } catch (const checkedsave::SaveError& e) {
         if (folderRefuses(e)) {
             throw OutputFolderFailure(
+                errors::Kind::WriteFailed,
                 QStringLiteral("Cannot save the reduced workbooks in the output folder %1: %2")
                     .arg(QFileInfo(target).absolutePath(), QString::fromLocal8Bit(e.what())));
         }
-        throw Failure(
-            QStringLiteral("Cannot save the reduced copy of %1 as %2 (%3): %4")
-                .arg(workbook, target, stepText(e.step()), QString::fromLocal8Bit(e.what())));
+        throw Failure(e.kind(), QStringLiteral("Cannot save the reduced copy of %1 as %2 (%3): %4")
+                                    .arg(workbook, target, stepText(e.step()),
+                                         QString::fromLocal8Bit(e.what())));
     }
 }
 

@@ -90,7 +90,8 @@ bool claimTempWorkbook(const QString& path) {
     if (errno == EEXIST) {
         return false;
     }
-    throw Failure(QStringLiteral("Cannot create the temporary workbook %1: %2")
+    throw Failure(errors::Kind::WriteFailed,
+                  QStringLiteral("Cannot create the temporary workbook %1: %2")
                       .arg(path, qt_error_string(errno)));
 }
 

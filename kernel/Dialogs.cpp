@@ -10,7 +10,8 @@ Dialogs* g_dialogs = nullptr;
 
 Dialogs& dialogs() {
     if (!g_dialogs) {
-        throw Failure(QStringLiteral("No dialog implementation is installed"));
+        throw Failure(errors::Kind::NotAllowed,
+                      QStringLiteral("No dialog implementation is installed"));
     }
     return *g_dialogs;
 }

@@ -49,7 +49,8 @@ class RunInProgress {
 template <class T>
 T& require(const std::shared_ptr<T>& object, const QString& source, const char* what) {
     if (!object) {
-        throw Failure(QStringLiteral("No %1 to work on: %2 could not be opened")
+        throw Failure(errors::Kind::CannotRead,
+                      QStringLiteral("No %1 to work on: %2 could not be opened")
                           .arg(QLatin1String(what), source));
     }
     return *object;
@@ -66,7 +67,8 @@ void saveCopy(automation::Workbook& book, const QString& source, const QString& 
     try {
         runOffThread([&] { book.saveAs(args); });
     } catch (const automation::Error& e) {
-        throw Failure(QStringLiteral("Cannot keep the reduced copy of %1 in the temporary "
+        throw Failure(e.kind(),
+                      QStringLiteral("Cannot keep the reduced copy of %1 in the temporary "
                                      "folder %2: %3")
                           .arg(source, QDir::tempPath(), QString::fromUtf8(e.what())));
     }

@@ -133,11 +133,13 @@ void ResultsForm::PushButton6_Click() {
         h.step(129, [&] { target = joinPath(outputFolder_, newName); });
         const bool copied = h.step(130, [&] {
             if (i > files_.size()) {
-                throw Failure(QStringLiteral("Index out of bounds: no reduced workbook for %1")
+                throw Failure(errors::Kind::NotAllowed,
+                              QStringLiteral("Index out of bounds: no reduced workbook for %1")
                                   .arg(inputs_.text(i)));
             }
             if (inputs.contains(QFileInfo(target).canonicalFilePath())) {
                 throw Failure(
+                    errors::Kind::NotAllowed,
                     QStringLiteral("Cannot save %1: it is one of the input workbooks").arg(target));
             }
             try {

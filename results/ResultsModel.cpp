@@ -25,7 +25,8 @@ qsizetype ResultsModel::append(const QString& path) {
 
 ResultsModel::Row& ResultsModel::rowAt(qsizetype row) {
     if (row < 1 || row > count()) {
-        throw Failure(QStringLiteral("Index out of bounds: there is no results row %1").arg(row));
+        throw Failure(errors::Kind::NotAllowed,
+                      QStringLiteral("Index out of bounds: there is no results row %1").arg(row));
     }
     return rows_[static_cast<std::size_t>(row - 1)];
 }

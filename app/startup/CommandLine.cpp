@@ -47,7 +47,8 @@ QStringList startupPaths(const QStringList& arguments, const QString& currentFol
         if (!onlyPaths && argument == QStringLiteral("--")) {
             onlyPaths = true;
         } else if (!onlyPaths && isOption(argument)) {
-            throw Failure(QStringLiteral("unknown option %1").arg(argument));
+            throw Failure(errors::Kind::NotAllowed,
+                          QStringLiteral("unknown option %1").arg(argument));
         } else if (!argument.isEmpty()) {
             paths << absolutePath(argument, currentFolder);
         }

@@ -32,44 +32,15 @@ std::string describe(const std::string& context, const std::string& reason,
 
 EngineError::EngineError(ErrorKind kind, const std::string& reason, std::string where,
                          std::optional<std::uint64_t> offset)
-    : std::runtime_error(describe({}, reason, where, offset)),
-      kind_(kind),
-      reason_(reason),
-      where_(std::move(where)),
-      offset_(offset) {}
+    : errors::Error(describe({}, reason, where, offset), kind, errors::Action::Other, {}, reason,
+                    {std::move(where), offset}) {}
 
 EngineError::EngineError(const EngineError& inner, const std::string& context,
                          const std::string& where)
-    : std::runtime_error(describe(context + inner.context_, inner.reason_,
-                                  inner.where_.empty() ? where : inner.where_, inner.offset_)),
-      kind_(inner.kind_),
-      context_(context + inner.context_),
-      reason_(inner.reason_),
-      where_(inner.where_.empty() ? where : inner.where_),
-      offset_(inner.offset_) {}
-
-const char* kindName(ErrorKind kind) {
-    switch (kind) {
-        case ErrorKind::NotAWorkbook:
-            return "not a workbook";
-        case ErrorKind::CannotRead:
-            return "cannot read";
-        case ErrorKind::DamagedPackage:
-            return "damaged package";
-        case ErrorKind::DamagedPart:
-            return "damaged part";
-        case ErrorKind::PasswordProtected:
-            return "password-protected";
-        case ErrorKind::UnsupportedFormat:
-            return "unsupported format";
-        case ErrorKind::LimitExceeded:
-            return "limit exceeded";
-        case ErrorKind::WriteFailed:
-            return "write failed";
-        case ErrorKind::NotAllowed:
-            return "not allowed";
-    }
-    return "unknown";
-}
+    : errors::Error(describe(context + inner.context_, inner.reason(),
+                             inner.where().empty() ? where : inner.where(), inner.offset()),
+                    inner.kind(), errors::Action::Other, {}, inner.reason(),
+                    {inner.where().empty() ? where : inner.where(), inner.offset()}),
+      context_(context + inner.context_) {}
 
 }  // namespace engine

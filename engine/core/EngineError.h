@@ -6,17 +6,19 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "automation/Error.h"
+#include "errors/Error.h"
 
 namespace engine {
 
 // One set of kinds from the engine to the front ends' reports.
 using ErrorKind = automation::ErrorKind;
 
-class EngineError : public std::runtime_error {
+// The program's one error value (errors::Error), worded for the engine's
+// layers: no file yet, and what() is the reason with its place.
+class EngineError : public errors::Error {
   public:
     // what(): the reason, followed by " (in WHERE at byte N)" for the parts
     // of the location that are known.
@@ -28,18 +30,11 @@ class EngineError : public std::runtime_error {
     EngineError(const EngineError& inner, const std::string& context,
                 const std::string& where = {});
 
-    ErrorKind kind() const { return kind_; }
-    const std::string& reason() const { return reason_; }
-    const std::string& where() const { return where_; }
-    std::optional<std::uint64_t> offset() const { return offset_; }
+    const std::string& where() const { return place().part; }
+    std::optional<std::uint64_t> offset() const { return place().offset; }
 
   private:
-    ErrorKind kind_;
-    std::string context_, reason_, where_;
-    std::optional<std::uint64_t> offset_;
+    std::string context_;
 };
-
-// A short lower-case name of the kind, for reports and test names.
-const char* kindName(ErrorKind kind);
 
 }  // namespace engine

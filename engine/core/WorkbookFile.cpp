@@ -17,7 +17,7 @@ class SavedFile : public OutputFile {
         try {
             file_.write(data, size);
         } catch (const checkedsave::SaveError& e) {
-            throw EngineError(ErrorKind::WriteFailed, e.what());
+            throw EngineError(e.kind(), e.what());
         }
     }
     void seek(std::uint64_t offset) override { file_.seek(offset); }
@@ -71,7 +71,7 @@ void saveChecked(const std::string& target, const std::string& input,
             write(disk);
         });
     } catch (const checkedsave::SaveError& e) {
-        throw failed(ErrorKind::WriteFailed, stepReason(e), {});
+        throw failed(e.kind(), stepReason(e), {});
     } catch (const EngineError& e) {
         throw failed(e.kind(), e.what(), {e.where(), e.offset()});
     } catch (const std::bad_alloc&) {

@@ -125,9 +125,26 @@ TEST(CliSqueeze, ExplainReportsWhatItCouldReadOfDamagedWorkbooksAndWritesNothing
     EXPECT_GT(part["parts"].toArray().size(), 5);
     EXPECT_FALSE(part["damage"].toArray().isEmpty());
     EXPECT_TRUE(part["bytes_trimmed"].isNull());
-    for (const QString& line : lines.mid(1)) {
-        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
-        EXPECT_FALSE(o["damage"].toArray().isEmpty()) << line.toStdString();
+    // Each damage carries the kind, and the part where known, that a failed
+    // reduction of the same file reports.
+    const struct {
+        const char* kind;
+        const char* part;
+    } expected[] = {{"damaged_part", "xl/worksheets/sheet1.xml"},
+                    {"damaged_package", nullptr},
+                    {"not_a_workbook", nullptr}};
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QJsonArray damage =
+            QJsonDocument::fromJson(lines[i].toUtf8()).object()["damage"].toArray();
+        ASSERT_FALSE(damage.isEmpty()) << lines[i].toStdString();
+        const QJsonObject first = damage.first().toObject();
+        EXPECT_EQ(first["kind"].toString().toStdString(), expected[i].kind)
+            << lines[i].toStdString();
+        EXPECT_FALSE(first["error"].toString().isEmpty()) << lines[i].toStdString();
+        if (expected[i].part) {
+            EXPECT_EQ(first["part"].toString().toStdString(), expected[i].part)
+                << lines[i].toStdString();
+        }
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }

@@ -185,7 +185,8 @@ TEST(BatchRunner, StreamStopsItsWorkersWhenTheReportFails) {
                      source, settings, cancel,
                      [](const Outcome& o) {
                          if (o.input == "3") {
-                             throw Failure(QStringLiteral("standard output is gone"));
+                             throw Failure(errors::Kind::WriteFailed,
+                                           QStringLiteral("standard output is gone"));
                          }
                      },
                      [](std::size_t, std::size_t) {}),

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "automation/Error.h"
 #include "engine/OpenDocument.h"
 #include "engine/core/EngineError.h"
 #include "engine/opc/Inflater.h"
@@ -364,8 +365,8 @@ TEST_P(BrokenInput, IsRefusedAtOpenWithItsKindAndNothingIsWritten) {
         ADD_FAILURE() << "the engine opened " << path;
     } catch (const engine::EngineError& e) {
         reason = e.what();
-        EXPECT_EQ(e.kind(), broken.kind) << engine::kindName(e.kind()) << " instead of "
-                                         << engine::kindName(broken.kind) << ": " << e.what();
+        EXPECT_EQ(e.kind(), broken.kind) << automation::kindCode(e.kind()) << " instead of "
+                                         << automation::kindCode(broken.kind) << ": " << e.what();
         const std::string place = e.where().empty() ? std::string(e.what()) : e.where();
         EXPECT_NE(place.find(broken.where), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()).find(path), std::string::npos)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <string>
 
 #include "files/SaveResults.h"
 #include "kernel/Failure.h"
@@ -25,12 +26,16 @@ QByteArray contents(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// The failure's description, and its kind in `kind` when asked.
 QString copyError(const QString& source, const QString& target, const QString& workbook,
-                  const test::FaultySave* fault = nullptr) {
+                  const test::FaultySave* fault = nullptr, std::string* kind = nullptr) {
     try {
         const auto installed = fault ? fault->install() : nullptr;
         copyReplacing(source, target, workbook);
     } catch (const Failure& e) {
+        if (kind) {
+            *kind = errors::kindCode(e.kind());
+        }
         return e.description();
     }
     return {};
@@ -57,7 +62,8 @@ TEST(CopyReplacing, AFailedWriteIsReportedAndKeepsTheEarlierOutput) {
             const QString target = dir.file("out/Budget-reduced.xlsx");
             dir.write("out/Budget-reduced.xlsx", "earlier output");
             const auto fault = test::FaultySave::writesFailAfter(budget);
-            const QString error = copyError(source, target, workbook, &fault);
+            std::string kind;
+            const QString error = copyError(source, target, workbook, &fault, &kind);
             if (budget >= static_cast<std::size_t>(size)) {
                 EXPECT_TRUE(error.isEmpty()) << error.toStdString();
                 EXPECT_EQ(contents(target).size(), size);
@@ -65,6 +71,7 @@ TEST(CopyReplacing, AFailedWriteIsReportedAndKeepsTheEarlierOutput) {
             }
             EXPECT_TRUE(error.contains(workbook)) << error.toStdString();
             EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+            EXPECT_EQ(kind, "write_failed");
             EXPECT_EQ(contents(target), "earlier output");
             EXPECT_EQ(filesIn(dir.file("out")), QStringList{"Budget-reduced.xlsx"});
         }
@@ -166,12 +173,24 @@ TEST(CopyReplacing, TheOutputIsNoMoreReadableThanTheWorkbook) {
     }
 }
 
-TEST(CopyReplacing, AMissingReducedCopyNamesTheWorkbook) {
+// A reduced copy that cannot be read back is a failure to read, not to write:
+// gone, or failing part way through.
+TEST(CopyReplacing, AReducedCopyThatCannotBeReadBackNamesTheWorkbookAndIsUnreadable) {
     TempDir dir;
     const QString workbook = dir.write("in/a.xlsx", "original");
-    const QString error = copyError(dir.file("gone"), dir.file("a-reduced.xlsx"), workbook);
+    std::string kind;
+    const QString error =
+        copyError(dir.file("gone"), dir.file("a-reduced.xlsx"), workbook, nullptr, &kind);
     EXPECT_TRUE(error.contains(workbook)) << error.toStdString();
     EXPECT_TRUE(error.contains("No such file or directory")) << error.toStdString();
+    EXPECT_EQ(kind, "cannot_read");
+    EXPECT_FALSE(QFile::exists(dir.file("a-reduced.xlsx")));
+
+    const auto fault = test::FaultySave::stepFails(checkedsave::Step::ReadSource, EIO);
+    const QString source = dir.write("temp/reduced", QByteArray(1 << 20, 'r'));
+    const QString read = copyError(source, dir.file("a-reduced.xlsx"), workbook, &fault, &kind);
+    EXPECT_TRUE(read.contains(workbook)) << read.toStdString();
+    EXPECT_EQ(kind, "cannot_read");
     EXPECT_FALSE(QFile::exists(dir.file("a-reduced.xlsx")));
 }
 

@@ -30,7 +30,7 @@ TEST(ErrorReport, TextToTheCharacter) {
 TEST(ErrorReport, ShownAsWarningWithOkAndItsOwnTitle) {
     ScriptedDialogs dialogs;
     GuardedHandler h(QStringLiteral("Form1"), QStringLiteral("PushButton17_Click"));
-    h.step(100, [] { throw tess::Failure(QString()); });
+    h.step(100, [] { throw tess::Failure(errors::Kind::NotAllowed, QString()); });
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const auto& box = dialogs.messages[0];
     EXPECT_EQ(box.title, QStringLiteral("Application Error"));
@@ -46,8 +46,9 @@ TEST(ErrorReport, ShowsTheDescriptionEscapedAndShortened) {
     ScriptedDialogs dialogs;
     GuardedHandler h(QStringLiteral("Form2"), QStringLiteral("PushButton6_Click"));
     h.step(130, [] {
-        throw tess::Failure(QStringLiteral("Cannot save /a\r\nin Corvexa\u202E") +
-                            QString(5000, u'x') + QStringLiteral(".xlsx"));
+        throw tess::Failure(errors::Kind::WriteFailed,
+                            QStringLiteral("Cannot save /a\r\nin Corvexa\u202E") +
+                                QString(5000, u'x') + QStringLiteral(".xlsx"));
     });
     ASSERT_EQ(dialogs.messages.size(), 1u);
     const QString text = dialogs.messages[0].text;
@@ -82,7 +83,9 @@ TEST(GuardedHandler, FailingTestCountsAsPassedAndLoopsCarryOn) {
     ScriptedDialogs dialogs;
     GuardedHandler h(QStringLiteral("Form1"), QStringLiteral("PushButton2_Click"));
     QStringList ran;
-    if (h.test(100, []() -> bool { throw tess::Failure(QStringLiteral("test failed")); })) {
+    if (h.test(100, []() -> bool {
+            throw tess::Failure(errors::Kind::NotAllowed, QStringLiteral("test failed"));
+        })) {
         ran << "guarded";
     }
     if (h.test(102, [] { return false; })) {

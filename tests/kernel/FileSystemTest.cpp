@@ -104,7 +104,7 @@ TEST(NativeName, StrayBytesAreShownAsHexAndSurviveFailuresAndTheFileSystem) {
     EXPECT_EQ(tess::withStrayBytesWrittenOut(name),
               QStringLiteral("caf\\xE9 \x1B \U0001F600\\xE9.xlsx"));
     const QString message = QStringLiteral("Cannot read ") + name;
-    EXPECT_EQ(tess::Failure(message).description(), message);
+    EXPECT_EQ(tess::Failure(errors::Kind::CannotRead, message).description(), message);
 
     TempDir dir;
     const QByteArray folder = tess::nativeName(dir.path()) + "/d\xE9j\xE0";

@@ -52,10 +52,16 @@ class FaultySave {
         return fault;
     }
 
-    // One of Flush, Close, Rename, SyncFolder fails with `error`.
+    // One of ReadSource, Flush, Close, Rename, SyncFolder fails with `error`.
     static FaultySave stepFails(checkedsave::Step step, int error = EIO) {
         FaultySave fault(step, error);
         switch (step) {
+            case checkedsave::Step::ReadSource:
+                fault.calls_.read = [error](int, void*, std::size_t) -> ssize_t {
+                    errno = error;
+                    return -1;
+                };
+                break;
             case checkedsave::Step::Flush:
                 fault.calls_.fsync = [error](int) {
                     errno = error;

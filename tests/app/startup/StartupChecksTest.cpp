@@ -106,7 +106,7 @@ TEST(HelpNotice, ShowsTheNoticeAndReportsItsOwnFailureAtLine100) {
         tess::Answer message(const tess::MessageRequest& r) override {
             if (messages.empty() && r.title != QStringLiteral("Application Error")) {
                 messages.push_back(r);
-                throw tess::Failure(QStringLiteral("Display is gone"));
+                throw tess::Failure(errors::Kind::NotAllowed, QStringLiteral("Display is gone"));
             }
             return ScriptedDialogs::message(r);
         }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "automation/Error.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
 #include "engine/ooxml/WorksheetIndex.h"
@@ -56,7 +57,7 @@ std::string scanned(const std::string& xml, std::size_t piece) {
             << e.lastContentColumn << ',' << e.lastContentColumnRow << " | last row "
             << index.lastRowElement;
     } catch (const EngineError& error) {
-        out << kindName(error.kind()) << ": " << error.reason();
+        out << automation::kindCode(error.kind()) << ": " << error.reason();
     }
     return out.str();
 }

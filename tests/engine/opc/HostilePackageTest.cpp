@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "automation/Error.h"
 #include "engine/OpenDocument.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/WorkbookFile.h"
@@ -38,8 +39,8 @@ void expectRefused(const std::string& path, engine::ErrorKind kind, const std::s
     try {
         engine::openDocument(path);
     } catch (const engine::EngineError& e) {
-        EXPECT_EQ(e.kind(), kind) << engine::kindName(e.kind()) << " instead of "
-                                  << engine::kindName(kind) << ": " << e.what();
+        EXPECT_EQ(e.kind(), kind) << automation::kindCode(e.kind()) << " instead of "
+                                  << automation::kindCode(kind) << ": " << e.what();
         // Where a format leaves where() empty, its reason names the part.
         const std::string place = e.where().empty() ? std::string(e.what()) : e.where();
         EXPECT_NE(place.find(part), std::string::npos) << e.what() << " should lie in " << part;

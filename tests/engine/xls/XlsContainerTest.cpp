@@ -43,7 +43,7 @@ std::string saved(const tess::test::TempDir& dir, const std::string& name,
 // The sheet's used range.
 engine::RangeRef expectExplainedWhole(const std::string& path, std::size_t streams) {
     const engine::WorkbookFigures figures = engine::explainWorkbook(path);
-    EXPECT_TRUE(figures.damage.empty()) << figures.damage.front();
+    EXPECT_TRUE(figures.damage.empty()) << figures.damage.front().text();
     EXPECT_EQ(figures.parts.size(), streams);
     if (figures.sheets.size() != 1) {
         ADD_FAILURE() << figures.sheets.size() << " sheets";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "automation/Error.h"
+#include "errors/Error.h"
 
-namespace automation {
+namespace errors {
 namespace {
 
 std::string sentence(Action action, const std::string& file, const std::string& reason) {
@@ -20,11 +20,11 @@ std::string sentence(Action action, const std::string& file, const std::string& 
 
 Error::Error(const std::string& description)
     : std::runtime_error(description),
-      kind_(ErrorKind::NotAllowed),
+      kind_(Kind::NotAllowed),
       action_(Action::Other),
       reason_(description) {}
 
-Error::Error(ErrorKind kind, Action action, std::string file, std::string reason, Place place)
+Error::Error(Kind kind, Action action, std::string file, std::string reason, Place place)
     : std::runtime_error(sentence(action, file, reason)),
       kind_(kind),
       action_(action),
@@ -32,28 +32,37 @@ Error::Error(ErrorKind kind, Action action, std::string file, std::string reason
       reason_(std::move(reason)),
       place_(std::move(place)) {}
 
-const char* kindCode(ErrorKind kind) {
+Error::Error(const std::string& what, Kind kind, Action action, std::string file,
+             std::string reason, Place place)
+    : std::runtime_error(what),
+      kind_(kind),
+      action_(action),
+      file_(std::move(file)),
+      reason_(std::move(reason)),
+      place_(std::move(place)) {}
+
+const char* kindCode(Kind kind) {
     switch (kind) {
-        case ErrorKind::NotAWorkbook:
+        case Kind::NotAWorkbook:
             return "not_a_workbook";
-        case ErrorKind::CannotRead:
+        case Kind::CannotRead:
             return "cannot_read";
-        case ErrorKind::DamagedPackage:
+        case Kind::DamagedPackage:
             return "damaged_package";
-        case ErrorKind::DamagedPart:
+        case Kind::DamagedPart:
             return "damaged_part";
-        case ErrorKind::PasswordProtected:
+        case Kind::PasswordProtected:
             return "password_protected";
-        case ErrorKind::UnsupportedFormat:
+        case Kind::UnsupportedFormat:
             return "unsupported_format";
-        case ErrorKind::LimitExceeded:
+        case Kind::LimitExceeded:
             return "limit_exceeded";
-        case ErrorKind::WriteFailed:
+        case Kind::WriteFailed:
             return "write_failed";
-        case ErrorKind::NotAllowed:
+        case Kind::NotAllowed:
             return "not_allowed";
     }
     return "unknown";
 }
 
-}  // namespace automation
+}  // namespace errors
