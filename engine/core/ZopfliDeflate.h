@@ -40,11 +40,13 @@ class ZopfliStream {
   public:
     using Sink = std::function<void(std::string_view)>;
 
-    // zopfli's block and window, and about what its state holds for one
-    // block beside them (its match cache and parsings).
+    // zopfli's block and window, and what its state holds at most for one
+    // block beside them: its match cache and parsings take about 25 MiB for
+    // a block of XML, but near 110 MiB for one of bytes that do not compress
+    // (every byte a symbol of its own), measured.
     static constexpr std::size_t kBlock = 1000000;
     static constexpr std::size_t kWindow = 32768;
-    static constexpr std::uint64_t kMemory = std::uint64_t{40} << 20;
+    static constexpr std::uint64_t kMemory = std::uint64_t{112} << 20;
 
     ZopfliStream(int iterations, Sink sink);
 

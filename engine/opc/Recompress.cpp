@@ -324,6 +324,11 @@ PartPlan Recompressor::plan(const ZipEntry& e, std::FILE* file) const {
         p.streamed = !p.bounded;
         p.working = p.bounded ? held : kStreamedPartMemory;
         p.result = p.bounded ? output : 0;
+        if (levels_.zopfli.appliesTo(e.size)) {
+            // zopfli streams the part after the rest is given back; its
+            // state is more than the budget, so the part goes alone.
+            p.working = std::max(p.working, kStreamedPartMemory + ZopfliStream::kMemory);
+        }
         return p;
     }
     // Its stored data, inflated, deflated again and inflated back.
@@ -401,8 +406,14 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, const Part
     if (plain && plan.picture) {
         result = shrunkPicture(e, *plain, levels_, c, w);
     }
-    if (plain && !result) {
-        if (auto packed = deflateSmaller(*plain, e.compressedSize, c, levels_.zopfli, w)) {
+    // Asked for the smallest file, a picture's own bytes are deflated too:
+    // deflate finds much of what a JPEG's optimised tables save, and on some
+    // pictures more, so which is smaller varies.
+    if (plain && (!result || levels_.zopfli.iterations > 0)) {
+        const std::uint64_t limit =
+            result ? std::min<std::uint64_t>(result->data.size(), e.compressedSize)
+                   : e.compressedSize;
+        if (auto packed = deflateSmaller(*plain, limit, c, levels_.zopfli, w)) {
             result = NewData{std::move(*packed), kDeflated, std::nullopt, 0};
         }
     }

@@ -112,8 +112,7 @@ class PieceDeflater {
     virtual ~PieceDeflater() = default;
     // Deflates `n` bytes (the end of the data when n is 0); false as soon
     // as the output reaches `limit` bytes.
-    virtual bool add(const char* bytes, std::size_t n, StreamedData& out,
-                     std::uint64_t limit) = 0;
+    virtual bool add(const char* bytes, std::size_t n, StreamedData& out, std::uint64_t limit) = 0;
 };
 
 class ZlibDeflater : public PieceDeflater {

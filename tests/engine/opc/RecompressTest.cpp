@@ -454,9 +454,9 @@ TEST(Recompress, StreamsAPartWhoseNewDataPassesTheBoundButIsStillSmaller) {
     }
     writePackage(input, {{"xl/worksheets/sheet1.xml", hex, ZIP_CM_STORE}});
     FailingOutput out;
-    const auto result = engine::opc::recompressPackage(
-        input, out, 1, nullptr, {1, 1, 0, 1, 1},
-        {std::uint64_t{1} << 20, engine::kRecompressMemory});
+    const auto result =
+        engine::opc::recompressPackage(input, out, 1, nullptr, {1, 1, 0, 1, 1},
+                                       {std::uint64_t{1} << 20, engine::kRecompressMemory});
     writeFile(output, out.bytes());
     EXPECT_EQ(inflateAll(output), inflateAll(input));
     const auto after = directoryOf(output);
