@@ -203,6 +203,7 @@ class Recompressor {
                                          libdeflate_compressor* c, Workspace& w,
                                          media::PictureKind& kind);
     std::optional<NewData> streamedPart(const ZipEntry& e, std::FILE* file);
+    std::optional<NewData> zopfliPart(const ZipEntry& e, std::FILE* file, std::uint64_t limit);
     void progress(const ZipEntry& e);
     std::optional<NewData> take(std::size_t k);
     void stop();
@@ -323,6 +324,11 @@ PartPlan Recompressor::plan(const ZipEntry& e, std::FILE* file) const {
         p.streamed = !p.bounded;
         p.working = p.bounded ? held : kStreamedPartMemory;
         p.result = p.bounded ? output : 0;
+        if (levels_.zopfli.appliesTo(e.size)) {
+            // zopfli streams the part after the rest is given back; its
+            // state is more than the budget, so the part goes alone.
+            p.working = std::max(p.working, kStreamedPartMemory + ZopfliStream::kMemory);
+        }
         return p;
     }
     // Its stored data, inflated, deflated again and inflated back.
@@ -378,25 +384,36 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, const Part
         kind = media::pictureKind(*plain);
     }
     if (plan.bounded) {
-        if (plain) {
-            if (auto packed = deflateBounded(*plain, plan.result, c, w)) {
-                progress(e);
-                return NewData{std::move(*packed), kDeflated, std::nullopt, 0};
-            }
-        }
-        if (!plain || plan.result < e.compressedSize) {
+        if (!plain) {
             progress(e);
-            return std::nullopt;  // damaged, or the new data was not smaller
+            return std::nullopt;  // damaged: copied as it is
         }
-        w.trim();
-        return streamedPart(e, file);
+        auto packed = deflateBounded(*plain, plan.result, c, w);
+        w.trim();  // from here on the part is read again a piece at a time
+        if (!packed && plan.result < e.compressedSize) {
+            return streamedPart(e, file);  // may be smaller, but not within the bound
+        }
+        if (auto smaller = zopfliPart(e, file, packed ? packed->size() : e.compressedSize)) {
+            return smaller;
+        }
+        progress(e);
+        if (!packed) {
+            return std::nullopt;  // not smaller than the stored data
+        }
+        return NewData{std::move(*packed), kDeflated, std::nullopt, 0};
     }
     std::optional<NewData> result;
     if (plain && plan.picture) {
         result = shrunkPicture(e, *plain, levels_, c, w);
     }
-    if (plain && !result) {
-        if (auto packed = deflateSmaller(*plain, e.compressedSize, c, levels_.zopfli, w)) {
+    // Asked for the smallest file, a picture's own bytes are deflated too:
+    // deflate finds much of what a JPEG's optimised tables save, and on some
+    // pictures more, so which is smaller varies.
+    if (plain && (!result || levels_.zopfli.iterations > 0)) {
+        const std::uint64_t limit =
+            result ? std::min<std::uint64_t>(result->data.size(), e.compressedSize)
+                   : e.compressedSize;
+        if (auto packed = deflateSmaller(*plain, limit, c, levels_.zopfli, w)) {
             result = NewData{std::move(*packed), kDeflated, std::nullopt, 0};
         }
     }
@@ -406,10 +423,31 @@ std::optional<NewData> Recompressor::recompressOne(const ZipEntry& e, const Part
 
 std::optional<NewData> Recompressor::streamedPart(const ZipEntry& e, std::FILE* file) {
     auto streamed = deflateStreamed(file, e, levels_.streamedLevel);
+    const std::uint64_t limit = streamed ? streamed->size : e.compressedSize;
+    if (auto smaller = zopfliPart(e, file, limit)) {
+        return smaller;
+    }
     progress(e);
     if (!streamed) {
         return std::nullopt;
     }
+    NewData out{{}, kDeflated, std::nullopt, 0, streamed->size};
+    out.streamed = std::move(streamed);
+    return out;
+}
+
+// A part too large to hold whole, through zopfli as a stream where asked
+// for: its new data when smaller than `limit` bytes.
+std::optional<NewData> Recompressor::zopfliPart(const ZipEntry& e, std::FILE* file,
+                                                std::uint64_t limit) {
+    if (!levels_.zopfli.appliesTo(e.size)) {
+        return std::nullopt;
+    }
+    auto streamed = zopfliStreamed(file, e, levels_.zopfli.iterations, limit);
+    if (!streamed) {
+        return std::nullopt;
+    }
+    progress(e);
     NewData out{{}, kDeflated, std::nullopt, 0, streamed->size};
     out.streamed = std::move(streamed);
     return out;

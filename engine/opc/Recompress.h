@@ -23,12 +23,14 @@ namespace engine::opc {
 // works on; read from another thread to show progress.
 using RecompressProgress = automation::SaveProgress;
 
-// zopfli is tried on parts and PNG image data up to this size only. Its own
-// memory stays near 25 MB per thread whatever the input (it works through
-// 1 MB blocks), but it needs the whole input at hand and deflates only about
-// 0.2 MB per second of CPU: a 4 MiB part takes about 20 s, a 57 MB sheet
-// would take five minutes. Larger ones keep libdeflate's level 12.
-inline constexpr std::uint64_t kMaxZopfliPart = std::uint64_t{4} << 20;
+// zopfli is tried on parts and PNG image data up to this size: all of them.
+// It deflates only about 0.2 MB per second of CPU (a 4 MiB part takes about
+// 20 s, the corpus's 57 MB sheet minutes), but whoever asks for the smallest
+// file will wait, and a general zip re-compressor would win on every large
+// part left at level 12. Its memory stays the same whatever the input (it
+// works through blocks of a million bytes, each with the 32 KiB before it);
+// a part too large to hold whole goes through it as a stream.
+inline constexpr std::uint64_t kMaxZopfliPart = UINT64_MAX;
 // zopfli's iterations where it is tried.
 inline constexpr int kZopfliIterations = 15;
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/DiskFile.h"
 #include "engine/core/EngineError.h"
+#include "engine/core/ZopfliDeflate.h"
 
 namespace engine::opc {
 namespace {
@@ -104,40 +105,79 @@ class PlainReader {
     bool ended_ = false, damaged_ = false;
 };
 
-class Deflater {
+// What deflates a streamed part again: handed the part a piece at a time,
+// it writes the new data to `out` as it goes.
+class PieceDeflater {
   public:
-    explicit Deflater(int level) {
+    virtual ~PieceDeflater() = default;
+    // Deflates `n` bytes (the end of the data when n is 0); false as soon
+    // as the output reaches `limit` bytes.
+    virtual bool add(const char* bytes, std::size_t n, StreamedData& out, std::uint64_t limit) = 0;
+};
+
+class ZlibDeflater : public PieceDeflater {
+  public:
+    explicit ZlibDeflater(int level) : buffer_(kPiece) {
         if (deflateInit2(&z_, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
             throw EngineError(ErrorKind::WriteFailed,
                               "cannot set up the recompression (out of memory)");
         }
     }
-    ~Deflater() { deflateEnd(&z_); }
-    Deflater(const Deflater&) = delete;
-    Deflater& operator=(const Deflater&) = delete;
+    ~ZlibDeflater() override { deflateEnd(&z_); }
+    ZlibDeflater(const ZlibDeflater&) = delete;
+    ZlibDeflater& operator=(const ZlibDeflater&) = delete;
 
-    // Deflates `n` bytes (the end of the data when n is 0) into `out`;
-    // false as soon as the output reaches `limit` bytes.
-    bool add(const char* bytes, std::size_t n, StreamedData& out, std::uint64_t limit,
-             std::vector<char>& buffer) {
+    bool add(const char* bytes, std::size_t n, StreamedData& out, std::uint64_t limit) override {
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
         z_.avail_in = static_cast<uInt>(n);
         do {
-            z_.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            z_.avail_out = static_cast<uInt>(buffer.size());
+            z_.next_out = reinterpret_cast<Bytef*>(buffer_.data());
+            z_.avail_out = static_cast<uInt>(buffer_.size());
             deflate(&z_, n == 0 ? Z_FINISH : Z_NO_FLUSH);
-            const std::size_t produced = buffer.size() - z_.avail_out;
+            const std::size_t produced = buffer_.size() - z_.avail_out;
             out.size += produced;
             if (out.size >= limit) {
                 return false;
             }
-            writeAll(out.file.get(), std::string_view(buffer.data(), produced));
+            writeAll(out.file.get(), std::string_view(buffer_.data(), produced));
         } while (z_.avail_out == 0);
         return true;
     }
 
   private:
     z_stream z_{};
+    std::vector<char> buffer_;
+};
+
+// zopfli deflates a block of a million bytes at a time, so the output
+// reaches the limit (and is given up) at most a block late.
+class ZopfliDeflater : public PieceDeflater {
+  public:
+    explicit ZopfliDeflater(int iterations)
+        : stream_(iterations, [this](std::string_view bytes) { write(bytes); }) {}
+
+    bool add(const char* bytes, std::size_t n, StreamedData& out, std::uint64_t limit) override {
+        out_ = &out;
+        limit_ = limit;
+        if (n == 0) {
+            stream_.finish();
+        } else {
+            stream_.add(std::string_view(bytes, n));
+        }
+        return out.size < limit;
+    }
+
+  private:
+    void write(std::string_view bytes) {
+        out_->size += bytes.size();
+        if (out_->size < limit_) {
+            writeAll(out_->file.get(), bytes);
+        }
+    }
+
+    ZopfliStream stream_;
+    StreamedData* out_ = nullptr;
+    std::uint64_t limit_ = 0;
 };
 
 // Whether both readers hand out the same bytes to their ends.
@@ -155,22 +195,22 @@ bool sameBytes(PlainReader& a, PlainReader& b) {
     }
 }
 
-}  // namespace
-
-std::optional<StreamedData> deflateStreamed(std::FILE* package, const ZipEntry& e, int level) {
+// The part deflated again by `deflater` into a temporary file, checked; nothing
+// when the new data reaches `limit` bytes or the old data is damaged.
+std::optional<StreamedData> streamThrough(std::FILE* package, const ZipEntry& e,
+                                          PieceDeflater& deflater, std::uint64_t limit) {
     const bool deflated = e.method == kDeflated;
     StreamedData out{temporaryFile(), 0};
     {
         PlainReader old(package, e.dataOffset, e.compressedSize, deflated);
-        Deflater deflater(level);
-        std::vector<char> plain(kPiece), packed(kPiece);
+        std::vector<char> plain(kPiece);
         std::uint32_t crc = 0;
         std::uint64_t size = 0;
         for (;;) {
             const std::size_t n = old.fill(plain.data(), plain.size());
             crc = libdeflate_crc32(crc, plain.data(), n);
             size += n;
-            if (size > e.size || !deflater.add(plain.data(), n, out, e.compressedSize, packed)) {
+            if (size > e.size || !deflater.add(plain.data(), n, out, limit)) {
                 return std::nullopt;
             }
             if (n == 0) {
@@ -191,6 +231,19 @@ std::optional<StreamedData> deflateStreamed(std::FILE* package, const ZipEntry& 
         return std::nullopt;
     }
     return out;
+}
+
+}  // namespace
+
+std::optional<StreamedData> deflateStreamed(std::FILE* package, const ZipEntry& e, int level) {
+    ZlibDeflater deflater(level);
+    return streamThrough(package, e, deflater, e.compressedSize);
+}
+
+std::optional<StreamedData> zopfliStreamed(std::FILE* package, const ZipEntry& e, int iterations,
+                                           std::uint64_t limit) {
+    ZopfliDeflater deflater(iterations);
+    return streamThrough(package, e, deflater, limit);
 }
 
 bool inflatesTo(std::string_view data, std::string_view plain) {

@@ -34,6 +34,12 @@ inline constexpr std::uint64_t kStreamedPartMemory = std::uint64_t{2} << 20;
 // be read or the temporary file not written.
 std::optional<StreamedData> deflateStreamed(std::FILE* package, const ZipEntry& e, int level);
 
+// The same through zopfli at `iterations`, in memory that does not grow with
+// the part (engine::ZopfliStream::kMemory beside the streaming's own):
+// nothing when the new data would reach `limit` bytes.
+std::optional<StreamedData> zopfliStreamed(std::FILE* package, const ZipEntry& e, int iterations,
+                                           std::uint64_t limit);
+
 // Whether raw deflated `data` inflates to exactly `plain`, inflated a piece
 // at a time.
 bool inflatesTo(std::string_view data, std::string_view plain);

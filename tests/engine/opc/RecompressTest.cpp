@@ -80,6 +80,26 @@ std::string repetitiveXml(int rows) {
     return xml + "</sheetData>";
 }
 
+std::string noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    return bytes;
+}
+
+// Letters in long runs, which zopfli deflates many times faster than text,
+// with matches at every distance up to its window.
+std::string sparseText(std::size_t size) {
+    std::string text(size, 'a');
+    for (std::size_t i = 0; i < size; i += 997) {
+        text[i] = static_cast<char>('b' + (i / 997 * 7) % 23);
+    }
+    return text;
+}
+
 std::vector<Part> samplePackage() {
     std::string picture(20000, '\0');
     for (std::size_t i = 0; i < picture.size(); ++i) {
@@ -269,6 +289,53 @@ TEST(Recompress, BestKeepsTheSmallerOfLevel12AndZopfliForEveryPart) {
     }
 }
 
+// zopfli fed a piece at a time holds one block and the window before it,
+// and must give the very bytes of zopfli on the whole input: at a block's
+// edges (the last block marked as last, a half-filled byte carried over, the
+// window matched into) and whatever pieces the input comes in.
+TEST(Recompress, ZopfliStreamGivesTheBytesOfZopfliOnTheWholeInput) {
+    constexpr std::size_t kBlock = engine::ZopfliStream::kBlock;
+    const std::string text = sparseText(kBlock + 100000);
+    for (const std::size_t size : {std::size_t{0}, std::size_t{777}, kBlock, kBlock + 100000}) {
+        const std::string_view input(text.data(), size);
+        std::string streamed;
+        engine::ZopfliStream stream(1, [&](std::string_view bytes) { streamed += bytes; });
+        for (std::size_t at = 0, piece = 1; at < size; at += piece, piece = piece * 7 + 3) {
+            stream.add(input.substr(at, piece));
+        }
+        stream.finish();
+        EXPECT_EQ(streamed, engine::zopfliDeflate(input, 1, engine::DeflateWrapping::Raw))
+            << size << " bytes";
+    }
+}
+
+// A part too large to hold whole goes through zopfli as a stream, whether
+// its plain bytes fit in the budget or not, and keeps zopfli's bytes where
+// they are smaller than the other deflater's.
+TEST(Recompress, BestTakesZopflisBytesForPartsTooLargeToHoldWhole) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
+    const std::string sheet = sparseText(engine::ZopfliStream::kBlock + 50000);
+    writePackage(input, {{"xl/styles.xml", repetitiveXml(30), ZIP_CM_DEFLATE},
+                         {"xl/worksheets/sheet1.xml", sheet, ZIP_CM_DEFLATE}});
+    const std::uint64_t zopfli =
+        engine::zopfliDeflate(sheet, 1, engine::DeflateWrapping::Raw).size();
+    const engine::opc::RecompressLevels levels{12, 12, 0, 12, 9, {1, UINT64_MAX}};
+    const std::uint64_t limit = 256 << 10;
+    // Whole, over the whole-part limit but in the budget, and streamed.
+    const engine::opc::RecompressMemory memories[] = {
+        {}, {limit, engine::kRecompressMemory}, {limit, std::uint64_t{3} << 20}};
+    for (const auto& memory : memories) {
+        SCOPED_TRACE(memory.total);
+        FailingOutput out;
+        const auto result = engine::opc::recompressPackage(input, out, 2, nullptr, levels, memory);
+        writeFile(output, out.bytes());
+        EXPECT_EQ(inflateAll(output), inflateAll(input));
+        EXPECT_EQ(directoryOf(output).entries[1].compressedSize, zopfli);
+        EXPECT_EQ(result.partsStreamed, memory.wholePart == limit ? 1 : 0);
+    }
+}
+
 // One thread takes parts of a few kilobytes, then of megabytes (buffers in
 // huge pages), then kilobytes again, reusing its buffers: every part must
 // come out whole. AddressSanitizer catches a buffer shorter than it claims.
@@ -316,16 +383,6 @@ TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
                   bytes.substr(a.localOffset, a.spanEnd - a.localOffset));
         EXPECT_LT(dirAfter.entries[1].compressedSize, dirBefore.entries[1].compressedSize);
     }
-}
-
-std::string noise(std::size_t size) {
-    std::string bytes(size, '\0');
-    std::uint32_t x = 2463534242u;
-    for (char& c : bytes) {
-        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        c = static_cast<char>(x);
-    }
-    return bytes;
 }
 
 // Parts larger than the whole-part limit go through the streaming deflater:
@@ -382,6 +439,32 @@ TEST(Recompress, StreamsPartsOverTheWholePartLimitToTheSameBytes) {
     EXPECT_EQ(inBudget.partsStreamed, 0);
     EXPECT_EQ(inBudget.partsRecompressed, 4);
     EXPECT_EQ(bounded.bytes(), whole.bytes());
+}
+
+// A part over the whole-part limit whose new data is smaller than its
+// stored data but too large for the bound it is deflated whole into is
+// streamed instead, not left as it was.
+TEST(Recompress, StreamsAPartWhoseNewDataPassesTheBoundButIsStillSmaller) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
+    std::string hex;
+    for (const char c : noise(std::size_t{5} << 20)) {
+        hex += "0123456789abcdef"[c & 15];
+        hex += "0123456789abcdef"[(c >> 4) & 15];
+    }
+    writePackage(input, {{"xl/worksheets/sheet1.xml", hex, ZIP_CM_STORE}});
+    FailingOutput out;
+    const auto result =
+        engine::opc::recompressPackage(input, out, 1, nullptr, {1, 1, 0, 1, 1},
+                                       {std::uint64_t{1} << 20, engine::kRecompressMemory});
+    writeFile(output, out.bytes());
+    EXPECT_EQ(inflateAll(output), inflateAll(input));
+    const auto after = directoryOf(output);
+    const auto& sheet = after.entries[0];
+    EXPECT_EQ(sheet.method, 8);
+    EXPECT_GT(sheet.compressedSize, std::uint64_t{4} << 20);
+    EXPECT_LT(sheet.compressedSize, hex.size());
+    EXPECT_EQ(result.partsStreamed, 1);
 }
 
 TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
