@@ -299,8 +299,9 @@ std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain,
     }
     NewData out{
         {}, kDeflated, libdeflate_crc32(0, picture->data(), picture->size()), picture->size()};
-    if (auto packed = deflateSmaller(*picture, std::min(e.compressedSize, picture->size()), c,
-                                     levels.zopfli, w)) {
+    if (auto packed =
+            deflateSmaller(*picture, std::min<std::uint64_t>(e.compressedSize, picture->size()), c,
+                           levels.zopfli, w)) {
         out.data = std::move(*packed);
     } else if (picture->size() < e.compressedSize) {
         out.method = kStored;
