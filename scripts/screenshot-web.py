@@ -37,7 +37,7 @@ def main():
     address = server.stdout.readline().strip()
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
-    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1100,900",
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=1100,1300",
                 "--hide-scrollbars"):
         options.add_argument(arg)
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)

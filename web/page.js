@@ -78,8 +78,8 @@ function addRow(file) {
         finish(row, 'failed', {
             kind: 'limit_exceeded',
             message: `${file.name} is ${formatSize(file.size)}: too large for a browser page, whose ` +
-                `memory ends at ${MEMORY_LIMIT} (workbooks up to ${formatSize(LARGEST_WORKBOOK)} ` +
-                'are taken here). Reduce it with tessaline-cli instead.',
+                `memory ends at ${MEMORY_LIMIT} (workbooks of up to 1 GB are taken here). ` +
+                'Reduce it with tessaline-cli instead.',
         });
     } else {
         setState(row, 'waiting', 'Waiting');
@@ -104,6 +104,8 @@ function setState(row, state, text, note) {
 }
 
 function showProgress(row, phase, percent) {
+    row.state = 'reducing';
+    row.tr.dataset.state = 'reducing';
     const td = row.cells.state;
     td.replaceChildren();
     td.className = 'state state-reducing';
@@ -278,7 +280,7 @@ async function entryFiles(entry) {
 }
 
 function setUp() {
-    $('limit').textContent = `Workbooks of up to ${formatSize(LARGEST_WORKBOOK)} each; a page's memory ends at ${MEMORY_LIMIT}.`;
+    $('limit').textContent = `Workbooks of up to 1 GB each: a page's memory ends at ${MEMORY_LIMIT}.`;
     const drop = $('drop');
     drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
     drop.addEventListener('dragleave', () => drop.classList.remove('over'));

@@ -29,16 +29,36 @@ export function reducedName(name) {
 
 const isNode = typeof process === 'object' && process.versions && process.versions.node;
 
-async function instantiate() {
+// The engine's code, compiled once: an engine started again (after running
+// out of memory) fetches nothing.
+let compiled = null;
+
+async function compile() {
     const wasmUrl = new URL('./tessaline-engine.wasm', import.meta.url);
-    const settings = { locateFile: (path) => new URL(path, import.meta.url).href };
     if (isNode) {
         // The generated loader fetches its WebAssembly, which Node cannot do
-        // from a file: hand it the bytes.
+        // from a file: it gets the bytes.
         const { readFile } = await import('node:fs/promises');
-        settings.wasmBinary = await readFile(wasmUrl);
+        return WebAssembly.compile(await readFile(wasmUrl));
     }
-    const module = await createEngine(settings);
+    const response = await fetch(wasmUrl);
+    if (!response.ok) {
+        throw new Error(`cannot load ${wasmUrl}: ${response.status} ${response.statusText}`);
+    }
+    return WebAssembly.compile(await response.arrayBuffer());
+}
+
+async function instantiate() {
+    if (!compiled) {
+        compiled = compile();
+    }
+    const code = await compiled;
+    const module = await createEngine({
+        instantiateWasm(imports, receive) {
+            WebAssembly.instantiate(code, imports).then((instance) => receive(instance));
+            return {};
+        },
+    });
     module.FS.mkdir('/work');
     module.FS.chdir('/work');
     return module;
@@ -95,14 +115,19 @@ async function withWorkbook(bytes, name, call) {
     try {
         return call(m, input);
     } catch (e) {
+        if (e instanceof Error && e.kind) {
+            throw e;  // the workbook's own failure, reported by the engine
+        }
         // The module aborted (out of memory, most likely): start afresh.
         forget();
-        throw e instanceof Error && e.kind ? e : outOfMemory(input);
+        throw outOfMemory(input);
     } finally {
-        for (const file of m.FS.readdir('.')) {
-            if (file !== '.' && file !== '..') {
-                try { m.FS.unlink(file); } catch (e) { /* already gone */ }
+        try {
+            for (const file of m.FS.readdir('.')) {
+                if (file !== '.' && file !== '..') m.FS.unlink(file);
             }
+        } catch (e) {
+            // An engine that aborted is not used again.
         }
     }
 }

@@ -40,13 +40,21 @@ function workbooks() {
 
 const books = workbooks();
 
+// --best (zopfli) and --explain (which measures --best too) take minutes over
+// all of them: the picture workbooks, and of tests/data one workbook of each
+// format and the ones that cannot be read whole.
+const chosen = ['xlsxwriter-table01.xlsx', 'sheetjs-merge_cells.xlsb', 'calamine-issue444.xls',
+                'poi-47089.xlsm', 'poi-test.xltx', 'openpyxl-null_file.xlsx', 'poi-password.xls',
+                'calamine-pass_protected.xlsb', 'poi-poc-xmlbomb-empty.xlsx'];
+const fewer = books.filter((b) => b.dir !== process.env.TESS_DATA || chosen.includes(b.name));
+
 const options = [
-    { mode: 'trim-only', deep: false, args: ['--trim-only'] },
-    { mode: 'default', deep: false, args: [] },
-    { mode: 'best', deep: false, args: ['--best'] },
-    { mode: 'trim-only', deep: true, args: ['--trim-only', '--deep'] },
-    { mode: 'default', deep: true, args: ['--deep'] },
-    { mode: 'best', deep: true, args: ['--best', '--deep'] },
+    { mode: 'trim-only', deep: false, args: ['--trim-only'], books },
+    { mode: 'default', deep: false, args: [], books },
+    { mode: 'best', deep: false, args: ['--best'], books: fewer },
+    { mode: 'trim-only', deep: true, args: ['--trim-only', '--deep'], books },
+    { mode: 'default', deep: true, args: ['--deep'], books },
+    { mode: 'best', deep: true, args: ['--best', '--deep'], books: fewer },
 ];
 
 // The command line's JSON lines for all the books of one folder at once.
@@ -62,9 +70,9 @@ function cliRun(dir, names, args) {
     return { out, lines: text.trim().split('\n').map((l) => JSON.parse(l)) };
 }
 
-function byFolder() {
+function byFolder(list) {
     const folders = new Map();
-    for (const b of books) {
+    for (const b of list) {
         if (!folders.has(b.dir)) folders.set(b.dir, []);
         folders.get(b.dir).push(b.name);
     }
@@ -74,7 +82,7 @@ function byFolder() {
 for (const option of options) {
     test(`reduce ${option.args.join(' ') || '(default)'}: the command line's bytes and figures`, async () => {
         let failures = 0, reduced = 0;
-        for (const [dir, names] of byFolder()) {
+        for (const [dir, names] of byFolder(option.books)) {
             const { out, lines } = cliRun(dir, names, option.args);
             assert.equal(lines.length, names.length);
             for (const [i, name] of names.entries()) {
@@ -106,12 +114,12 @@ for (const option of options) {
             }
         }
         // The data hold damaged and protected workbooks, and many good ones.
-        assert.ok(failures > 0 && reduced > 20, `${reduced} reduced, ${failures} failed`);
+        assert.ok(failures > 0 && reduced > 5, `${reduced} reduced, ${failures} failed`);
     });
 }
 
 test('explain: the command line\'s --explain --json object', async () => {
-    for (const [dir, names] of byFolder()) {
+    for (const [dir, names] of byFolder(fewer)) {
         let text;
         try {
             text = execFileSync(cli, ['--explain', '--json', ...names],

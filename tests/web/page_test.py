@@ -167,7 +167,10 @@ class PageTest(unittest.TestCase):
         return rows
 
     def test_data_by_default_and_trimmed_deeply(self):
-        paths = workbooks(DATA)
+        small = os.path.join(self.scratch, "small")
+        subprocess.run([sys.executable, os.path.join(ROOT, "scripts/make-bloated.py"), "small",
+                        small], check=True, capture_output=True)
+        paths = workbooks(DATA) + [os.path.join(small, "protected-sheet.xlsx")]
         for mode, deep, args in (("default", False, []), ("trim-only", True, ["--trim-only", "--deep"])):
             rows = self.run_and_compare(paths, mode, deep, args)
             states = {r["state"] for r in rows}
@@ -215,6 +218,6 @@ class PageTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    SITE, CLI, DATA = sys.argv[1:4]
-    CORPUS = sys.argv[4] if len(sys.argv) > 4 else None
+    SITE, CLI, DATA = (os.path.abspath(a) for a in sys.argv[1:4])
+    CORPUS = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
     unittest.main(argv=sys.argv[:1], verbosity=2)
