@@ -181,9 +181,9 @@ for name in zlib libdeflate expat libzip libjpeg-turbo zopfli; do
     library "$name"
 done
 
-# The engine and the module, in a build folder of their own (ccache, when the
+# The engine and the module, in a build folder beside OUT (ccache, when the
 # caller set it up, serves em++ too).
-build=build-web/module
+build=$(dirname "$out")/module
 mkdir -p "$build"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
 launcher=()
