@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -18,7 +19,13 @@ ReadAhead::ReadAhead(Source source) : source_(std::move(source)), pieces_(kPiece
     for (Piece& piece : pieces_) {
         piece.bytes.resize(kPieceSize);
     }
-    thread_ = std::thread([this] { produce(); });
+    try {
+        thread_ = std::thread([this] { produce(); });
+    } catch (const std::system_error&) {
+        // No second thread to be had (a build without threads, or the
+        // system's limit reached): the reader's own thread reads the source,
+        // which is slower but the same bytes.
+    }
 }
 
 ReadAhead::~ReadAhead() {
@@ -27,7 +34,9 @@ ReadAhead::~ReadAhead() {
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 void ReadAhead::produce() {
@@ -68,6 +77,9 @@ void ReadAhead::produce() {
 }
 
 std::size_t ReadAhead::read(char* buffer, std::size_t n) {
+    if (!thread_.joinable()) {
+        return source_(buffer, n);
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return filled_ > 0 || ended_; });
     if (filled_ == 0) {

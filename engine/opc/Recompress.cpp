@@ -195,7 +195,8 @@ class Recompressor {
     RecompressResult run(OutputFile& out);
 
   private:
-    void work();
+    // Recompresses parts in file order; with onePart, only the next one.
+    void work(bool onePart = false);
     PartPlan plan(const ZipEntry& e, std::FILE* file) const;
     bool waitForShare(std::size_t k, std::uint64_t bytes);
     void giveBack(std::uint64_t bytes);
@@ -256,8 +257,10 @@ Recompressor::Recompressor(const std::string& input, const ZipLayout& zip, int t
             progress_->total += isCandidate(e, levels_) ? e.size : 0;
         }
     }
-    const int count = std::max(threads, 1);
-    window_ = static_cast<std::size_t>(count) * 2;
+    // No threads at all: each part is recompressed on the calling thread
+    // when it is written (a build without threads has no other).
+    const int count = std::max(threads, 0);
+    window_ = static_cast<std::size_t>(std::max(count, 1)) * 2;
     workers_.reserve(static_cast<std::size_t>(count));
     try {
         for (int t = 0; t < count; ++t) {
@@ -297,8 +300,9 @@ std::optional<NewData> shrunkPicture(const ZipEntry& e, std::string_view plain,
     }
     NewData out{
         {}, kDeflated, libdeflate_crc32(0, picture->data(), picture->size()), picture->size()};
-    if (auto packed = deflateSmaller(*picture, std::min(e.compressedSize, picture->size()), c,
-                                     levels.zopfli, w)) {
+    if (auto packed =
+            deflateSmaller(*picture, std::min<std::uint64_t>(e.compressedSize, picture->size()), c,
+                           levels.zopfli, w)) {
         out.data = std::move(*packed);
     } else if (picture->size() < e.compressedSize) {
         out.method = kStored;
@@ -459,7 +463,7 @@ void Recompressor::progress(const ZipEntry& e) {
     }
 }
 
-void Recompressor::work() {
+void Recompressor::work(bool onePart) {
     try {
         File file(std::fopen(input_.c_str(), "rb"));
         PooledCompressor c(levels_.level);
@@ -509,6 +513,9 @@ void Recompressor::work() {
             held_ -= p.working + p.result - kept;
             results_[k] = std::move(packed);
             changed_.notify_all();
+            if (onePart) {
+                return;
+            }
         }
     } catch (...) {
         std::lock_guard lock(mutex_);
@@ -521,6 +528,9 @@ void Recompressor::work() {
 }
 
 std::optional<NewData> Recompressor::take(std::size_t k) {
+    if (workers_.empty() && !results_[k].has_value() && !failure_) {
+        work(true);  // parts are taken in order: the next one is part k
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return results_[k].has_value() || failure_; });
     if (failure_) {

@@ -99,7 +99,8 @@ bool mayDeflateStoredPart(const std::string& name);
 
 // Reads the zip package at `input` and writes it to `out` with every part
 // that gets smaller deflated again at `levels`, `threads` parts
-// at a time, within `memory`. Throws EngineError: the package's own damage
+// at a time (0: one at a time on the calling thread, no thread started),
+// within `memory`. Throws EngineError: the package's own damage
 // (DamagedPackage, UnsupportedFormat for Zip64) or the output's WriteFailed.
 RecompressResult recompressPackage(const std::string& input, OutputFile& out, int threads,
                                    RecompressProgress* progress = nullptr,

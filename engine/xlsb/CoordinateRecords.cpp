@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/xlsb/CoordinateRecords.h"
 
-#include <bit>
+#include <cstring>
 
 #include "engine/core/ByteReader.h"
 #include "engine/core/Limits.h"
@@ -18,7 +18,11 @@ namespace {
 // A frozen split: a count of lines stored as a double; nothing (0) when it
 // is not a count that fits the sheet.
 std::int64_t splitCount(std::string_view data, std::size_t at, std::int64_t limit) {
-    const double value = std::bit_cast<double>(ByteReader(data).u64At(at, "pane split"));
+    const std::uint64_t bits = ByteReader(data).u64At(at, "pane split");
+    // Copied as std::bit_cast would, which the WebAssembly build's standard
+    // library lacks.
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
     return value >= 0 && value < static_cast<double>(limit) ? static_cast<std::int64_t>(value) : 0;
 }
 

@@ -192,10 +192,13 @@ TEST(Recompress, GivesTheSameBytesWithAnyNumberOfThreadsAndIsStableOnASecondPass
                          repetitiveXml(100 + i * 40), ZIP_CM_DEFLATE});
     }
     writePackage(input, parts);
-    FailingOutput one, three;
+    FailingOutput one, three, none;
     engine::opc::recompressPackage(input, one, 1, nullptr, kLevel12);
     engine::opc::recompressPackage(input, three, 3, nullptr, kLevel12);
+    // No thread at all, as a build without threads runs it.
+    engine::opc::recompressPackage(input, none, 0, nullptr, kLevel12);
     EXPECT_EQ(one.bytes(), three.bytes());
+    EXPECT_EQ(one.bytes(), none.bytes());
 
     const std::string first = dir.file("first.xlsx");
     writeFile(first, one.bytes());
@@ -420,7 +423,7 @@ TEST(Recompress, StreamsPartsOverTheWholePartLimitToTheSameBytes) {
     EXPECT_EQ(out.bytes().substr(after.entries[3].localOffset, noisy.spanEnd - noisy.localOffset),
               readFile(input).substr(noisy.localOffset, noisy.spanEnd - noisy.localOffset));
 
-    for (int threads : {1, 4}) {
+    for (int threads : {0, 1, 4}) {
         FailingOutput again;
         engine::opc::recompressPackage(input, again, threads, nullptr, engine::opc::kStandardLevels,
                                        small);
@@ -494,13 +497,15 @@ TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
     header[0] = 'X';
     expectKind(header, engine::ErrorKind::DamagedPackage);
 
-    FailingOutput full(1000);
-    try {
-        engine::opc::recompressPackage(input, full, 2, nullptr, kLevel12);
-        ADD_FAILURE() << "a failed write passed for success";
-    } catch (const engine::EngineError& e) {
-        EXPECT_EQ(e.kind(), engine::ErrorKind::WriteFailed);
-        EXPECT_STREQ(e.what(), "No space left on device");
+    for (int threads : {2, 0}) {
+        FailingOutput full(1000);
+        try {
+            engine::opc::recompressPackage(input, full, threads, nullptr, kLevel12);
+            ADD_FAILURE() << "a failed write passed for success";
+        } catch (const engine::EngineError& e) {
+            EXPECT_EQ(e.kind(), engine::ErrorKind::WriteFailed);
+            EXPECT_STREQ(e.what(), "No space left on device");
+        }
     }
 }
 
