@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The one place where the WebAssembly module meets the engine. The page
 // writes a workbook into the module's in-memory file system and calls
-// tess_reduce or tess_explain with its path; they take the same steps as
-// tessaline-cli (open on a fresh instance, trim, then the deep step and the
-// recompression as asked) and answer with the JSON object the command line
-// prints for that workbook. Nothing here knows about files on a disk or a
+// tess_reduce or tess_explain with its path; they take the same road as
+// tessaline-cli (engine::Document: open once, trim, one save with the deep
+// step and the recompression as asked) and answer with the JSON object the
+// command line prints for that workbook. Nothing here knows about files on a disk or a
 // page: the paths are the in-memory file system's.
 #include <emscripten/emscripten.h>
 
@@ -18,10 +18,8 @@
 #include <string>
 
 #include "automation/Error.h"
-#include "engine/Engine.h"
+#include "engine/Document.h"
 #include "engine/Explain.h"
-#include "trim/KeptSheets.h"
-#include "trim/OpenTrimSave.h"
 #include "web/module/Json.h"
 
 // Tells the page how far the work is: a phase ("trimming", "saving") and a
@@ -43,88 +41,28 @@ std::int64_t fileSize(const std::string& path) {
     return ::stat(path.c_str(), &s) == 0 ? static_cast<std::int64_t>(s.st_size) : 0;
 }
 
-std::string extensionOf(const std::string& path) {
-    const auto dot = path.rfind('.');
-    const auto slash = path.rfind('/');
-    return dot == std::string::npos || (slash != std::string::npos && dot < slash)
-               ? std::string()
-               : path.substr(dot);
-}
-
-// A file of the run in the in-memory /tmp, removed however the run ends.
-struct TempFile {
-    std::string path;
-    explicit TempFile(const std::string& extension) {
-        static int next = 0;
-        path = "/tmp/tessaline-" + std::to_string(++next) + extension;
-    }
-    ~TempFile() { ::unlink(path.c_str()); }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-};
-
-void copyFile(const std::string& from, const std::string& to) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    std::FILE* out = in ? std::fopen(to.c_str(), "wb") : nullptr;
-    bool ok = in && out;
-    char buffer[1 << 16];
-    while (ok) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-        ok = std::fwrite(buffer, 1, n, out) == n;
-        if (n < sizeof buffer) {
-            ok = ok && !std::ferror(in);
-            break;
-        }
-    }
-    if (in) {
-        std::fclose(in);
-    }
-    if (out) {
-        ok = std::fclose(out) == 0 && ok;
-    }
-    if (!ok) {
-        throw automation::Error(automation::ErrorKind::WriteFailed, automation::Action::Saving, to,
-                                "cannot copy the trimmed workbook");
-    }
-}
-
-// The steps of the save after the trim, as the command line takes them: a
-// legacy workbook is copied as it is; a package is recompressed.
-void saveRecompressed(const std::string& trimmed, const std::string& output,
-                      const std::string& input, automation::Recompression recompression) {
-    if (!engine::isZipPackage(trimmed)) {
-        copyFile(trimmed, output);
-        return;
-    }
+// Passes the save's steps on to the page; the trim runs in one step.
+engine::SaveOptions optionsOf(int mode, bool deep) {
+    engine::SaveOptions options;
+    options.mode = mode == 0   ? engine::SaveMode::TrimOnly
+                   : mode == 2 ? engine::SaveMode::Best
+                               : engine::SaveMode::Default;
+    options.deep = deep;
     // No threads in this module: the parts are recompressed one at a time.
-    engine::saveRecompressed(trimmed, output, input, recompression, 0);
+    options.threads = 0;
+    options.progress = [](std::uint64_t done, std::uint64_t total) {
+        tess_report_progress("saving", total == 0 ? -1.0 : 100.0 * double(done) / double(total));
+    };
+    return options;
 }
 
-void saveDeep(const std::string& trimmed, const std::string& output, const std::string& input,
-              automation::Recompression recompression) {
-    if (!engine::isZipPackage(trimmed)) {
-        copyFile(trimmed, output);
-        return;
-    }
-    if (recompression == automation::Recompression::None) {
-        engine::saveConsolidated(trimmed, output, input);
-        return;
-    }
-    TempFile deep(extensionOf(input));
-    engine::saveConsolidated(trimmed, deep.path, input);
-    saveRecompressed(deep.path, output, input, recompression);
-}
-
-// Passes the trim's progress on to the page.
-class PageProgress : public TrimProgress {
-  public:
-    void sheetsReached(double percent) override { tess_report_progress("trimming", percent); }
-};
-
-std::string keptSheetsJson(const std::vector<KeptSheet>& sheets) {
+std::string keptSheetsJson(const engine::TrimReport& trim) {
     JsonArray array;
-    for (const KeptSheet& sheet : sheets) {
-        const bool isProtected = sheet.cause == automation::DeletionRefused::Cause::Protected;
+    for (const engine::SheetResult& sheet : trim.sheets) {
+        if (!sheet.left) {
+            continue;
+        }
+        const bool isProtected = sheet.cause == engine::RefusalCause::Protected;
         array.add(JsonObject()
                       .text("name", sheet.name)
                       .text("cause", isProtected ? "protected" : "table")
@@ -165,32 +103,14 @@ void describeFailure(const std::string& input, const std::string& output, JsonOb
 }
 
 std::string reduce(const std::string& input, const std::string& output, int mode, bool deep) {
-    const auto recompression = mode == 0   ? automation::Recompression::None
-                               : mode == 2 ? automation::Recompression::Best
-                                           : automation::Recompression::Standard;
     JsonObject json;
     json.text("input", input).text("output", output).number("bytes_before", fileSize(input));
-    PageProgress page;
-    KeptSheetsRecorder kept(page);
+    engine::TrimReport trimmed;
     try {
-        if (deep) {
-            TempFile trimmed(extensionOf(input));
-            openTrimSave(
-                input, [&] { return trimmed.path; }, kept);
-            tess_report_progress("saving", -1);
-            saveDeep(trimmed.path, output, input, recompression);
-        } else {
-            automation::SaveArgs how;
-            how.recompression = recompression;
-            how.threads = 0;
-            openTrimSave(
-                input,
-                [&] {
-                    tess_report_progress("saving", -1);
-                    return output;
-                },
-                kept, how);
-        }
+        engine::Document document = engine::Document::open(input);
+        tess_report_progress("trimming", -1);
+        trimmed = document.trim();
+        document.save(output, optionsOf(mode, deep), input);
     } catch (...) {
         ::unlink(output.c_str());
         json.number("bytes_after", 0).text("status", "failed").raw("sheets_kept", "[]");
@@ -200,54 +120,9 @@ std::string reduce(const std::string& input, const std::string& output, int mode
     return json.number("bytes_after", fileSize(output))
         .text("status", "reduced")
         .null("error")
-        .raw("sheets_kept", keptSheetsJson(kept.sheets()))
+        .raw("sheets_kept", keptSheetsJson(trimmed))
         .str();
 }
-
-// Records each worksheet's figures when trimming reaches it, before any of
-// its rows or columns go, as the command line's --explain does.
-class SheetRecorder : public TrimProgress {
-  public:
-    explicit SheetRecorder(engine::WorkbookFigures& figures) : figures_(figures) {}
-    bool opened() const { return opened_; }
-    const std::vector<KeptSheet>& kept() const { return kept_.sheets(); }
-
-    void workbookOpened() override { opened_ = true; }
-    void sheetsReached(double percent) override { tess_report_progress("trimming", percent); }
-    void sheetBegins(automation::Worksheet& sheet) override {
-        engine::SheetFigures s;
-        s.name = sheet.name();
-        const auto used = sheet.usedRange();
-        s.usedRange = {used->row(), used->column(), used->row() + used->rowCount() - 1,
-                       used->column() + used->columnCount() - 1};
-        if (const auto last = lastContent(sheet, automation::xlByRows)) {
-            s.lastContentRow = last->row();
-            s.lastContentRowColumn = last->column();
-        }
-        if (const auto last = lastContent(sheet, automation::xlByColumns)) {
-            s.lastContentColumn = last->column();
-            s.lastContentColumnRow = last->row();
-        }
-        engine::addSheet(figures_, std::move(s));
-        kept_.sheetBegins(sheet);
-    }
-    void sheetRefused(const automation::DeletionRefused& refusal) override {
-        kept_.sheetRefused(refusal);
-    }
-
-  private:
-    static std::shared_ptr<automation::Range> lastContent(automation::Worksheet& sheet,
-                                                          automation::SearchOrder order) {
-        automation::FindArgs args;
-        args.after = sheet.cells()->item(1);
-        args.searchOrder = order;
-        return sheet.cells()->find(args);
-    }
-
-    engine::WorkbookFigures& figures_;
-    KeptSheetsRecorder kept_;
-    bool opened_ = false;
-};
 
 struct Explanation {
     std::string input;
@@ -256,7 +131,7 @@ struct Explanation {
     std::string trimError;
     std::optional<engine::ConsolidationReport> deep;
     std::string deepError;
-    std::vector<KeptSheet> kept;
+    engine::TrimReport trim;
 };
 
 std::string describe(std::exception_ptr error) {
@@ -272,50 +147,72 @@ std::string describe(std::exception_ptr error) {
     }
 }
 
-std::string withoutPath(const std::string& error, const std::string& input) {
-    const std::string prefix = "Cannot open " + input + ": ";
-    return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+engine::SheetFigures figuresOf(const engine::SheetInfo& sheet) {
+    engine::SheetFigures s;
+    s.name = sheet.name;
+    s.usedRange = sheet.usedRange;
+    s.lastContentRow = sheet.lastContentRow;
+    s.lastContentRowColumn = sheet.lastContentRowColumn;
+    s.lastContentColumn = sheet.lastContentColumn;
+    s.lastContentColumnRow = sheet.lastContentColumnRow;
+    return s;
 }
 
+std::int64_t measured(const engine::Document& document, int mode, bool deep,
+                      engine::SaveReport* report = nullptr) {
+    const engine::SaveReport r = document.measure(optionsOf(mode, deep));
+    if (report) {
+        *report = r;
+    }
+    return static_cast<std::int64_t>(r.bytesWritten);
+}
+
+// The same steps as the command line's --explain: the workbook opened once,
+// its sheets read before the trim, each saving measured by the save itself.
 Explanation explain(const std::string& input) {
     Explanation e{input, engine::explainContainer(input), {}, {}, {}, {}, {}, {}, {}};
-    const std::string extension = extensionOf(input);
-    TempFile trimmed(extension);
-    SheetRecorder sheets(e.figures);
+    std::optional<engine::Document> document;
     try {
-        openTrimSave(
-            input, [&] { return trimmed.path; }, sheets);
+        document.emplace(engine::Document::open(input));
+    } catch (const automation::Error& error) {
+        e.trimError = error.what();
+        e.figures.damage.push_back(engine::Damage{error.kind(), "worksheets", error.place().part,
+                                                  error.place().offset, error.reason()});
+        return e;
     } catch (...) {
         e.trimError = describe(std::current_exception());
-        if (!sheets.opened()) {
-            e.figures.damage.push_back("worksheets: " + withoutPath(e.trimError, input));
-        }
+        e.figures.damage.push_back(engine::Damage{{}, "worksheets", {}, {}, e.trimError});
         return e;
     }
-    e.bytesTrimmed = fileSize(trimmed.path);
-    e.kept = sheets.kept();
-    if (e.figures.container != "zip package") {
+    for (const engine::SheetInfo& sheet : document->extents()) {
+        engine::addSheet(e.figures, figuresOf(sheet));
+    }
+    try {
+        tess_report_progress("trimming", -1);
+        e.trim = document->trim();
+        e.bytesTrimmed = measured(*document, 0, false);
+    } catch (...) {
+        e.trimError = describe(std::current_exception());
+        return e;
+    }
+    if (!engine::isPackage(document->format())) {
         e.bytesDefault = e.bytesTrimmed;
         e.deepError = "legacy workbooks' cell formats and strings are kept as they are";
         return e;
     }
     try {
-        e.deep = engine::measureConsolidation(trimmed.path);
-    } catch (const std::exception& error) {
-        e.deepError = error.what();
+        e.deep = document->measure(optionsOf(0, true)).deep;
+    } catch (const automation::Error& error) {
+        e.deepError = error.reason();
     }
-    TempFile packed(extension);
-    tess_report_progress("saving", -1);
     try {
-        const auto standard = engine::saveRecompressed(trimmed.path, packed.path, input,
-                                                       automation::Recompression::Standard, 0);
-        e.bytesDefault = fileSize(packed.path);
-        e.figures.pictures = engine::PictureFigures{
-            standard.pngParts, standard.jpegParts, standard.picturePartsSmaller,
-            standard.picturePartBytesBefore, standard.picturePartBytesAfter};
-        engine::saveRecompressed(trimmed.path, packed.path, input, automation::Recompression::Best,
-                                 0);
-        e.bytesRecompressed = fileSize(packed.path);
+        engine::SaveReport standard;
+        e.bytesDefault = measured(*document, 1, false, &standard);
+        const auto r = standard.recompression.value_or(engine::opc::RecompressResult{});
+        e.figures.pictures =
+            engine::PictureFigures{r.pngParts, r.jpegParts, r.picturePartsSmaller,
+                                   r.picturePartBytesBefore, r.picturePartBytesAfter};
+        e.bytesRecompressed = measured(*document, 2, false);
     } catch (const automation::Error& error) {
         e.trimError = "Cannot recompress " + input + ": " + error.reason();
     } catch (const std::exception& error) {
@@ -393,7 +290,17 @@ std::string explanationJson(const Explanation& e) {
         parts.add(o.str());
     }
     for (const auto& d : f.damage) {
-        damage.add(jsonString(d));
+        JsonObject o;
+        o.text("kind", d.kind ? automation::kindCode(*d.kind) : "unknown")
+            .text("where", d.where)
+            .text("error", d.reason);
+        if (!d.part.empty()) {
+            o.text("part", d.part);
+        }
+        if (d.offset) {
+            o.number("offset", static_cast<std::int64_t>(*d.offset));
+        }
+        damage.add(o.str());
     }
     return JsonObject()
         .text("input", e.input)
@@ -405,7 +312,7 @@ std::string explanationJson(const Explanation& e) {
         .number("bytes_recompressed", e.bytesRecompressed)
         .number("bytes_default", e.bytesDefault)
         .textOrNull("trim_error", e.trimError)
-        .raw("sheets_kept", keptSheetsJson(e.kept))
+        .raw("sheets_kept", keptSheetsJson(e.trim))
         .raw("damage", damage.str())
         .raw("pictures", picturesJson(f))
         .raw("deep", e.deep ? deepJson(*e.deep) : "null")
@@ -421,14 +328,6 @@ char* handOver(const std::string& text) {
     return copy;
 }
 
-void registerOnce() {
-    static const bool registered = [] {
-        engine::registerAsExcelApplication();
-        return true;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 }  // namespace tess::web
 
@@ -438,13 +337,11 @@ extern "C" {
 // default, 2 the best. Returns the command line's JSON line (without its
 // newline), to be given back with tess_free.
 EMSCRIPTEN_KEEPALIVE char* tess_reduce(const char* input, const char* output, int mode, int deep) {
-    tess::web::registerOnce();
     return tess::web::handOver(tess::web::reduce(input, output, mode, deep != 0));
 }
 
 // What --explain --json says about the workbook at `input`.
 EMSCRIPTEN_KEEPALIVE char* tess_explain(const char* input) {
-    tess::web::registerOnce();
     try {
         return tess::web::handOver(tess::web::explanationJson(tess::web::explain(input)));
     } catch (...) {
