@@ -5,6 +5,7 @@
 // many times the input, so it is only ever given inputs below a size limit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,6 +48,12 @@ class ZopfliStream {
     static constexpr std::size_t kBlock = 1000000;
     static constexpr std::size_t kWindow = 32768;
     static constexpr std::uint64_t kMemory = std::uint64_t{112} << 20;
+
+    // What zopfli's state may hold for an input of `size` bytes: it grows
+    // with the input up to one block.
+    static std::uint64_t memoryFor(std::uint64_t size) {
+        return kMemory / kBlock * std::min<std::uint64_t>(size, kBlock);
+    }
 
     ZopfliStream(int iterations, Sink sink);
 

@@ -338,6 +338,7 @@ PartPlan Recompressor::plan(const ZipEntry& e, std::FILE* file) const {
     // Its stored data, inflated, deflated again and inflated back.
     p.working = e.compressedSize + 3 * e.size;
     p.result = e.compressedSize;
+    std::uint64_t zopfliInput = e.size;  // a PNG's is its image data, within its decoding
     if (media::isPicturePart(e.name)) {
         // Judged before anything is decoded: a picture of a few hundred
         // kilobytes may claim an image of gigabytes.
@@ -345,6 +346,12 @@ PartPlan Recompressor::plan(const ZipEntry& e, std::FILE* file) const {
         const std::uint64_t part = p.working + p.result;
         p.picture = picture && part <= memory_.total && *picture <= memory_.total - part;
         p.working += p.picture ? *picture : 0;
+        zopfliInput = p.picture ? std::max(zopfliInput, *picture) : zopfliInput;
+    }
+    // zopfli's state, where it is tried, after the picture is judged: a
+    // part that then passes the budget is deflated alone, not left undecoded.
+    if (levels_.zopfli.appliesTo(e.size)) {
+        p.working += ZopfliStream::memoryFor(zopfliInput);
     }
     return p;
 }
