@@ -33,7 +33,7 @@ std::string describe(const std::string& context, const std::string& reason,
 EngineError::EngineError(ErrorKind kind, const std::string& reason, std::string where,
                          std::optional<std::uint64_t> offset)
     : errors::Error(describe({}, reason, where, offset), kind, errors::Action::Other, {}, reason,
-                    {std::move(where), offset}) {}
+                    {where, offset}) {}
 
 EngineError::EngineError(const EngineError& inner, const std::string& context,
                          const std::string& where)
