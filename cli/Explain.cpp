@@ -100,17 +100,6 @@ engine::PictureFigures pictureFigures(const engine::opc::RecompressResult& r) {
             r.picturePartBytesAfter};
 }
 
-engine::SheetFigures figuresOf(const engine::SheetInfo& sheet) {
-    engine::SheetFigures s;
-    s.name = sheet.name;
-    s.usedRange = sheet.usedRange;
-    s.lastContentRow = sheet.lastContentRow;
-    s.lastContentRowColumn = sheet.lastContentRowColumn;
-    s.lastContentColumn = sheet.lastContentColumn;
-    s.lastContentColumnRow = sheet.lastContentColumnRow;
-    return s;
-}
-
 engine::SaveOptions measured(engine::SaveMode mode, int threads, bool deep = false) {
     engine::SaveOptions options;
     options.mode = mode;
@@ -169,8 +158,7 @@ Explanation explainWorkbook(const QString& input, int threads) {
         document.emplace(engine::Document::open(nativePath(input)));
     } catch (const automation::Error& error) {
         e.trimError = describe(std::current_exception());
-        e.figures.damage.push_back(engine::Damage{error.kind(), "worksheets", error.place().part,
-                                                  error.place().offset, error.reason()});
+        e.figures.damage.push_back(engine::damageOf("worksheets", error));
         return e;
     } catch (...) {
         e.trimError = describe(std::current_exception());
@@ -179,7 +167,7 @@ Explanation explainWorkbook(const QString& input, int threads) {
         return e;
     }
     for (const engine::SheetInfo& sheet : document->extents()) {
-        engine::addSheet(e.figures, figuresOf(sheet));
+        engine::addSheet(e.figures, sheet);
     }
     try {
         const engine::TrimReport trimmed = document->trim();

@@ -214,8 +214,19 @@ void explainSheets(const std::string& path, WorkbookFigures& figures) {
 
 }  // namespace
 
-Damage damageOf(const std::string& where, const EngineError& e) {
-    return Damage{e.kind(), where, e.where(), e.offset(), e.what()};
+Damage damageOf(const std::string& where, const errors::Error& e) {
+    return Damage{e.kind(), where, e.place().part, e.place().offset,
+                  e.file().empty() ? e.what() : e.reason()};
+}
+
+void addSheet(WorkbookFigures& figures, const SheetInfo& sheet) {
+    addSheet(figures, SheetFigures{sheet.name,
+                                   sheet.usedRange,
+                                   sheet.lastContentRow,
+                                   sheet.lastContentRowColumn,
+                                   sheet.lastContentColumn,
+                                   sheet.lastContentColumnRow,
+                                   {}});
 }
 
 void addSheet(WorkbookFigures& figures, SheetFigures sheet) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Document.h"
 #include "engine/core/CellRef.h"
 #include "engine/core/EngineError.h"
 
@@ -53,8 +54,9 @@ struct Damage {
     std::string text() const { return where + ": " + reason; }
 };
 
-// The damage an engine failure met while reading `where` describes.
-Damage damageOf(const std::string& where, const EngineError& e);
+// The damage a failure met while reading `where` describes: its reason, or
+// for a failure naming the file (an open's), the reason without the file.
+Damage damageOf(const std::string& where, const errors::Error& e);
 
 struct WorkbookFigures {
     std::string container;  // "zip package", "compound file" or "unknown"
@@ -81,5 +83,7 @@ WorkbookFigures explainWorkbook(const std::string& path);
 WorkbookFigures explainContainer(const std::string& path);
 // Adds a worksheet, with its record bytes when the container listed them.
 void addSheet(WorkbookFigures& figures, SheetFigures sheet);
+// Adds a worksheet as an open document tells it.
+void addSheet(WorkbookFigures& figures, const SheetInfo& sheet);
 
 }  // namespace engine

@@ -147,17 +147,6 @@ std::string describe(std::exception_ptr error) {
     }
 }
 
-engine::SheetFigures figuresOf(const engine::SheetInfo& sheet) {
-    engine::SheetFigures s;
-    s.name = sheet.name;
-    s.usedRange = sheet.usedRange;
-    s.lastContentRow = sheet.lastContentRow;
-    s.lastContentRowColumn = sheet.lastContentRowColumn;
-    s.lastContentColumn = sheet.lastContentColumn;
-    s.lastContentColumnRow = sheet.lastContentColumnRow;
-    return s;
-}
-
 std::int64_t measured(const engine::Document& document, int mode, bool deep,
                       engine::SaveReport* report = nullptr) {
     const engine::SaveReport r = document.measure(optionsOf(mode, deep));
@@ -176,8 +165,7 @@ Explanation explain(const std::string& input) {
         document.emplace(engine::Document::open(input));
     } catch (const automation::Error& error) {
         e.trimError = error.what();
-        e.figures.damage.push_back(engine::Damage{error.kind(), "worksheets", error.place().part,
-                                                  error.place().offset, error.reason()});
+        e.figures.damage.push_back(engine::damageOf("worksheets", error));
         return e;
     } catch (...) {
         e.trimError = describe(std::current_exception());
@@ -185,7 +173,7 @@ Explanation explain(const std::string& input) {
         return e;
     }
     for (const engine::SheetInfo& sheet : document->extents()) {
-        engine::addSheet(e.figures, figuresOf(sheet));
+        engine::addSheet(e.figures, sheet);
     }
     try {
         tess_report_progress("trimming", -1);
