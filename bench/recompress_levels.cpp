@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CountingOutput.h"
+#include "engine/bytes/CountingOutput.h"
 #include "engine/opc/Recompress.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include "engine/Document.h"
 
 #include "engine/OpenDocument.h"
+#include "engine/WorkbookFile.h"
 #include "engine/WorkbookSave.h"
-#include "engine/core/CountingOutput.h"
+#include "engine/bytes/CountingOutput.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/WorkbookFile.h"
 
 namespace engine {
 namespace {

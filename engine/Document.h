@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/SaveOptions.h"
-#include "engine/core/CellRef.h"
-#include "engine/core/SheetTrim.h"
-#include "engine/core/WorkbookFormat.h"
+#include "engine/sheet/CellRef.h"
+#include "engine/sheet/SheetTrim.h"
+#include "engine/sheet/WorkbookFormat.h"
 
 namespace engine {
 

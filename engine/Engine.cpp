@@ -2,10 +2,10 @@
 #include "engine/Engine.h"
 
 #include "automation/Registry.h"
+#include "engine/Objects.h"
 #include "engine/OpenDocument.h"
+#include "engine/WorkbookFile.h"
 #include "engine/WorkbookSave.h"
-#include "engine/core/Objects.h"
-#include "engine/core/WorkbookFile.h"
 
 namespace engine {
 

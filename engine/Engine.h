@@ -9,7 +9,7 @@
 #include "automation/Automation.h"
 #include "engine/Document.h"
 #include "engine/Explain.h"
-#include "engine/core/ConsolidationReport.h"
+#include "engine/deep/ConsolidationReport.h"
 
 namespace engine {
 

@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "engine/OpenDocument.h"
+#include "engine/bytes/AsciiCase.h"
+#include "engine/bytes/Utf16.h"
 #include "engine/cfb/CompoundFile.h"
-#include "engine/core/AsciiCase.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
-#include "engine/core/Utf16.h"
 #include "engine/opc/Package.h"
 #include "engine/opc/XmlReader.h"
 #include "engine/opc/ZipLayout.h"

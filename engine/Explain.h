@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/Document.h"
-#include "engine/core/CellRef.h"
 #include "engine/core/EngineError.h"
+#include "engine/sheet/CellRef.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/WorkbookDocument.h"
+#include "engine/sheet/WorkbookDocument.h"
 
 namespace engine {
 

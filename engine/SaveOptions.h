@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "automation/Automation.h"
-#include "engine/core/ConsolidationReport.h"
+#include "engine/deep/ConsolidationReport.h"
 #include "engine/opc/Recompress.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/RecompressedSave.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/RecompressedSave.h"
 #include "engine/ooxml/Consolidation.h"
 #include "engine/opc/Recompress.h"
 #include "engine/xlsb/Consolidation.h"

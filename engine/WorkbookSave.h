@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/SaveOptions.h"
-#include "engine/core/OutputFile.h"
-#include "engine/core/WorkbookFile.h"
+#include "engine/WorkbookFile.h"
+#include "engine/bytes/OutputFile.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "automation/Automation.h"
-#include "engine/core/Worksheet.h"
+#include "engine/sheet/Worksheet.h"
 #include "engine/xls/SheetScan.h"
 #include "engine/xls/StreamLayout.h"
 #include "engine/xls/StreamWriter.h"

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/DeletedLines.h"
 #include "engine/core/EngineError.h"
+#include "engine/sheet/DeletedLines.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetList.h"
 #include "engine/xlsb/SheetScan.h"

@@ -3,11 +3,11 @@
 
 #include <memory>
 
+#include "engine/bytes/Utf16.h"
 #include "engine/cfb/Contents.h"
 #include "engine/cfb/Names.h"
 #include "engine/cfb/StreamPieces.h"
 #include "engine/cfb/Writer.h"
-#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/OutputFile.h"
+#include "engine/bytes/OutputFile.h"
 
 namespace engine::cfb {
 

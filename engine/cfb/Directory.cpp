@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/bytes/ByteReader.h"
+#include "engine/bytes/Utf16.h"
 #include "engine/cfb/Format.h"
-#include "engine/core/ByteReader.h"
-#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 
@@ -116,27 +116,27 @@ void writeEntry(const Entry& e, std::uint32_t startSector, std::uint64_t size, c
     std::memset(out, 0, kEntrySize);
     const std::size_t units = std::min<std::size_t>(e.name.size(), kNameBytes / 2 - 1);
     for (std::size_t i = 0; i < units; ++i) {
-        put16(out + 2 * i, e.name[i]);
+        putU16(out + 2 * i, e.name[i]);
     }
-    put16(out + 64, static_cast<std::uint16_t>(2 * (units + 1)));
+    putU16(out + 64, static_cast<std::uint16_t>(2 * (units + 1)));
     out[66] = static_cast<char>(e.type);
     out[67] = static_cast<char>(e.color);
-    put32(out + 68, e.left);
-    put32(out + 72, e.right);
-    put32(out + 76, e.child);
+    putU32(out + 68, e.left);
+    putU32(out + 72, e.right);
+    putU32(out + 76, e.child);
     std::memcpy(out + 80, e.clsid.data(), e.clsid.size());
-    put32(out + 96, e.stateBits);
-    put64(out + 100, e.created);
-    put64(out + 108, e.modified);
-    put32(out + 116, startSector);
-    put64(out + 120, size);
+    putU32(out + 96, e.stateBits);
+    putU64(out + 100, e.created);
+    putU64(out + 108, e.modified);
+    putU32(out + 116, startSector);
+    putU64(out + 120, size);
 }
 
 void writeFreeEntry(char* out) {
     std::memset(out, 0, kEntrySize);
-    put32(out + 68, kNoEntry);
-    put32(out + 72, kNoEntry);
-    put32(out + 76, kNoEntry);
+    putU32(out + 68, kNoEntry);
+    putU32(out + 72, kNoEntry);
+    putU32(out + 76, kNoEntry);
 }
 
 }  // namespace engine::cfb

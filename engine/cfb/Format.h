@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The fixed numbers of the compound-file layout and little-endian writes into it. Reads go
-// through engine/core/ByteReader, which checks each one.
+// through engine/bytes/ByteReader, which checks each one.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/bytes/ByteWriter.h"
 #include "engine/core/EngineError.h"
 
 namespace engine::cfb {
@@ -29,20 +30,6 @@ inline constexpr unsigned kMiniSectorShift = 6;
 // Streams shorter than this live in the mini stream; the format fixes it.
 inline constexpr std::uint64_t kMiniStreamCutoff = 4096;
 inline constexpr std::string_view kSignature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
-
-inline void put16(char* out, std::uint16_t v) {
-    out[0] = static_cast<char>(v & 0xFF);
-    out[1] = static_cast<char>(v >> 8);
-}
-inline void put32(char* out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    }
-}
-inline void put64(char* out, std::uint64_t v) {
-    put32(out, static_cast<std::uint32_t>(v));
-    put32(out + 4, static_cast<std::uint32_t>(v >> 32));
-}
 
 [[noreturn]] inline void damaged(std::string reason, std::string where = {},
                                  std::optional<std::uint64_t> offset = {}) {

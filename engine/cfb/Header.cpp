@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/core/ByteReader.h"
+#include "engine/bytes/ByteReader.h"
 
 namespace engine::cfb {
 
@@ -55,22 +55,22 @@ void writeHeader(const Header& h, char* out) {
     std::memset(out, 0, kHeaderSize);
     std::memcpy(out, kSignature.data(), kSignature.size());
     std::memcpy(out + 8, h.clsid.data(), h.clsid.size());
-    put16(out + 24, h.minorVersion);
-    put16(out + 26, h.majorVersion);
-    put16(out + 28, 0xFFFE);
-    put16(out + 30, static_cast<std::uint16_t>(h.sectorShift));
-    put16(out + 32, kMiniSectorShift);
-    put32(out + 40, h.directorySectors);
-    put32(out + 44, h.fatSectors);
-    put32(out + 48, h.firstDirectorySector);
-    put32(out + 52, h.transactionSignature);
-    put32(out + 56, kMiniStreamCutoff);
-    put32(out + 60, h.firstMiniFatSector);
-    put32(out + 64, h.miniFatSectors);
-    put32(out + 68, h.firstDifatSector);
-    put32(out + 72, h.difatSectors);
+    putU16(out + 24, h.minorVersion);
+    putU16(out + 26, h.majorVersion);
+    putU16(out + 28, 0xFFFE);
+    putU16(out + 30, static_cast<std::uint16_t>(h.sectorShift));
+    putU16(out + 32, kMiniSectorShift);
+    putU32(out + 40, h.directorySectors);
+    putU32(out + 44, h.fatSectors);
+    putU32(out + 48, h.firstDirectorySector);
+    putU32(out + 52, h.transactionSignature);
+    putU32(out + 56, kMiniStreamCutoff);
+    putU32(out + 60, h.firstMiniFatSector);
+    putU32(out + 64, h.miniFatSectors);
+    putU32(out + 68, h.firstDifatSector);
+    putU32(out + 72, h.difatSectors);
     for (std::size_t i = 0; i < kHeaderDifatEntries; ++i) {
-        put32(out + 76 + 4 * i, h.difat[i]);
+        putU32(out + 76 + 4 * i, h.difat[i]);
     }
 }
 

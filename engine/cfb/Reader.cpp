@@ -3,13 +3,13 @@
 // chain, each checked against the file before anything is read through it.
 #include <string_view>
 
+#include "engine/bytes/ByteReader.h"
+#include "engine/bytes/Utf16.h"
 #include "engine/cfb/Contents.h"
 #include "engine/cfb/Directory.h"
 #include "engine/cfb/Format.h"
 #include "engine/cfb/SectorChains.h"
 #include "engine/cfb/StreamPieces.h"
-#include "engine/core/ByteReader.h"
-#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 

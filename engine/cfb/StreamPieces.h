@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/bytes/Utf16.h"
 #include "engine/cfb/Contents.h"
 #include "engine/cfb/Format.h"
-#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/bytes/Utf16.h"
 #include "engine/cfb/Directory.h"
 #include "engine/cfb/Format.h"
 #include "engine/cfb/StreamPieces.h"
-#include "engine/core/Utf16.h"
 
 namespace engine::cfb {
 
@@ -177,7 +177,7 @@ std::vector<std::uint32_t> buildMiniFat(const Layout& l, std::uint64_t ss) {
 void writeTable(BufferedOutput& out, const std::vector<std::uint32_t>& table) {
     char word[4];
     for (const std::uint32_t v : table) {
-        put32(word, v);
+        putU32(word, v);
         out.write(std::string_view(word, 4));
     }
 }

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
+#include "engine/bytes/OutputFile.h"
 #include "engine/cfb/Contents.h"
-#include "engine/core/OutputFile.h"
 
 namespace engine::cfb {
 

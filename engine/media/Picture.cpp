@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/core/AsciiCase.h"
+#include "engine/bytes/AsciiCase.h"
 #include "engine/media/JpegOptimize.h"
 #include "engine/media/PngChunks.h"
 #include "engine/media/PngRecompress.h"

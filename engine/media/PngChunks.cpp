@@ -5,22 +5,11 @@
 
 #include <cstdint>
 
+#include "engine/bytes/ByteReader.h"
+#include "engine/bytes/ByteWriter.h"
+
 namespace engine::media {
 namespace {
-
-std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
-
-void appendBigEndian32(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<char>((value >> shift) & 0xFF));
-    }
-}
 
 bool isChunkType(std::string_view type) {
     for (char c : type) {
@@ -43,7 +32,7 @@ std::optional<std::vector<PngChunk>> readPngChunks(std::string_view file) {
         if (file.size() - at < 12) {
             return std::nullopt;
         }
-        const std::uint32_t length = bigEndian32(file, at);
+        const std::uint32_t length = ByteReader(file).u32BigAt(at);
         // Lengths above 2^31-1 are invalid in PNG, whatever fits the file.
         if (length > 0x7FFFFFFFu || file.size() - at - 12 < length) {
             return std::nullopt;
@@ -51,7 +40,7 @@ std::optional<std::vector<PngChunk>> readPngChunks(std::string_view file) {
         const std::string_view typeAndData = file.substr(at + 4, 4 + std::size_t{length});
         if (!isChunkType(typeAndData.substr(0, 4)) ||
             libdeflate_crc32(0, typeAndData.data(), typeAndData.size()) !=
-                bigEndian32(file, at + 8 + length)) {
+                ByteReader(file).u32BigAt(at + 8 + length)) {
             return std::nullopt;
         }
         chunks.push_back(PngChunk{std::string(typeAndData.substr(0, 4)), at, length});
@@ -66,10 +55,10 @@ std::optional<std::vector<PngChunk>> readPngChunks(std::string_view file) {
 std::string pngChunk(std::string_view type, std::string_view data) {
     std::string chunk;
     chunk.reserve(12 + data.size());
-    appendBigEndian32(chunk, static_cast<std::uint32_t>(data.size()));
+    appendU32BigEndian(chunk, static_cast<std::uint32_t>(data.size()));
     chunk.append(type);
     chunk.append(data);
-    appendBigEndian32(chunk, libdeflate_crc32(0, chunk.data() + 4, chunk.size() - 4));
+    appendU32BigEndian(chunk, libdeflate_crc32(0, chunk.data() + 4, chunk.size() - 4));
     return chunk;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/bytes/ByteReader.h"
 #include "engine/media/PngChunks.h"
 
 namespace engine::media {
@@ -25,14 +26,6 @@ struct CompressorFree {
 struct DecompressorFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
-
-std::uint64_t bigEndian32(std::string_view bytes, std::size_t at) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    }
-    return value;
-}
 
 int channels(unsigned colourType) {
     switch (colourType) {
@@ -71,7 +64,7 @@ struct PassRows {
 
 // The decompressed image data's rows by the header, for each interlace pass.
 std::optional<std::vector<PassRows>> imageRows(std::string_view ihdr) {
-    const std::uint64_t width = bigEndian32(ihdr, 0), height = bigEndian32(ihdr, 4);
+    const std::uint64_t width = ByteReader(ihdr).u32BigAt(0), height = ByteReader(ihdr).u32BigAt(4);
     const unsigned depth = static_cast<unsigned char>(ihdr[8]);
     const unsigned colourType = static_cast<unsigned char>(ihdr[9]);
     const int samples = channels(colourType);

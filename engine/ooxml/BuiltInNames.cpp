@@ -3,10 +3,10 @@
 
 #include <optional>
 
-#include "engine/core/AsciiCase.h"
-#include "engine/core/ClippedNames.h"
-#include "engine/core/NameAreas.h"
-#include "engine/ooxml/TagScanner.h"
+#include "engine/bytes/AsciiCase.h"
+#include "engine/opc/TagScanner.h"
+#include "engine/sheet/ClippedNames.h"
+#include "engine/sheet/NameAreas.h"
 
 namespace engine::ooxml {
 namespace {
@@ -258,13 +258,13 @@ std::optional<std::string> clipFormula(std::string_view raw, const std::vector<S
 }  // namespace
 
 std::string clipBuiltInNames(std::string_view workbookXml, const std::vector<SheetTrim>& sheets) {
-    TagScanner scanner(workbookXml);
-    Token token;
+    opc::TagScanner scanner(workbookXml);
+    opc::Token token;
     std::string out;
     bool capturing = false;
     std::string captured;
     while (scanner.next(token)) {
-        if (capturing && token.kind == Token::Text) {
+        if (capturing && token.kind == opc::Token::Text) {
             captured.append(token.raw);
             continue;
         }
@@ -274,7 +274,7 @@ std::string clipBuiltInNames(std::string_view workbookXml, const std::vector<She
             out += clipped ? *clipped : captured;
             captured.clear();
         }
-        if (token.kind == Token::Start && token.local == "definedName" &&
+        if (token.kind == opc::Token::Start && token.local == "definedName" &&
             isClippedDefinedName(scanner.attribute("name"))) {
             capturing = true;
         }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The built-in names that hold plain cell addresses (see core/NameAreas), as
+// The built-in names that hold plain cell addresses (see sheet/NameAreas), as
 // the workbook part writes them: a text of addresses, read into areas and
 // written back. Every other name and every formula stays as written: the
 // deleted cells were empty, so references into them read the same.
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/NameAreas.h"
+#include "engine/sheet/NameAreas.h"
 
 namespace engine::ooxml {
 

@@ -6,13 +6,13 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/CellRef.h"
-#include "engine/core/DeletedLines.h"
-#include "engine/core/FilterColumns.h"
-#include "engine/core/MergeRule.h"
-#include "engine/core/PageBreaks.h"
-#include "engine/core/Selection.h"
-#include "engine/ooxml/TagScanner.h"
+#include "engine/opc/TagScanner.h"
+#include "engine/sheet/CellRef.h"
+#include "engine/sheet/DeletedLines.h"
+#include "engine/sheet/FilterColumns.h"
+#include "engine/sheet/MergeRule.h"
+#include "engine/sheet/PageBreaks.h"
+#include "engine/sheet/Selection.h"
 
 namespace engine::ooxml {
 namespace {
@@ -54,32 +54,32 @@ class Rewriter {
           childDepth_(childDepth) {}
 
     std::string run(std::string_view xml) {
-        TagScanner scanner(xml);
-        Token token;
+        opc::TagScanner scanner(xml);
+        opc::Token token;
         while (scanner.next(token)) {
             if (skipDepth_ > 0) {
-                if (token.kind == Token::Start) {
+                if (token.kind == opc::Token::Start) {
                     ++skipDepth_;
-                } else if (token.kind == Token::End) {
+                } else if (token.kind == opc::Token::End) {
                     --skipDepth_;
                 }
                 continue;
             }
             if (capturing_) {
-                if (token.kind == Token::Text) {
+                if (token.kind == opc::Token::Text) {
                     captured_.append(token.raw);
                     continue;
                 }
                 endCapture();
             }
-            if (token.kind == Token::Start || token.kind == Token::Empty) {
+            if (token.kind == opc::Token::Start || token.kind == opc::Token::Empty) {
                 element(scanner, token);
-            } else if (token.kind == Token::End && !frames_.empty() &&
+            } else if (token.kind == opc::Token::End && !frames_.empty() &&
                        frames_.back().depth == depth_ && token.local == frames_.back().local) {
                 closeFrame(token.raw);
                 --depth_;
             } else {
-                if (token.kind == Token::End) {
+                if (token.kind == opc::Token::End) {
                     if (depth_ == extLstDepth_) {
                         extLstDepth_ = 0;
                     }
@@ -144,23 +144,23 @@ class Rewriter {
         return rangeListName(kept);
     }
 
-    void drop(const Token& token) {
-        if (token.kind == Token::Start) {
+    void drop(const opc::Token& token) {
+        if (token.kind == opc::Token::Start) {
             skipDepth_ = 1;
         }
     }
 
-    void keep(const Token& token, std::string tag) {
+    void keep(const opc::Token& token, std::string tag) {
         if (!frames_.empty() && frames_.back().depth == depth_) {
             ++frames_.back().kept;
         }
         target().append(tag);
-        if (token.kind == Token::Start) {
+        if (token.kind == opc::Token::Start) {
             ++depth_;
         }
     }
 
-    void keepWithRef(TagScanner& scanner, const Token& token, const char* attribute,
+    void keepWithRef(opc::TagScanner& scanner, const opc::Token& token, const char* attribute,
                      bool dropEmpty) {
         bool found = false;
         const auto value = scanner.attribute(attribute, &found);
@@ -173,11 +173,11 @@ class Rewriter {
             drop(token);
             return;
         }
-        keep(token, clipped ? withAttribute(token.raw, attribute, attribute, *clipped)
+        keep(token, clipped ? opc::withAttribute(token.raw, attribute, attribute, *clipped)
                             : std::string(token.raw));
     }
 
-    void pushFrame(const Token& token, Frame::Kind kind) {
+    void pushFrame(const opc::Token& token, Frame::Kind kind) {
         Frame frame;
         frame.local = std::string(token.local);
         pieces_.emplace_back(token.raw);
@@ -194,7 +194,7 @@ class Rewriter {
                frames_.back().depth == depth_;
     }
 
-    void element(TagScanner& scanner, const Token& token) {
+    void element(opc::TagScanner& scanner, const opc::Token& token) {
         const std::string_view local = token.local;
         // Names such as col, brk or autoFilter recur in drawings, extensions
         // and tables with other meanings: only the worksheet's own count.
@@ -202,7 +202,7 @@ class Rewriter {
         if (topLevel) {
             filter_.reset();  // filter columns belong to the autoFilter just before
         }
-        if (token.kind == Token::Start && isContainer(local) && topLevel) {
+        if (token.kind == opc::Token::Start && isContainer(local) && topLevel) {
             pushFrame(token, Frame::Container);
             return;
         }
@@ -210,10 +210,10 @@ class Rewriter {
         // their ranges in an xm:sqref element's text. Sparklines are small
         // charts and, like charts, keep their addresses: they usually sit in
         // empty cells beside the data, so clipping them would delete them.
-        if (token.kind == Token::Start && topLevel && local == "extLst") {
+        if (token.kind == opc::Token::Start && topLevel && local == "extLst") {
             extLstDepth_ = depth_ + 1;
         }
-        if (token.kind == Token::Start && extLstDepth_ > 0 && depth_ > extLstDepth_) {
+        if (token.kind == opc::Token::Start && extLstDepth_ > 0 && depth_ > extLstDepth_) {
             if (local == "dataValidations" || local == "conditionalFormattings") {
                 pushFrame(token, Frame::KeptContainer);
                 return;
@@ -231,7 +231,7 @@ class Rewriter {
             }
         }
         if (local == "dimension" && topLevel) {
-            keep(token, withAttribute(token.raw, "ref", "ref", dimension_));
+            keep(token, opc::withAttribute(token.raw, "ref", "ref", dimension_));
         } else if (local == "col" && inside("cols")) {
             const std::int64_t min = lineNumber(scanner.attribute("min"));
             const std::int64_t max = lineNumber(scanner.attribute("max"));
@@ -244,8 +244,9 @@ class Rewriter {
                 drop(token);
                 return;
             }
-            std::string tag = withAttribute(token.raw, "min", "min", std::to_string(span->first));
-            keep(token, withAttribute(tag, "max", "max", std::to_string(span->second)));
+            std::string tag =
+                opc::withAttribute(token.raw, "min", "min", std::to_string(span->first));
+            keep(token, opc::withAttribute(tag, "max", "max", std::to_string(span->second)));
         } else if (local == "mergeCell" && inside("mergeCells")) {
             const auto range = parseRange(scanner.attribute("ref"));
             const auto clipped = range ? clipMerge(*range, deletions_) : std::nullopt;
@@ -253,7 +254,7 @@ class Rewriter {
                 drop(token);
                 return;
             }
-            keep(token, clipped ? withAttribute(token.raw, "ref", "ref", rangeName(*clipped))
+            keep(token, clipped ? opc::withAttribute(token.raw, "ref", "ref", rangeName(*clipped))
                                 : std::string(token.raw));
         } else if ((local == "conditionalFormatting" && topLevel) ||
                    (local == "dataValidation" && inside("dataValidations")) ||
@@ -271,8 +272,8 @@ class Rewriter {
         } else if (local == "sheetView" || local == "customSheetView") {
             bool found = false;
             const auto cell = scanner.attribute("topLeftCell", &found);
-            keep(token, found ? withAttribute(token.raw, "topLeftCell", "topLeftCell",
-                                              viewCorner(cell, 0, 0))
+            keep(token, found ? opc::withAttribute(token.raw, "topLeftCell", "topLeftCell",
+                                                   viewCorner(cell, 0, 0))
                               : std::string(token.raw));
         } else if (local == "brk" && (inside("rowBreaks") || inside("colBreaks"))) {
             pageBreak(scanner, token);
@@ -281,16 +282,16 @@ class Rewriter {
         }
     }
 
-    void autoFilter(TagScanner& scanner, const Token& token) {
+    void autoFilter(opc::TagScanner& scanner, const opc::Token& token) {
         const auto before = parseRange(scanner.attribute("ref"));
         auto clipped = before ? AutoFilterClip::of(*before, deletions_) : std::nullopt;
         keepWithRef(scanner, token, "ref", true);
-        if (clipped && token.kind == Token::Start) {
+        if (clipped && token.kind == opc::Token::Start) {
             filter_ = Filter{*clipped, depth_};
         }
     }
 
-    void filterColumn(TagScanner& scanner, const Token& token) {
+    void filterColumn(opc::TagScanner& scanner, const opc::Token& token) {
         const auto text = scanner.attribute("colId");
         const std::int64_t id = text == "0" ? 0 : lineNumber(text);
         if (text != "0" && id == 0) {
@@ -302,13 +303,14 @@ class Rewriter {
             drop(token);
             return;
         }
-        keep(token, *now == id ? std::string(token.raw)
-                               : withAttribute(token.raw, "colId", "colId", std::to_string(*now)));
+        keep(token, *now == id
+                        ? std::string(token.raw)
+                        : opc::withAttribute(token.raw, "colId", "colId", std::to_string(*now)));
     }
 
     // A frozen pane's split counts rows and columns; a split in twips (not
     // frozen) puts no bound on the top-left cell.
-    void pane(TagScanner& scanner, const Token& token) {
+    void pane(opc::TagScanner& scanner, const opc::Token& token) {
         bool found = false;
         const auto cell = scanner.attribute("topLeftCell", &found);
         if (!found) {
@@ -319,8 +321,8 @@ class Rewriter {
         const bool frozen = state == "frozen" || state == "frozenSplit";
         const std::int64_t columnsFrozen = frozen ? lineNumber(scanner.attribute("xSplit")) : 0;
         const std::int64_t rowsFrozen = frozen ? lineNumber(scanner.attribute("ySplit")) : 0;
-        keep(token, withAttribute(token.raw, "topLeftCell", "topLeftCell",
-                                  viewCorner(cell, rowsFrozen, columnsFrozen)));
+        keep(token, opc::withAttribute(token.raw, "topLeftCell", "topLeftCell",
+                                       viewCorner(cell, rowsFrozen, columnsFrozen)));
     }
 
     std::string viewCorner(std::string_view text, std::int64_t rowsFrozen,
@@ -336,7 +338,7 @@ class Rewriter {
 
     // The active cell and ranges as written: an active cell that cannot be
     // read stays as it is, and stands for the selection when none is left.
-    void selection(TagScanner& scanner, const Token& token) {
+    void selection(opc::TagScanner& scanner, const opc::Token& token) {
         std::string tag(token.raw);
         bool hasActive = false;
         const auto activeText = scanner.attribute("activeCell", &hasActive);
@@ -355,24 +357,25 @@ class Rewriter {
         const std::string activeCell =
             active ? cellName(moved.row, moved.column) : std::string(activeText);
         if (hasActive) {
-            tag = withAttribute(tag, "activeCell", "activeCell", activeCell);
+            tag = opc::withAttribute(tag, "activeCell", "activeCell", activeCell);
         }
         if (ranges) {
             const bool emptied = clipRanges(*ranges, deletions_).empty();
-            tag = withAttribute(tag, "sqref", "sqref",
-                                emptied ? activeCell : rangeListName(clipped.selection.ranges));
+            tag =
+                opc::withAttribute(tag, "sqref", "sqref",
+                                   emptied ? activeCell : rangeListName(clipped.selection.ranges));
             // The active range's new place; the first by default.
             const std::size_t movedId = clipped.selection.activeRange;
             if (clipped.rangesDropped) {
-                tag = movedId == 0 ? withoutAttribute(tag, "activeCellId")
-                                   : withAttribute(tag, "activeCellId", "activeCellId",
-                                                   std::to_string(movedId));
+                tag = movedId == 0 ? opc::withoutAttribute(tag, "activeCellId")
+                                   : opc::withAttribute(tag, "activeCellId", "activeCellId",
+                                                        std::to_string(movedId));
             }
         }
         keep(token, tag);
     }
 
-    void pageBreak(TagScanner& scanner, const Token& token) {
+    void pageBreak(opc::TagScanner& scanner, const opc::Token& token) {
         const bool rowsBreak = frames_.back().local == "rowBreaks";
         const DeletedLines& lines = rowsBreak ? rows_ : columns_;
         const std::int64_t n = lineNumber(scanner.attribute("id"));
@@ -385,7 +388,7 @@ class Rewriter {
         if (man == "1" || man == "true") {
             ++frames_.back().manual;
         }
-        keep(token, n >= 1 ? withAttribute(token.raw, "id", "id", std::to_string(*moved))
+        keep(token, n >= 1 ? opc::withAttribute(token.raw, "id", "id", std::to_string(*moved))
                            : std::string(token.raw));
     }
 
@@ -409,19 +412,19 @@ class Rewriter {
             return;
         }
         std::string& tag = pieces_[frame.tagPiece];
-        TagScanner scanner{std::string_view(tag)};
-        Token token;
+        opc::TagScanner scanner{std::string_view(tag)};
+        opc::Token token;
         scanner.next(token);
         bool hasCount = false, hasManual = false;
         scanner.attribute("count", &hasCount);
         scanner.attribute("manualBreakCount", &hasManual);
         std::string rewritten = tag;
         if (hasCount) {
-            rewritten = withAttribute(rewritten, "count", "count", std::to_string(frame.kept));
+            rewritten = opc::withAttribute(rewritten, "count", "count", std::to_string(frame.kept));
         }
         if (hasManual) {
-            rewritten = withAttribute(rewritten, "manualBreakCount", "manualBreakCount",
-                                      std::to_string(frame.manual));
+            rewritten = opc::withAttribute(rewritten, "manualBreakCount", "manualBreakCount",
+                                           std::to_string(frame.manual));
         }
         tag = std::move(rewritten);
         if (keptByParent) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/DeletedLines.h"
+#include "engine/sheet/DeletedLines.h"
 
 namespace engine::ooxml {
 

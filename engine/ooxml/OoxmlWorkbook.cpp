@@ -5,7 +5,6 @@
 #include <cstring>
 #include <map>
 
-#include "engine/core/CellRef.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
 #include "engine/ooxml/BuiltInNames.h"
@@ -15,6 +14,7 @@
 #include "engine/opc/Relationships.h"
 #include "engine/opc/SheetParts.h"
 #include "engine/opc/XmlReader.h"
+#include "engine/sheet/CellRef.h"
 
 namespace engine::ooxml {
 namespace {
@@ -84,7 +84,6 @@ class OoxmlWorkbook : public WorkbookDocument {
         open(workbookPart);
     }
 
-    std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return worksheets_; }
     Format format() const override { return Format::Workbook; }
 
     void write(OutputFile& out, NewParts newParts) const override {
@@ -138,12 +137,11 @@ class OoxmlWorkbook : public WorkbookDocument {
 
     std::unique_ptr<opc::Package> package_;
     std::string workbookPart_;
-    std::vector<std::unique_ptr<Worksheet>> worksheets_;
 };
 
 void OoxmlWorkbook::open(const std::string& workbookPart) {
     const auto sheets = readSheetList(*package_, workbookPart);
-    const opc::SheetParts parts(*package_, workbookPart);
+    opc::SheetParts parts(*package_, workbookPart);
     for (const auto& sheet : sheets) {
         if (const auto part = parts.worksheetPart(sheet.name, sheet.relationshipId)) {
             addWorksheet(sheet.name, *part);
@@ -152,15 +150,6 @@ void OoxmlWorkbook::open(const std::string& workbookPart) {
 }
 
 void OoxmlWorkbook::addWorksheet(const std::string& name, const std::string& part) {
-    // Each worksheet is rewritten on its own; two sheets on one part would
-    // overwrite each other's trimming.
-    for (const auto& known : worksheets_) {
-        if (static_cast<const OoxmlWorksheet&>(*known).partName() == part) {
-            throw EngineError(ErrorKind::DamagedPart, "sheets \"" + known->name() + "\" and \"" +
-                                                          name + "\" share the part \"" + part +
-                                                          "\"");
-        }
-    }
     try {
         worksheets_.push_back(std::make_unique<OoxmlWorksheet>(
             name, part, scanWorksheet(*package_, part), readTables(*package_, part)));

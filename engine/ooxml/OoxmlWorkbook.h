@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/WorkbookDocument.h"
 #include "engine/opc/Package.h"
+#include "engine/sheet/WorkbookDocument.h"
 
 namespace engine::ooxml {
 

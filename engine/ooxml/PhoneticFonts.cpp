@@ -5,10 +5,10 @@
 #include <charconv>
 #include <string>
 
-#include "engine/core/AsciiCase.h"
+#include "engine/bytes/AsciiCase.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/FormatConsolidation.h"
-#include "engine/ooxml/ConsolidationParts.h"
+#include "engine/deep/ConsolidationParts.h"
+#include "engine/deep/FormatConsolidation.h"
 #include "engine/opc/Package.h"
 
 namespace engine::ooxml {
@@ -16,8 +16,8 @@ namespace {
 
 std::int64_t fontsNamedIn(const opc::Package& package, const std::string& part) {
     opc::Package::Stream stream(package, part);
-    TagScanner scanner([&](char* b, std::size_t n) { return stream.read(b, n); });
-    Token token;
+    opc::TagScanner scanner([&](char* b, std::size_t n) { return stream.read(b, n); });
+    opc::Token token;
     std::int64_t below = 0;
     while (below != kEveryFont && scanner.next(token)) {
         notePhoneticFont(token, scanner, below);
@@ -27,8 +27,9 @@ std::int64_t fontsNamedIn(const opc::Package& package, const std::string& part) 
 
 }  // namespace
 
-void notePhoneticFont(const Token& token, TagScanner& scanner, std::int64_t& below) {
-    if ((token.kind != Token::Start && token.kind != Token::Empty) || token.local != "phoneticPr") {
+void notePhoneticFont(const opc::Token& token, opc::TagScanner& scanner, std::int64_t& below) {
+    if ((token.kind != opc::Token::Start && token.kind != opc::Token::Empty) ||
+        token.local != "phoneticPr") {
         return;
     }
     bool found = false;

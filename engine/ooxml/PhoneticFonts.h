@@ -8,19 +8,21 @@
 
 #include <cstdint>
 
-#include "engine/ooxml/TagScanner.h"
+#include "engine/opc/TagScanner.h"
 
 namespace engine::opc {
 class Package;
 }
 
-namespace engine::ooxml {
-
+namespace engine {
 struct WorkbookParts;
+}
+
+namespace engine::ooxml {
 
 // For the start tag the scanner stands on: raises `below` past the font a
 // phonetic setting names (to kEveryFont when its number cannot be read).
-void notePhoneticFont(const Token& token, TagScanner& scanner, std::int64_t& below);
+void notePhoneticFont(const opc::Token& token, opc::TagScanner& scanner, std::int64_t& below);
 
 // One past the highest font the shared strings and comment parts name that
 // way; 0 when they name none.

@@ -2,14 +2,14 @@
 #include "engine/ooxml/SharedStringsPart.h"
 
 #include "engine/core/EngineError.h"
-#include "engine/ooxml/TagScanner.h"
+#include "engine/opc/TagScanner.h"
 
 namespace engine::ooxml {
 
 SharedStringsPart::SharedStringsPart(std::string text, const std::string& partName)
     : text_(std::move(text)) {
-    TagScanner scanner{std::string_view(text_)};
-    Token token;
+    opc::TagScanner scanner{std::string_view(text_)};
+    opc::Token token;
     std::size_t depth = 0, entryBegin = 0;
     bool root = false;
     const std::string_view all(text_);
@@ -17,7 +17,7 @@ SharedStringsPart::SharedStringsPart(std::string text, const std::string& partNa
         while (scanner.next(token)) {
             const std::size_t at = std::size_t(token.offset);
             const std::size_t after = at + token.raw.size();
-            if (token.kind == Token::Start || token.kind == Token::Empty) {
+            if (token.kind == opc::Token::Start || token.kind == opc::Token::Empty) {
                 if (depth == 0) {
                     root = true;
                     rootBegin_ = at;
@@ -32,13 +32,13 @@ SharedStringsPart::SharedStringsPart(std::string text, const std::string& partNa
                         entriesBegin_ = at;
                     }
                     entryBegin = at;
-                    if (token.kind == Token::Empty) {
+                    if (token.kind == opc::Token::Empty) {
                         entries_.push_back(all.substr(at, after - at));
                         entriesEnd_ = after;
                     }
                 }
-                depth += token.kind == Token::Start ? 1 : 0;
-            } else if (token.kind == Token::End) {
+                depth += token.kind == opc::Token::Start ? 1 : 0;
+            } else if (token.kind == opc::Token::End) {
                 if (depth == 0) {
                     throw EngineError(ErrorKind::DamagedPart, "an end tag without its start", {},
                                       token.offset);
@@ -59,8 +59,8 @@ SharedStringsPart::SharedStringsPart(std::string text, const std::string& partNa
 
 std::string SharedStringsPart::encode(const StringPlan& plan, std::uint64_t references) const {
     std::string root = text_.substr(rootBegin_, rootEnd_ - rootBegin_);
-    root = withAttribute(root, "count", "count", std::to_string(references));
-    root = withAttribute(root, "uniqueCount", "uniqueCount", std::to_string(plan.kept.size()));
+    root = opc::withAttribute(root, "count", "count", std::to_string(references));
+    root = opc::withAttribute(root, "uniqueCount", "uniqueCount", std::to_string(plan.kept.size()));
     std::string out;
     out.reserve(text_.size());
     out.append(text_, 0, rootBegin_);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/StringConsolidation.h"
+#include "engine/deep/StringConsolidation.h"
 
 namespace engine::ooxml {
 

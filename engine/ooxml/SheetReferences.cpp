@@ -30,12 +30,12 @@ bool number(std::string_view text, std::size_t& n) {
 class StringCells {
   public:
     // Called for each token; true while the token belongs to a value being gathered.
-    bool take(const Token& token, TagScanner& scanner) {
-        if (token.kind == Token::Start && token.local == "c") {
+    bool take(const opc::Token& token, opc::TagScanner& scanner) {
+        if (token.kind == opc::Token::Start && token.local == "c") {
             sharedCell_ = scanner.attribute("t") == "s";
-        } else if (token.kind == Token::End && token.local == "c") {
+        } else if (token.kind == opc::Token::End && token.local == "c") {
             sharedCell_ = false;
-        } else if (sharedCell_ && token.kind == Token::Start && token.local == "v") {
+        } else if (sharedCell_ && token.kind == opc::Token::Start && token.local == "v") {
             inValue_ = true;
             value_.clear();
             odd_ = false;
@@ -44,9 +44,9 @@ class StringCells {
         if (!inValue_) {
             return false;
         }
-        if (token.kind == Token::Text) {
+        if (token.kind == opc::Token::Text) {
             value_ += token.raw;
-        } else if (token.kind == Token::End && token.local == "v") {
+        } else if (token.kind == opc::Token::End && token.local == "v") {
             inValue_ = false;
             done_ = true;
             return false;
@@ -75,10 +75,10 @@ class StringCells {
 
 }  // namespace
 
-void readSheetReferences(TagScanner::Source source, const std::string& partName,
+void readSheetReferences(opc::TagScanner::Source source, const std::string& partName,
                          SheetReferences& into) {
-    TagScanner scanner(std::move(source));
-    Token token;
+    opc::TagScanner scanner(std::move(source));
+    opc::Token token;
     StringCells strings;
     try {
         while (scanner.next(token)) {
@@ -94,12 +94,12 @@ void readSheetReferences(TagScanner::Source source, const std::string& partName,
                                                 "\", which the workbook does not hold";
                 }
             }
-            if (token.kind != Token::Start && token.kind != Token::Empty) {
+            if (token.kind != opc::Token::Start && token.kind != opc::Token::Empty) {
                 continue;
             }
             notePhoneticFont(token, scanner, into.fontsNamedByText);
             const std::string_view name = formatAttribute(token.local);
-            for (const Attribute& a : scanner.attributes()) {
+            for (const opc::Attribute& a : scanner.attributes()) {
                 if (a.name == "s" || a.name == "style") {
                     if (a.name != name) {
                         if (into.formatsNotUnderstood.empty()) {
@@ -121,12 +121,12 @@ void readSheetReferences(TagScanner::Source source, const std::string& partName,
     }
 }
 
-void writeRenumberedSheet(TagScanner::Source source, const std::string& partName,
+void writeRenumberedSheet(opc::TagScanner::Source source, const std::string& partName,
                           const std::vector<std::int64_t>* formatMap,
                           const std::vector<std::int64_t>* stringMap,
                           const std::function<void(std::string_view)>& write) {
-    TagScanner scanner(std::move(source));
-    Token token;
+    opc::TagScanner scanner(std::move(source));
+    opc::Token token;
     StringCells strings;
     try {
         while (scanner.next(token)) {
@@ -140,14 +140,14 @@ void writeRenumberedSheet(TagScanner::Source source, const std::string& partName
                 continue;
             }
             const std::string_view name =
-                formatMap && (token.kind == Token::Start || token.kind == Token::Empty)
+                formatMap && (token.kind == opc::Token::Start || token.kind == opc::Token::Empty)
                     ? formatAttribute(token.local)
                     : std::string_view();
             bool found = false;
             const std::string_view value =
                 name.empty() ? std::string_view() : scanner.attribute(name, &found);
             if (found && number(value, n)) {
-                write(withAttribute(token.raw, name, name, std::to_string((*formatMap)[n])));
+                write(opc::withAttribute(token.raw, name, name, std::to_string((*formatMap)[n])));
             } else {
                 write(token.raw);
             }

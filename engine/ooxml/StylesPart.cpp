@@ -6,8 +6,8 @@
 #include <set>
 
 #include "engine/core/EngineError.h"
-#include "engine/core/Splices.h"
-#include "engine/ooxml/TagScanner.h"
+#include "engine/deep/Splices.h"
+#include "engine/opc/TagScanner.h"
 
 namespace engine::ooxml {
 namespace {
@@ -31,7 +31,7 @@ std::int64_t reference(std::string_view value, bool found, bool& bad) {
 }
 
 std::string countedTag(std::string_view tag, std::size_t count) {
-    return withAttribute(tag, "count", "count", std::to_string(count));
+    return opc::withAttribute(tag, "count", "count", std::to_string(count));
 }
 
 // A format's start tag with its references set from the maps.
@@ -39,7 +39,7 @@ std::string renumbered(std::string_view tag, const CellFormat& f, const FormatPl
     std::string out(tag);
     auto set = [&](const char* name, std::int64_t old, const std::vector<std::int64_t>& map) {
         if (old != kNoReference) {
-            out = withAttribute(out, name, name, std::to_string(map[std::size_t(old)]));
+            out = opc::withAttribute(out, name, name, std::to_string(map[std::size_t(old)]));
         }
     };
     set("fontId", f.font, plan.fontMap);
@@ -59,8 +59,8 @@ StylesPart::StylesPart(std::string text, const std::string& partName) : text_(st
 }
 
 void StylesPart::read(const std::string& partName) {
-    TagScanner scanner{std::string_view(text_)};
-    Token token;
+    opc::TagScanner scanner{std::string_view(text_)};
+    opc::Token token;
     std::vector<std::string_view> open;
     Table* table = nullptr;
     std::size_t itemBegin = 0, itemTagEnd = 0;
@@ -80,7 +80,7 @@ void StylesPart::read(const std::string& partName) {
     while (scanner.next(token)) {
         const std::size_t at = std::size_t(token.offset);
         const std::size_t after = at + token.raw.size();
-        if (token.kind == Token::Start || token.kind == Token::Empty) {
+        if (token.kind == opc::Token::Start || token.kind == opc::Token::Empty) {
             const std::size_t depth = open.size() + 1;
             if (std::find(open.begin(), open.end(), "extLst") != open.end() ||
                 token.local == "extLst") {
@@ -101,16 +101,16 @@ void StylesPart::read(const std::string& partName) {
             if (depth == 3 && table) {
                 itemBegin = at;
                 itemTagEnd = after;
-                if (token.kind == Token::Empty) {
+                if (token.kind == opc::Token::Empty) {
                     table->items.push_back({at, after, after});
                 }
             }
-            if (token.kind == Token::Start) {
+            if (token.kind == opc::Token::Start) {
                 open.push_back(token.local);
             } else if (depth == 2) {
                 table = nullptr;
             }
-        } else if (token.kind == Token::End) {
+        } else if (token.kind == opc::Token::End) {
             if (open.empty()) {
                 throw EngineError(ErrorKind::DamagedPart, "an end tag without its start", partName,
                                   token.offset);
@@ -128,8 +128,9 @@ void StylesPart::read(const std::string& partName) {
     tables_.borders = std::int64_t(borders_.items.size());
     auto decode = [&](const Table& t, std::vector<CellFormat>& into) {
         for (const Item& item : t.items) {
-            TagScanner tag{std::string_view(text_).substr(item.begin, item.tagEnd - item.begin)};
-            Token start;
+            opc::TagScanner tag{
+                std::string_view(text_).substr(item.begin, item.tagEnd - item.begin)};
+            opc::Token start;
             tag.next(start);
             bool bad = false;
             auto read = [&](const char* name) {
@@ -147,7 +148,7 @@ void StylesPart::read(const std::string& partName) {
             }
             std::string rest(start.raw);
             for (const char* name : {"fontId", "fillId", "borderId", "xfId"}) {
-                rest = withoutAttribute(rest, name);
+                rest = opc::withoutAttribute(rest, name);
             }
             rest.append(text_, item.tagEnd, item.end - item.tagEnd);
             f.rest = std::move(rest);
@@ -167,14 +168,7 @@ std::string StylesPart::encode(const FormatPlan& plan) const {
         if (!t.found) {
             return;
         }
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < t.items.size(); ++i) {
-            if (map[i] == kNoReference) {
-                edits.push_back({t.items[i].begin, t.items[i].end, {}});
-            } else {
-                ++kept;
-            }
-        }
+        const std::size_t kept = removeDropped(t.items, map, kNoReference, edits);
         const std::string_view tag =
             std::string_view(text_).substr(t.tagBegin, t.tagEnd - t.tagBegin);
         edits.push_back({t.tagBegin, t.tagEnd, countedTag(tag, kept)});

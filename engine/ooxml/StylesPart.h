@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FormatConsolidation.h"
+#include "engine/deep/FormatConsolidation.h"
 
 namespace engine::ooxml {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/ooxml/TablePart.h"
 
-#include "engine/core/DeletedLines.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
-#include "engine/core/RangeClip.h"
-#include "engine/ooxml/TagScanner.h"
 #include "engine/opc/Package.h"
 #include "engine/opc/Relationships.h"
+#include "engine/opc/TagScanner.h"
 #include "engine/opc/XmlReader.h"
+#include "engine/sheet/DeletedLines.h"
+#include "engine/sheet/RangeClip.h"
 
 namespace engine::ooxml {
 
@@ -51,11 +51,11 @@ std::vector<TablePart> readTables(const opc::Package& package, const std::string
 
 std::string rewriteTable(const std::string& xml, const DeletedLines& rows,
                          const DeletedLines& columns) {
-    TagScanner scanner{std::string_view(xml)};
+    opc::TagScanner scanner{std::string_view(xml)};
     std::string out;
-    Token token;
+    opc::Token token;
     while (scanner.next(token)) {
-        const bool element = token.kind == Token::Start || token.kind == Token::Empty;
+        const bool element = token.kind == opc::Token::Start || token.kind == opc::Token::Empty;
         const bool ranged = token.local == "table" || token.local == "autoFilter" ||
                             token.local == "sortState" || token.local == "sortCondition";
         bool found = false;
@@ -71,7 +71,7 @@ std::string rewriteTable(const std::string& xml, const DeletedLines& rows,
             out.append(token.raw);  // deletions never empty a table; see Worksheet
             continue;
         }
-        out.append(withAttribute(token.raw, "ref", "ref", rangeName(*clipped)));
+        out.append(opc::withAttribute(token.raw, "ref", "ref", rangeName(*clipped)));
     }
     return out;
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/CellRef.h"
-#include "engine/core/DeletedLines.h"
 #include "engine/opc/Package.h"
+#include "engine/sheet/CellRef.h"
+#include "engine/sheet/DeletedLines.h"
 
 namespace engine::ooxml {
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/core/CellRef.h"
+#include "engine/bytes/ReadAhead.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/ExtentBuilder.h"
 #include "engine/core/Limits.h"
-#include "engine/core/ReadAhead.h"
 #include "engine/ooxml/RowTemplate.h"
-#include "engine/ooxml/TagScanner.h"
 #include "engine/opc/Package.h"
+#include "engine/opc/TagScanner.h"
+#include "engine/sheet/CellRef.h"
+#include "engine/sheet/ExtentBuilder.h"
 
 namespace engine::ooxml {
 namespace {
@@ -64,11 +64,11 @@ class SheetDataScan {
   public:
     explicit SheetDataScan(WorksheetIndex& index) : index_(index), rows_(index.extent) {}
 
-    void rowStart(TagScanner& scanner, const Token& token) {
+    void rowStart(opc::TagScanner& scanner, const opc::Token& token) {
         // One pass over the attributes: this runs for every row of the sheet.
         std::string_view r, style;
         bool hasR = false, customFormat = false, shaped = false;
-        for (const Attribute& a : scanner.attributes()) {
+        for (const opc::Attribute& a : scanner.attributes()) {
             if (a.name == "r") {
                 r = a.value;
                 hasR = true;
@@ -93,15 +93,15 @@ class SheetDataScan {
         if (hasR) {
             template_.number(offsetOf(token, r), r);
         }
-        if (token.kind == Token::Empty) {
+        if (token.kind == opc::Token::Empty) {
             rowEnd(scanner, token);
         }
     }
 
-    void cellStart(TagScanner& scanner, const Token& token) {
+    void cellStart(opc::TagScanner& scanner, const opc::Token& token) {
         bool hasR = false;
         std::string_view r;
-        for (const Attribute& a : scanner.attributes()) {
+        for (const opc::Attribute& a : scanner.attributes()) {
             if (a.name.size() == 1 && a.name[0] == 'r') {
                 r = a.value;
                 hasR = true;
@@ -133,7 +133,7 @@ class SheetDataScan {
     }
 
     // The end of the row element opened last (its end tag or empty tag).
-    void rowEnd(const TagScanner& scanner, const Token& end) {
+    void rowEnd(const opc::TagScanner& scanner, const opc::Token& end) {
         rows_.rowEnd();
         template_.finish(scanner.held(template_.startOffset(), end.offset + end.raw.size()));
     }
@@ -146,7 +146,7 @@ class SheetDataScan {
 
     // Every cell of an array formula's range shows the formula, even where
     // the file stores nothing for it, so the whole range is content.
-    void noteFormula(TagScanner& scanner) {
+    void noteFormula(opc::TagScanner& scanner) {
         if (scanner.attribute("t") != "array") {
             return;
         }
@@ -159,7 +159,7 @@ class SheetDataScan {
 
     // At the place of a row element: when the next row repeats the last
     // one read but for its number, takes it as read that way and passes it.
-    bool repeatRow(TagScanner& scanner) {
+    bool repeatRow(opc::TagScanner& scanner) {
         const std::int64_t row = rows_.lastRow() + 1;
         const std::size_t length = row <= kMaxRows ? template_.match(scanner.pending(), row) : 0;
         if (length == 0) {
@@ -179,7 +179,7 @@ class SheetDataScan {
     void finish() { rows_.finish(); }
 
   private:
-    static std::uint64_t offsetOf(const Token& token, std::string_view value) {
+    static std::uint64_t offsetOf(const opc::Token& token, std::string_view value) {
         return token.offset + static_cast<std::uint64_t>(value.data() - token.raw.data());
     }
 
@@ -194,10 +194,11 @@ void appendFrame(MemoryBudget& held, std::string& to, std::string_view bytes) {
 }
 
 void readColumns(WorksheetIndex& index) {
-    TagScanner scanner(std::string_view(index.head));
-    Token token;
+    opc::TagScanner scanner(std::string_view(index.head));
+    opc::Token token;
     while (scanner.next(token)) {
-        if ((token.kind == Token::Start || token.kind == Token::Empty) && token.local == "col") {
+        if ((token.kind == opc::Token::Start || token.kind == opc::Token::Empty) &&
+            token.local == "col") {
             const std::int64_t min =
                 parseNumber(scanner.attribute("min"), kMaxColumns, "column number");
             const std::int64_t max =
@@ -214,10 +215,10 @@ void readColumns(WorksheetIndex& index) {
 }
 
 void readProtection(WorksheetIndex& index) {
-    TagScanner scanner(std::string_view(index.tail));
-    Token token;
+    opc::TagScanner scanner(std::string_view(index.tail));
+    opc::Token token;
     while (scanner.next(token)) {
-        if ((token.kind == Token::Start || token.kind == Token::Empty) &&
+        if ((token.kind == opc::Token::Start || token.kind == opc::Token::Empty) &&
             token.local == "sheetProtection") {
             if (!isTrue(scanner.attribute("sheet"))) {
                 continue;
@@ -247,14 +248,14 @@ WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& par
                          package.heldOutsideCells());
 }
 
-WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& held) {
-    TagScanner scanner(source);
+WorksheetIndex scanWorksheet(const opc::TagScanner::Source& source, MemoryBudget& held) {
+    opc::TagScanner scanner(source);
     WorksheetIndex index;
     SheetDataScan data(index);
     enum { Head, Data, Tail } phase = Head;
     int depth = 0;  // elements open around the current token
     bool sawRoot = false;
-    Token token;
+    opc::Token token;
     for (;;) {
         if (phase == Data && depth == 2 && data.repeatRow(scanner)) {
             continue;
@@ -262,8 +263,8 @@ WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& hel
         if (!scanner.next(token)) {
             break;
         }
-        const bool opens = token.kind == Token::Start;
-        const bool element = opens || token.kind == Token::Empty;
+        const bool opens = token.kind == opc::Token::Start;
+        const bool element = opens || token.kind == opc::Token::Empty;
         if (phase == Head) {
             if (element && depth == 0) {
                 if (token.local != "worksheet") {
@@ -284,7 +285,7 @@ WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& hel
             }
             appendFrame(held, index.head, token.raw);
         } else if (phase == Data) {
-            if (token.kind == Token::End && depth == 2) {
+            if (token.kind == opc::Token::End && depth == 2) {
                 index.sheetDataEnd = token.raw;
                 phase = Tail;
                 --depth;
@@ -292,7 +293,7 @@ WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& hel
             }
             if (element && depth == 2 && token.local == "row") {
                 data.rowStart(scanner, token);
-            } else if (token.kind == Token::End && depth == 3 && token.local == "row") {
+            } else if (token.kind == opc::Token::End && depth == 3 && token.local == "row") {
                 data.rowEnd(scanner, token);
             } else if (element && depth == 3 && token.local == "c") {
                 data.cellStart(scanner, token);
@@ -308,7 +309,7 @@ WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& hel
         }
         if (opens) {
             ++depth;
-        } else if (token.kind == Token::End) {
+        } else if (token.kind == opc::Token::End) {
             if (--depth < 0) {
                 throw EngineError(ErrorKind::DamagedPart, "an end tag without its start tag");
             }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/core/MemoryBudget.h"
-#include "engine/core/SheetExtent.h"
-#include "engine/ooxml/TagScanner.h"
 #include "engine/opc/Package.h"
+#include "engine/opc/TagScanner.h"
+#include "engine/sheet/SheetExtent.h"
 
 namespace engine::ooxml {
 
@@ -34,6 +34,6 @@ struct WorksheetIndex {
 WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& partName);
 // The same over the part's bytes from `source`; what is kept outside the
 // cell data is counted in `held`.
-WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& held);
+WorksheetIndex scanWorksheet(const opc::TagScanner::Source& source, MemoryBudget& held);
 
 }  // namespace engine::ooxml

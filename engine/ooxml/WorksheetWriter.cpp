@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "engine/core/CellRef.h"
-#include "engine/core/DeletedLines.h"
 #include "engine/core/EngineError.h"
 #include "engine/ooxml/CoordinateElements.h"
-#include "engine/ooxml/TagScanner.h"
 #include "engine/ooxml/WorksheetIndex.h"
+#include "engine/opc/TagScanner.h"
+#include "engine/sheet/CellRef.h"
+#include "engine/sheet/DeletedLines.h"
 
 namespace engine::ooxml {
 namespace {
@@ -36,12 +36,12 @@ class SheetDataCopy {
         : index_(index), rows_(rows), columns_(columns), out_(out) {}
 
     // Returns false once every remaining row is deleted.
-    bool token(TagScanner& scanner, const Token& token) {
-        const bool element = token.kind == Token::Start || token.kind == Token::Empty;
+    bool token(opc::TagScanner& scanner, const opc::Token& token) {
+        const bool element = token.kind == opc::Token::Start || token.kind == opc::Token::Empty;
         if (skipDepth_ > 0) {
-            if (token.kind == Token::Start) {
+            if (token.kind == opc::Token::Start) {
                 ++skipDepth_;
-            } else if (token.kind == Token::End) {
+            } else if (token.kind == opc::Token::End) {
                 --skipDepth_;
             }
             return true;
@@ -56,9 +56,9 @@ class SheetDataCopy {
             out_.write(token.raw);
         }
         if (skipDepth_ == 0) {
-            if (token.kind == Token::Start) {
+            if (token.kind == opc::Token::Start) {
                 ++depth_;
-            } else if (token.kind == Token::End) {
+            } else if (token.kind == opc::Token::End) {
                 --depth_;
             }
         }
@@ -66,7 +66,7 @@ class SheetDataCopy {
     }
 
   private:
-    bool row(TagScanner& scanner, const Token& token) {
+    bool row(opc::TagScanner& scanner, const opc::Token& token) {
         bool hasR = false;
         const auto r = scanner.attribute("r", &hasR);
         const std::int64_t original = hasR ? std::stoll(std::string(r)) : originalRow_ + 1;
@@ -84,17 +84,17 @@ class SheetDataCopy {
         rowMoved_ = current_ != original;
         std::string tag(token.raw);
         if ((hasR && rowMoved_) || (!hasR && current_ != writtenRow_ + 1)) {
-            tag = withAttribute(tag, "r", "r", std::to_string(current_));
+            tag = opc::withAttribute(tag, "r", "r", std::to_string(current_));
         }
         if (!columns_.empty()) {
-            tag = withoutAttribute(tag, "spans");  // an optional hint that would now be stale
+            tag = opc::withoutAttribute(tag, "spans");  // an optional hint that would now be stale
         }
         writtenRow_ = current_;
         out_.write(tag);
         return true;
     }
 
-    void cell(TagScanner& scanner, const Token& token) {
+    void cell(opc::TagScanner& scanner, const opc::Token& token) {
         if (columns_.empty() && !rowMoved_) {
             out_.write(token.raw);
             return;
@@ -114,15 +114,15 @@ class SheetDataCopy {
         const std::int64_t column = columns_.toCurrent(original);
         if ((hasR && (column != original || rowMoved_)) ||
             (!hasR && column != writtenColumn_ + 1)) {
-            out_.write(withAttribute(token.raw, "r", "r", cellName(current_, column)));
+            out_.write(opc::withAttribute(token.raw, "r", "r", cellName(current_, column)));
         } else {
             out_.write(token.raw);
         }
         writtenColumn_ = column;
     }
 
-    void skip(const Token& token) {
-        if (token.kind == Token::Start) {
+    void skip(const opc::Token& token) {
+        if (token.kind == opc::Token::Start) {
             skipDepth_ = 1;
         }
     }
@@ -149,9 +149,10 @@ opc::TempFile writeWorksheet(const opc::Package& package, const std::string& par
     out.write(index.sheetDataStart);
     if (!index.sheetDataEnd.empty()) {
         opc::Package::Stream stream(package, partName);
-        TagScanner scanner([&](char* buffer, std::size_t n) { return stream.read(buffer, n); });
+        opc::TagScanner scanner(
+            [&](char* buffer, std::size_t n) { return stream.read(buffer, n); });
         SheetDataCopy copy(index, rows, columns, out);
-        Token token;
+        opc::Token token;
         bool started = false;
         int depth = 0;
         while (scanner.next(token)) {
@@ -159,15 +160,15 @@ opc::TempFile writeWorksheet(const opc::Package& package, const std::string& par
                 started = token.offset == index.sheetDataOffset;
                 continue;
             }
-            if (token.kind == Token::End && depth == 0) {
+            if (token.kind == opc::Token::End && depth == 0) {
                 break;  // the end of sheetData
             }
             if (!copy.token(scanner, token)) {
                 break;
             }
-            if (token.kind == Token::Start) {
+            if (token.kind == opc::Token::Start) {
                 ++depth;
-            } else if (token.kind == Token::End) {
+            } else if (token.kind == opc::Token::End) {
                 --depth;
             }
         }

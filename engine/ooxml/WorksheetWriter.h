@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/core/DeletedLines.h"
 #include "engine/opc/Package.h"
+#include "engine/sheet/DeletedLines.h"
 
 namespace engine::ooxml {
 

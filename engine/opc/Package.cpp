@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/AsciiCase.h"
-#include "engine/core/DiskFile.h"
+#include "engine/bytes/AsciiCase.h"
+#include "engine/bytes/DiskFile.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
 #include "engine/opc/Recompress.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/bytes/OutputFile.h"
 #include "engine/core/MemoryBudget.h"
 #include "engine/core/NewParts.h"
-#include "engine/core/OutputFile.h"
 #include "engine/opc/Inflater.h"
 #include "engine/opc/TempFile.h"
 #include "engine/opc/XmlProlog.h"

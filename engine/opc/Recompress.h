@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
+#include "automation/Automation.h"
+#include "engine/bytes/OutputFile.h"
 #include "engine/core/MemoryBudget.h"
-#include "engine/core/OutputFile.h"
-#include "engine/core/RecompressedSave.h"
 #include "engine/core/ZopfliDeflate.h"
 
 namespace engine::opc {

@@ -13,7 +13,7 @@ SheetParts::SheetParts(const Package& package, const std::string& workbookPart)
 }
 
 std::optional<std::string> SheetParts::worksheetPart(const std::string& sheetName,
-                                                     const std::string& relationshipId) const {
+                                                     const std::string& relationshipId) {
     const auto it = byId_.find(relationshipId);
     if (relationshipId.empty() || it == byId_.end() || !it->second.isType("worksheet")) {
         return std::nullopt;
@@ -23,6 +23,12 @@ std::optional<std::string> SheetParts::worksheetPart(const std::string& sheetNam
         throw EngineError(ErrorKind::DamagedPart, "a broken relationship: the part of sheet \"" +
                                                       sheetName + "\" (\"" + it->second.target +
                                                       "\") is missing");
+    }
+    const auto [taken, isNew] = sheetOfPart_.emplace(*part, sheetName);
+    if (!isNew) {
+        throw EngineError(ErrorKind::DamagedPart, "sheets \"" + taken->second + "\" and \"" +
+                                                      sheetName + "\" share the part \"" + *part +
+                                                      "\"");
     }
     return part;
 }

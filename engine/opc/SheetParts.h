@@ -21,13 +21,16 @@ class SheetParts {
     // whose relationship is empty or names nothing (spreadsheet applications
     // open such workbooks without it, so it stays as written) and for chart,
     // dialog and macro sheets. Throws EngineError(DamagedPart) when the
-    // relationship names a part the package does not hold.
+    // relationship names a part the package does not hold, or a part an
+    // earlier sheet has: each worksheet is rewritten on its own, and two
+    // sheets on one part would overwrite each other's trimming.
     std::optional<std::string> worksheetPart(const std::string& sheetName,
-                                             const std::string& relationshipId) const;
+                                             const std::string& relationshipId);
 
   private:
     const Package& package_;
     std::map<std::string, Relationship> byId_;
+    std::map<std::string, std::string> sheetOfPart_;
 };
 
 }  // namespace engine::opc

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/DiskFile.h"
+#include "engine/bytes/DiskFile.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/ZopfliDeflate.h"
 

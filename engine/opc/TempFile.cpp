@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "engine/core/DiskFile.h"
+#include "engine/bytes/DiskFile.h"
 #include "engine/core/EngineError.h"
 
 namespace engine::opc {

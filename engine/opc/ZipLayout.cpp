@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "engine/core/DiskFile.h"
+#include "engine/bytes/ByteReader.h"
+#include "engine/bytes/ByteWriter.h"
+#include "engine/bytes/DiskFile.h"
 #include "engine/core/EngineError.h"
 
 namespace engine::opc {
@@ -242,19 +244,12 @@ struct CloseFile {
 }  // namespace
 
 std::uint32_t zipField(const std::string& bytes, std::size_t offset, int width) {
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) {
-        value =
-            (value << 8) | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
-    }
-    return value;
+    const ByteReader reader(bytes, ErrorKind::DamagedPackage, "the zip directory");
+    return static_cast<std::uint32_t>(reader.fieldAt(offset, static_cast<std::size_t>(width)));
 }
 
 void setZipField(std::string& bytes, std::size_t offset, int width, std::uint64_t value) {
-    for (int i = 0; i < width; ++i) {
-        bytes[offset + static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
-        value >>= 8;
-    }
+    putField(bytes, offset, value, static_cast<std::size_t>(width));
 }
 
 void readInto(std::FILE* file, std::uint64_t offset, std::uint64_t size, char* into) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "engine/core/OutputFile.h"
+#include "engine/bytes/OutputFile.h"
 
 struct zip;
 struct zip_source;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/core/ByteReader.h"
-#include "engine/core/NameFormula.h"
+#include "engine/bytes/ByteReader.h"
+#include "engine/sheet/NameFormula.h"
 #include "engine/xls/Bytes.h"
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/RecordTypes.h"
@@ -91,7 +91,7 @@ class NameClipper {
             return std::nullopt;
         }
         std::string out(data.substr(0, formula));
-        put16(out, 4, static_cast<std::uint32_t>(clipped->size()));
+        putU16(out, 4, static_cast<std::uint32_t>(clipped->size()));
         out += *clipped;
         out.append(data.substr(formula + formulaSize));
         return out;
@@ -119,8 +119,8 @@ class NameClipper {
 // EXTSST holds the stream position of every bucket of shared strings.
 void moveStringIndex(std::string& out, std::size_t at, std::size_t size, const GlobalsEdit& edit) {
     for (std::size_t entry = 2; entry + 8 <= size; entry += 8) {
-        put32(out, at + entry,
-              static_cast<std::uint32_t>(edit.moved(ByteReader(out).u32At(at + entry))));
+        putU32(out, at + entry,
+               static_cast<std::uint32_t>(edit.moved(ByteReader(out).u32At(at + entry))));
     }
 }
 
@@ -165,8 +165,8 @@ GlobalsEdit writeGlobals(std::string& out, std::string_view globals, BiffVersion
             out.append(r.raw(globals));
             continue;
         }
-        append16(out, r.type);
-        append16(out, static_cast<std::uint32_t>(data->size()));
+        appendU16(out, r.type);
+        appendU16(out, static_cast<std::uint32_t>(data->size()));
         out += *data;
         if (data->size() != r.data.size()) {
             grown +=

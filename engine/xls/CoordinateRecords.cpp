@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/MergeRule.h"
-#include "engine/core/PageBreaks.h"
-#include "engine/core/Selection.h"
+#include "engine/sheet/MergeRule.h"
+#include "engine/sheet/PageBreaks.h"
+#include "engine/sheet/Selection.h"
 #include "engine/xls/Bytes.h"
 
 namespace engine::xls {
@@ -20,10 +20,10 @@ RangeRef readRef8(std::string_view data, std::size_t at) {
 }
 
 void appendRef8(std::string& out, const RangeRef& r) {
-    append16(out, static_cast<std::uint32_t>(r.row1 - 1));
-    append16(out, static_cast<std::uint32_t>(r.row2 - 1));
-    append16(out, static_cast<std::uint32_t>(r.column1 - 1));
-    append16(out, static_cast<std::uint32_t>(r.column2 - 1));
+    appendU16(out, static_cast<std::uint32_t>(r.row1 - 1));
+    appendU16(out, static_cast<std::uint32_t>(r.row2 - 1));
+    appendU16(out, static_cast<std::uint32_t>(r.column1 - 1));
+    appendU16(out, static_cast<std::uint32_t>(r.column2 - 1));
 }
 
 // RefU: rows of 16 bits, columns of 8.
@@ -33,8 +33,8 @@ RangeRef readRefU(std::string_view data, std::size_t at) {
 }
 
 void appendRefU(std::string& out, const RangeRef& r) {
-    append16(out, static_cast<std::uint32_t>(r.row1 - 1));
-    append16(out, static_cast<std::uint32_t>(r.row2 - 1));
+    appendU16(out, static_cast<std::uint32_t>(r.row1 - 1));
+    appendU16(out, static_cast<std::uint32_t>(r.row2 - 1));
     out.push_back(static_cast<char>(r.column1 - 1));
     out.push_back(static_cast<char>(r.column2 - 1));
 }
@@ -70,7 +70,7 @@ std::optional<RangeList> readRef8List(std::string_view data, std::size_t at) {
 }
 
 void appendRef8List(std::string& out, const std::vector<RangeRef>& ranges) {
-    append16(out, static_cast<std::uint32_t>(ranges.size()));
+    appendU16(out, static_cast<std::uint32_t>(ranges.size()));
     for (const RangeRef& r : ranges) {
         appendRef8(out, r);
     }
@@ -92,8 +92,8 @@ void moveCorner(std::string& out, std::size_t at, const Deletions& d, const Rang
                 std::int64_t rowsFrozen, std::int64_t columnsFrozen) {
     const CellRef cell{get16(out, at) + 1, get16(out, at + 2) + 1};
     const CellRef moved = viewCorner(cell, d, used, rowsFrozen, columnsFrozen);
-    put16(out, at, static_cast<std::uint32_t>(moved.row - 1));
-    put16(out, at + 2, static_cast<std::uint32_t>(moved.column - 1));
+    putU16(out, at, static_cast<std::uint32_t>(moved.row - 1));
+    putU16(out, at + 2, static_cast<std::uint32_t>(moved.column - 1));
 }
 
 }  // namespace
@@ -195,10 +195,10 @@ std::string clipSelection(std::string_view data, const Deletions& d) {
     }
     const Selection s = clipSelection(selection, d).selection;
     std::string out(data.substr(0, 9));
-    put16(out, 1, static_cast<std::uint32_t>(s.active.row - 1));
-    put16(out, 3, static_cast<std::uint32_t>(s.active.column - 1));
-    put16(out, 5, static_cast<std::uint32_t>(s.activeRange));
-    put16(out, 7, static_cast<std::uint32_t>(s.ranges.size()));
+    putU16(out, 1, static_cast<std::uint32_t>(s.active.row - 1));
+    putU16(out, 3, static_cast<std::uint32_t>(s.active.column - 1));
+    putU16(out, 5, static_cast<std::uint32_t>(s.activeRange));
+    putU16(out, 7, static_cast<std::uint32_t>(s.ranges.size()));
     for (const RangeRef& r : s.ranges) {
         appendRefU(out, r);
     }
@@ -246,7 +246,7 @@ std::optional<std::string> clipPageBreaks(std::string_view data, bool rows, Biff
             continue;
         }
         std::string item(data.substr(2 + size * i, size));
-        put16(item, 0, static_cast<std::uint32_t>(*moved));
+        putU16(item, 0, static_cast<std::uint32_t>(*moved));
         kept.append(item);
         ++left;
     }
@@ -254,7 +254,7 @@ std::optional<std::string> clipPageBreaks(std::string_view data, bool rows, Biff
         return std::nullopt;
     }
     std::string out;
-    append16(out, static_cast<std::uint32_t>(left));
+    appendU16(out, static_cast<std::uint32_t>(left));
     out.append(kept);
     out.append(data.substr(2 + size * count));
     return out;
@@ -274,8 +274,8 @@ std::optional<std::string> clipColumnInfo(std::string_view data, const Deletions
         return std::nullopt;
     }
     std::string out(data);
-    put16(out, 0, static_cast<std::uint32_t>(span->first - 1));
-    put16(out, 2, static_cast<std::uint32_t>(span->second - 1));
+    putU16(out, 0, static_cast<std::uint32_t>(span->first - 1));
+    putU16(out, 2, static_cast<std::uint32_t>(span->second - 1));
     return out;
 }
 
@@ -303,7 +303,7 @@ std::optional<std::string> clipFeature(std::string_view data, const Deletions& d
         return std::nullopt;
     }
     std::string out(data.substr(0, kRanges));
-    put16(out, kCount, static_cast<std::uint32_t>(kept.size()));
+    putU16(out, kCount, static_cast<std::uint32_t>(kept.size()));
     for (const RangeRef& r : kept) {
         appendRef8(out, r);
     }

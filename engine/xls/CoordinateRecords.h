@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/RangeClip.h"
+#include "engine/sheet/RangeClip.h"
 #include "engine/xls/StreamLayout.h"
 
 namespace engine::xls {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/xls/RecordReader.h"
 
-#include "engine/core/ByteReader.h"
+#include "engine/bytes/ByteReader.h"
 #include "engine/core/EngineError.h"
 #include "engine/xls/RecordTypes.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/core/ByteReader.h"
+#include "engine/bytes/ByteReader.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/ExtentBuilder.h"
+#include "engine/sheet/ExtentBuilder.h"
 #include "engine/xls/CellRecords.h"
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/RecordTypes.h"

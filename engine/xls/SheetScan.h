@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/SheetExtent.h"
+#include "engine/sheet/SheetExtent.h"
 #include "engine/xls/StreamLayout.h"
 
 namespace engine::xls {

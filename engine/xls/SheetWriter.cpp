@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/ByteReader.h"
+#include "engine/bytes/ByteReader.h"
 #include "engine/core/EngineError.h"
 #include "engine/xls/Bytes.h"
 #include "engine/xls/CellRecords.h"
@@ -96,8 +96,8 @@ class Writer {
                               "a record of the sheet grew too long to be written");
         }
         std::string& to = sink();
-        append16(to, type);
-        append16(to, static_cast<std::uint32_t>(data.size()));
+        appendU16(to, type);
+        appendU16(to, static_cast<std::uint32_t>(data.size()));
         to.append(data);
     }
 
@@ -264,8 +264,8 @@ class Writer {
             return;
         }
         std::string moved(r.data);
-        put16(moved, 0, *row);
-        put16(moved, 2, *column);
+        putU16(moved, 0, *row);
+        putU16(moved, 2, *column);
         emit(r.type, moved);
     }
 
@@ -315,14 +315,14 @@ class Writer {
             return;
         }
         std::string out;
-        append16(out, row);
-        append16(out, column);
+        appendU16(out, row);
+        appendU16(out, column);
         out.append(cells);
         if (count == 1) {
             emit(rk ? rt::Rk : rt::Blank, out);
             return;
         }
-        append16(out, column + static_cast<std::uint32_t>(count) - 1);
+        appendU16(out, column + static_cast<std::uint32_t>(count) - 1);
         emit(rk ? rt::MulRk : rt::MulBlank, out);
     }
 
@@ -351,12 +351,12 @@ class Writer {
             return;
         }
         std::string data(r.data);
-        put16(data, 0, *row);
+        putU16(data, 0, *row);
         const std::uint32_t colMic = fields.u16At(2), colMac = fields.u16At(4);
         if (!d_.columns.empty() && colMac > colMic) {
             const auto span = d_.columns.map(colMic + 1, colMac);
-            put16(data, 2, span ? static_cast<std::uint32_t>(span->first - 1) : 0);
-            put16(data, 4, span ? static_cast<std::uint32_t>(span->second) : 0);
+            putU16(data, 2, span ? static_cast<std::uint32_t>(span->first - 1) : 0);
+            putU16(data, 4, span ? static_cast<std::uint32_t>(span->second) : 0);
         }
         noteRowUse(*row);
         sink_ = Sink{tableRow(*row), false};
@@ -408,8 +408,8 @@ class Writer {
             const TableRow& row = table_[i];
             if (!row.rows.empty()) {
                 const std::size_t offset = row.cells.empty() ? 0 : out_.size() - previous;
-                append16(offsets,
-                         static_cast<std::uint32_t>(std::min<std::size_t>(offset, 0xFFFF)));
+                appendU16(offsets,
+                          static_cast<std::uint32_t>(std::min<std::size_t>(offset, 0xFFFF)));
                 previous = row.cells.empty() ? previous : out_.size();
             }
             out_ += row.cells;
@@ -419,7 +419,7 @@ class Writer {
         }
         const std::size_t here = out_.size();
         std::string data;
-        append32(data, static_cast<std::uint32_t>(here - *firstRow));
+        appendU32(data, static_cast<std::uint32_t>(here - *firstRow));
         data += offsets;
         dbCells_.push_back(here);
         emit(rt::DbCell, data);
@@ -432,15 +432,15 @@ class Writer {
         const auto column1 = static_cast<std::uint32_t>(used_.column1 - 1);
         const auto column2 = static_cast<std::uint32_t>(used_.column2);
         if (data.size() >= 12) {
-            put32(data, 0, row1);
-            put32(data, 4, row2);
-            put16(data, 8, column1);
-            put16(data, 10, column2);
+            putU32(data, 0, row1);
+            putU32(data, 4, row2);
+            putU16(data, 8, column1);
+            putU16(data, 10, column2);
         } else if (data.size() >= 8) {
-            put16(data, 0, row1);
-            put16(data, 2, row2);
-            put16(data, 4, column1);
-            put16(data, 6, column2);
+            putU16(data, 0, row1);
+            putU16(data, 2, row2);
+            putU16(data, 4, column1);
+            putU16(data, 6, column2);
         }
         emit(r.type, data);
     }
@@ -448,8 +448,8 @@ class Writer {
     void patchValidationCount() {
         if (validationCount_ && validationsDropped_ > 0) {
             const std::uint32_t count = ByteReader(out_).u32At(*validationCount_);
-            put32(out_, *validationCount_,
-                  count >= validationsDropped_ ? count - validationsDropped_ : 0);
+            putU32(out_, *validationCount_,
+                   count >= validationsDropped_ ? count - validationsDropped_ : 0);
         }
     }
 
@@ -461,8 +461,8 @@ class Writer {
         const std::size_t header = indexHeaderSize(version_);
         if (index_->data.size() < header) {  // unreadable: kept as it was
             std::string record;
-            append16(record, rt::Index);
-            append16(record, static_cast<std::uint32_t>(index_->data.size()));
+            appendU16(record, rt::Index);
+            appendU16(record, static_cast<std::uint32_t>(index_->data.size()));
             record.append(index_->data);
             out_.insert(index_->at, record);
             return;
@@ -479,22 +479,22 @@ class Writer {
             return static_cast<std::uint32_t>(position + (position >= index_->at ? size : 0));
         };
         std::string record;
-        append16(record, rt::Index);
-        append16(record, static_cast<std::uint32_t>(size - 4));
+        appendU16(record, rt::Index);
+        appendU16(record, static_cast<std::uint32_t>(size - 4));
         record.append(index_->data.substr(0, 4));
         const std::uint32_t first = usedAny_ ? firstRow_ : 0;
         const std::uint32_t after = usedAny_ ? lastRow_ + 1 : 0;
         if (version_ == BiffVersion::Biff8) {
-            append32(record, first);
-            append32(record, after);
+            appendU32(record, first);
+            appendU32(record, after);
         } else {
-            append16(record, first);
-            append16(record, after);
+            appendU16(record, first);
+            appendU16(record, after);
         }
-        append32(record, defColWidth_ ? absolute(*defColWidth_)
-                                      : ByteReader(index_->data).u32At(header - 4));
+        appendU32(record, defColWidth_ ? absolute(*defColWidth_)
+                                       : ByteReader(index_->data).u32At(header - 4));
         for (std::size_t position : dbCells_) {
-            append32(record, absolute(position));
+            appendU32(record, absolute(position));
         }
         out_.insert(index_->at, record);
     }
@@ -547,7 +547,7 @@ void moveSheet(std::string& stream, std::string_view substream, std::int64_t del
         auto shift = [&](std::size_t field) {
             const std::uint32_t value = ByteReader(stream).u32At(field);
             if (value != 0) {
-                put32(stream, field, static_cast<std::uint32_t>(value + delta));
+                putU32(stream, field, static_cast<std::uint32_t>(value + delta));
             }
         };
         shift(at + header - 4);

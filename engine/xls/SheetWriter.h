@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/CellRef.h"
+#include "engine/sheet/CellRef.h"
 #include "engine/xls/CoordinateRecords.h"
 #include "engine/xls/StreamLayout.h"
 

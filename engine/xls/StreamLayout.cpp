@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/core/ByteReader.h"
+#include "engine/bytes/ByteReader.h"
+#include "engine/bytes/Utf16.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/Utf16.h"
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/RecordTypes.h"
 

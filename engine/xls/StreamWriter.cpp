@@ -44,8 +44,8 @@ std::string rewriteStream(std::string_view stream, const StreamLayout& layout,
     }
     out.append(stream.substr(copied));
     for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
-        put32(out, globals.moved(layout.sheets[i].positionField),
-              static_cast<std::uint32_t>(newBegin[i]));
+        putU32(out, globals.moved(layout.sheets[i].positionField),
+               static_cast<std::uint32_t>(newBegin[i]));
     }
     return out;
 }

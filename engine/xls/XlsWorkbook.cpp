@@ -30,13 +30,12 @@ class XlsWorkbook : public WorkbookDocument {
           where_(std::move(where)),
           layout_(std::move(layout)) {}
 
-    std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return sheets_; }
     Format format() const override { return Format::LegacyWorkbook; }
 
     void write(OutputFile& out, NewParts /*never recompressed*/) const override {
         std::vector<std::optional<SheetEdit>> edits(layout_.sheets.size());
         bool changed = false;
-        for (const auto& sheet : sheets_) {
+        for (const auto& sheet : worksheets_) {
             if (!sheet->changed()) {
                 continue;
             }
@@ -67,7 +66,7 @@ class XlsWorkbook : public WorkbookDocument {
             }
             SheetScan scan = scanner.scan(stream, entry, where_);
             if (!scan.dialog) {
-                sheets_.push_back(
+                worksheets_.push_back(
                     std::make_unique<XlsWorksheet>(entry.name, std::move(scan.extent), i));
             }
         }
@@ -79,7 +78,6 @@ class XlsWorkbook : public WorkbookDocument {
     std::string bytes_;  // the workbook stream as read
     std::string where_;
     StreamLayout layout_;
-    std::vector<std::unique_ptr<Worksheet>> sheets_;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/cfb/CompoundFile.h"
-#include "engine/core/WorkbookDocument.h"
+#include "engine/sheet/WorkbookDocument.h"
 
 namespace engine::xls {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/core/ClippedNames.h"
 #include "engine/core/EngineError.h"
+#include "engine/sheet/ClippedNames.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/RecordTypes.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/NameFormula.h"
+#include "engine/sheet/NameFormula.h"
 
 namespace engine::xlsb {
 

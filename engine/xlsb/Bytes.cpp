@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "engine/xlsb/Bytes.h"
 
-#include "engine/core/ByteReader.h"
+#include "engine/bytes/ByteReader.h"
+#include "engine/bytes/Utf16.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/Utf16.h"
 
 namespace engine::xlsb {
 namespace {
@@ -17,17 +17,6 @@ std::uint32_t readU32(std::string_view data, std::size_t at, const char* what) {
     // not on each call.
     const ByteReader reader(data);
     return reader.has(at, 4) ? reader.u32At(at) : reader.u32At(at, what);
-}
-
-void writeU32(std::string& data, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        data[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-}
-
-void appendU32(std::string& data, std::uint32_t value) {
-    data.append(4, '\0');
-    writeU32(data, data.size() - 4, value);
 }
 
 std::string encodeRecord(std::uint32_t type, std::string_view data) {

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/bytes/ByteWriter.h"
+
 namespace engine::xlsb {
 
 // The unsigned 32-bit field at `at`; throws EngineError (DamagedPart) naming
 // `what` when the data is too short for it.
 std::uint32_t readU32(std::string_view data, std::size_t at, const char* what);
-void writeU32(std::string& data, std::size_t at, std::uint32_t value);
-void appendU32(std::string& data, std::uint32_t value);
 
 // A record with this type and data, its header in the shortest form.
 std::string encodeRecord(std::uint32_t type, std::string_view data);

@@ -21,7 +21,7 @@ std::optional<std::string> CellDataWriter::row(const Record& record) {
         return std::string(record.raw);
     }
     std::string data(record.data);
-    writeU32(data, 0, static_cast<std::uint32_t>(now - 1));
+    putU32(data, 0, static_cast<std::uint32_t>(now - 1));
     return encodeRecord(rt::RowHdr, columns_.empty() ? data : spans(std::move(data)));
 }
 
@@ -73,7 +73,7 @@ std::optional<std::string> CellDataWriter::cell(const Record& record) {
         return encodeRecord(fullCellType(record.type), data);
     }
     data = record.data;
-    writeU32(data, 0, static_cast<std::uint32_t>(now - 1));
+    putU32(data, 0, static_cast<std::uint32_t>(now - 1));
     return encodeRecord(record.type, data);
 }
 

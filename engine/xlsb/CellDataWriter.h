@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/DeletedLines.h"
+#include "engine/sheet/DeletedLines.h"
 #include "engine/xlsb/RecordReader.h"
 
 namespace engine::xlsb {

@@ -52,10 +52,10 @@ RangeRef readRange(std::string_view data, std::size_t at) {
 }
 
 void writeRange(std::string& data, std::size_t at, const RangeRef& range) {
-    writeU32(data, at, static_cast<std::uint32_t>(range.row1 - 1));
-    writeU32(data, at + 4, static_cast<std::uint32_t>(range.row2 - 1));
-    writeU32(data, at + 8, static_cast<std::uint32_t>(range.column1 - 1));
-    writeU32(data, at + 12, static_cast<std::uint32_t>(range.column2 - 1));
+    putU32(data, at, static_cast<std::uint32_t>(range.row1 - 1));
+    putU32(data, at + 4, static_cast<std::uint32_t>(range.row2 - 1));
+    putU32(data, at + 8, static_cast<std::uint32_t>(range.column1 - 1));
+    putU32(data, at + 12, static_cast<std::uint32_t>(range.column2 - 1));
 }
 
 }  // namespace engine::xlsb

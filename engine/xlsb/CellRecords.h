@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/CellRef.h"
+#include "engine/sheet/CellRef.h"
 #include "engine/xlsb/RecordTypes.h"
 
 namespace engine::xlsb {

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "engine/core/AsciiCase.h"
+#include "engine/bytes/AsciiCase.h"
 #include "engine/core/Limits.h"
-#include "engine/ooxml/Consolidation.h"
+#include "engine/deep/PackageConsolidation.h"
 #include "engine/opc/Package.h"
 #include "engine/xlsb/SharedStringsPart.h"
 #include "engine/xlsb/SheetReferences.h"
@@ -14,19 +14,13 @@
 namespace engine::xlsb {
 
 ConsolidationReport consolidatePackage(const std::string& input, OutputFile& out) {
-    ooxml::PackageCodec codec;
-    codec.styles = [](std::string bytes, const std::string& part) {
-        return std::make_unique<StylesPart>(std::move(bytes), part);
-    };
-    codec.strings = [](std::string bytes, const std::string& part) {
-        return std::make_unique<SharedStringsPart>(std::move(bytes), part);
-    };
+    PackageCodec codec = partsCodec<StylesPart, SharedStringsPart>();
     codec.readSheet = readSheetReferences;
     codec.writeSheet = writeRenumberedSheet;
     // Runs of rich and phonetic text name any font by number: in shared
     // strings and in comments (a cell's own text the sheet scan finds).
     codec.fontsNamedByText = [](const opc::Package& package,
-                                const ooxml::WorkbookParts& parts) -> std::int64_t {
+                                const WorkbookParts& parts) -> std::int64_t {
         for (const std::string& name : package.partNames()) {
             if (asciiLower(name).starts_with("xl/comments")) {
                 return kEveryFont;
@@ -38,7 +32,7 @@ ConsolidationReport consolidatePackage(const std::string& input, OutputFile& out
                 .namesFonts();
         return named ? kEveryFont : 0;
     };
-    return ooxml::consolidatePackage(input, out, codec);
+    return engine::consolidatePackage(input, out, codec);
 }
 
 }  // namespace engine::xlsb

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The deep step over a saved binary workbook package: the same step as for
-// XML workbooks (ooxml/Consolidation), its parts read and written as records.
+// XML workbooks (deep/PackageConsolidation), its parts read and written as
+// records.
 #pragma once
 
 #include <string>
 
-#include "engine/core/ConsolidationReport.h"
-#include "engine/core/OutputFile.h"
+#include "engine/bytes/OutputFile.h"
+#include "engine/deep/ConsolidationReport.h"
 
 namespace engine::xlsb {
 

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "engine/core/ByteReader.h"
+#include "engine/bytes/ByteReader.h"
 #include "engine/core/Limits.h"
-#include "engine/core/MergeRule.h"
-#include "engine/core/PageBreaks.h"
-#include "engine/core/Selection.h"
+#include "engine/sheet/MergeRule.h"
+#include "engine/sheet/PageBreaks.h"
+#include "engine/sheet/Selection.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
 #include "engine/xlsb/RangeList.h"
@@ -35,10 +35,10 @@ void moveCorner(std::string& data, std::size_t rowAt, std::size_t columnAt, cons
     const CellRef moved = viewCorner(CellRef{std::int64_t{row} + 1, std::int64_t{column} + 1}, d,
                                      used, rowsFrozen, columnsFrozen);
     if (row < kMaxRows) {
-        writeU32(data, rowAt, static_cast<std::uint32_t>(moved.row - 1));
+        putU32(data, rowAt, static_cast<std::uint32_t>(moved.row - 1));
     }
     if (column < kMaxColumns) {
-        writeU32(data, columnAt, static_cast<std::uint32_t>(moved.column - 1));
+        putU32(data, columnAt, static_cast<std::uint32_t>(moved.column - 1));
     }
 }
 
@@ -68,13 +68,13 @@ std::string clipSelection(std::string_view data, const SheetDeletions& d) {
     const Selection& s = clipped.selection;
     // An active cell the sheet cannot hold stays as stored.
     if (row < kMaxRows) {
-        writeU32(out, 4, static_cast<std::uint32_t>(s.active.row - 1));
+        putU32(out, 4, static_cast<std::uint32_t>(s.active.row - 1));
     }
     if (column < kMaxColumns) {
-        writeU32(out, 8, static_cast<std::uint32_t>(s.active.column - 1));
+        putU32(out, 8, static_cast<std::uint32_t>(s.active.column - 1));
     }
     if (clipped.rangesDropped) {
-        writeU32(out, 12, static_cast<std::uint32_t>(s.activeRange));
+        putU32(out, 12, static_cast<std::uint32_t>(s.activeRange));
     }
     out += encodeRangeList(s.ranges);
     out.append(data.substr(list->end));
@@ -112,8 +112,8 @@ std::optional<std::string> clipColumnInfo(std::string_view data, const DeletedLi
         return std::nullopt;
     }
     std::string out(data);
-    writeU32(out, 0, static_cast<std::uint32_t>(span->first - 1));
-    writeU32(out, 4, static_cast<std::uint32_t>(span->second - 1));
+    putU32(out, 0, static_cast<std::uint32_t>(span->first - 1));
+    putU32(out, 4, static_cast<std::uint32_t>(span->second - 1));
     return out;
 }
 
@@ -156,7 +156,7 @@ std::optional<std::string> clipPageBreak(std::string_view data, const DeletedLin
         return std::nullopt;
     }
     std::string out(data);
-    writeU32(out, 0, static_cast<std::uint32_t>(*moved));
+    putU32(out, 0, static_cast<std::uint32_t>(*moved));
     return out;
 }
 

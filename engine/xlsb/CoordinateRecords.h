@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/RangeClip.h"
+#include "engine/sheet/RangeClip.h"
 
 namespace engine::xlsb {
 

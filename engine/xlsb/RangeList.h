@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/CellRef.h"
+#include "engine/sheet/CellRef.h"
 
 namespace engine::xlsb {
 

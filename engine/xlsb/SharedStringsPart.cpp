@@ -59,8 +59,8 @@ std::string SharedStringsPart::encode(const StringPlan& plan, std::uint64_t refe
     std::string out;
     out.reserve(bytes_.size());
     out.append(bytes_, 0, headEnd_);
-    writeU32(out, headData_, static_cast<std::uint32_t>(std::min(references, most)));
-    writeU32(out, headData_ + 4, static_cast<std::uint32_t>(plan.kept.size()));
+    putU32(out, headData_, static_cast<std::uint32_t>(std::min(references, most)));
+    putU32(out, headData_ + 4, static_cast<std::uint32_t>(plan.kept.size()));
     out.append(bytes_, headEnd_, entriesBegin_ - headEnd_);
     for (std::size_t old : plan.kept) {
         out += records_[old];

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/EngineError.h"
-#include "engine/core/FormatConsolidation.h"
+#include "engine/deep/FormatConsolidation.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
 #include "engine/xlsb/RecordReader.h"
@@ -53,7 +53,7 @@ std::uint32_t formatOf(const Record& record, const Number& n) {
     return n.field == Field::CellStyle ? value & kStyleBits : value;
 }
 
-void readOne(const Record& record, const std::string& part, ooxml::SheetReferences& into) {
+void readOne(const Record& record, const std::string& part, SheetReferences& into) {
     // A cell's own rich text: its runs may name any font by number.
     if (record.type == rt::CellRString) {
         into.fontsNamedByText = kEveryFont;
@@ -105,13 +105,13 @@ std::string renumbered(const Record& record, const std::vector<std::int64_t>* fo
         if (old < formatMap->size()) {
             const auto mapped = static_cast<std::uint32_t>((*formatMap)[old]);
             const std::uint32_t word = readU32(record.data, n.at, "cell format");
-            writeU32(out, data + n.at,
-                     n.field == Field::CellStyle ? (word & ~kStyleBits) | mapped : mapped);
+            putU32(out, data + n.at,
+                   n.field == Field::CellStyle ? (word & ~kStyleBits) | mapped : mapped);
         }
     }
     if (stringAt) {
         const std::uint32_t old = readU32(record.data, stringAt, "shared string");
-        writeU32(out, data + stringAt, static_cast<std::uint32_t>((*stringMap)[old]));
+        putU32(out, data + stringAt, static_cast<std::uint32_t>((*stringMap)[old]));
     }
     return out;
 }
@@ -138,8 +138,7 @@ class FutureBlocks {
 
 }  // namespace
 
-void readSheetReferences(ByteSource source, const std::string& partName,
-                         ooxml::SheetReferences& into) {
+void readSheetReferences(ByteSource source, const std::string& partName, SheetReferences& into) {
     RecordReader reader(std::move(source), partName);
     Record record;
     FutureBlocks future;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ooxml/SheetReferences.h"
+#include "engine/deep/SheetReferences.h"
 
 namespace engine::xlsb {
 
@@ -21,8 +21,7 @@ using ByteSource = std::function<std::size_t(char* buffer, std::size_t n)>;
 // Adds what the worksheet `partName` uses to `into` (whose vectors are sized
 // to the tables). Throws EngineError (DamagedPart) for a record cut short or
 // too short for its numbers.
-void readSheetReferences(ByteSource source, const std::string& partName,
-                         ooxml::SheetReferences& into);
+void readSheetReferences(ByteSource source, const std::string& partName, SheetReferences& into);
 
 // Streams the worksheet to `write` with its numbers mapped; a null map leaves
 // that kind as written.

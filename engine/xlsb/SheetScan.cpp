@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/core/EngineError.h"
-#include "engine/core/ExtentBuilder.h"
 #include "engine/core/Limits.h"
+#include "engine/sheet/ExtentBuilder.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
 #include "engine/xlsb/RecordReader.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/MemoryBudget.h"
-#include "engine/core/SheetExtent.h"
+#include "engine/sheet/SheetExtent.h"
 
 namespace engine::xlsb {
 

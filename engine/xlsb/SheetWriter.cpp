@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/DeletedLines.h"
-#include "engine/core/FilterColumns.h"
+#include "engine/sheet/DeletedLines.h"
+#include "engine/sheet/FilterColumns.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellDataWriter.h"
 #include "engine/xlsb/CellRecords.h"
@@ -303,14 +303,14 @@ class SheetRewriter {
         }
         std::string& data = frame.beginData;
         if (frame.beginType == rt::BeginMergeCells && data.size() >= 4) {
-            writeU32(data, 0, frame.kept);
+            putU32(data, 0, frame.kept);
         } else if (frame.beginType == rt::BeginDVals && data.size() >= 18) {
-            writeU32(data, 14, frame.kept);
+            putU32(data, 14, frame.kept);
         } else if ((frame.beginType == rt::BeginRwBrk || frame.beginType == rt::BeginColBrk) &&
                    data.size() >= 8) {
             const bool allManual = readU32(data, 0, "breaks") == readU32(data, 4, "breaks");
-            writeU32(data, 0, frame.kept);
-            writeU32(data, 4, allManual ? frame.kept : frame.manual);
+            putU32(data, 0, frame.kept);
+            putU32(data, 4, allManual ? frame.kept : frame.manual);
         }
         out_(encodeRecord(frame.beginType, data));
         out_(frame.body);
@@ -353,7 +353,7 @@ class SheetRewriter {
             return;
         }
         std::string data(record.data);
-        writeU32(data, 0, static_cast<std::uint32_t>(*now));
+        putU32(data, 0, static_cast<std::uint32_t>(*now));
         emitAs(record, data);
     }
 

@@ -15,7 +15,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/core/CellRef.h"
+#include "engine/sheet/CellRef.h"
 
 namespace engine {
 class DeletedLines;

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "engine/bytes/ByteReader.h"
+#include "engine/bytes/ByteWriter.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/Splices.h"
+#include "engine/deep/Splices.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/RecordTypes.h"
@@ -55,16 +57,6 @@ bool understoodExtension(std::uint32_t type) {
         default:
             return false;
     }
-}
-
-std::uint16_t u16At(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
-}
-
-void setU16(std::string& bytes, std::size_t at, std::int64_t value) {
-    bytes[at] = static_cast<char>(value & 0xFF);
-    bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
 }  // namespace
@@ -175,10 +167,10 @@ void StylesPart::decode(const Table& table, bool named, std::vector<CellFormat>&
             return;
         }
         CellFormat f;
-        f.font = u16At(bytes_, item.data + kXfFont);
-        f.fill = u16At(bytes_, item.data + kXfFill);
-        f.border = u16At(bytes_, item.data + kXfBorder);
-        const std::uint16_t parent = u16At(bytes_, item.data + kXfParent);
+        f.font = ByteReader(bytes_).u16At(item.data + kXfFont);
+        f.fill = ByteReader(bytes_).u16At(item.data + kXfFill);
+        f.border = ByteReader(bytes_).u16At(item.data + kXfBorder);
+        const std::uint16_t parent = ByteReader(bytes_).u16At(item.data + kXfParent);
         // A named style's own format has no parent; its number stays in its
         // bytes, which are kept whole.
         f.namedStyle = named ? kNoReference : std::int64_t{parent};
@@ -195,21 +187,14 @@ std::string StylesPart::encode(const FormatPlan& plan) const {
     std::vector<Splice> edits;
     auto counted = [&](const Table& t, std::size_t count) {
         std::string head = bytes_.substr(t.head.begin, t.head.end - t.head.begin);
-        writeU32(head, t.head.data - t.head.begin, static_cast<std::uint32_t>(count));
+        putU32(head, t.head.data - t.head.begin, static_cast<std::uint32_t>(count));
         edits.push_back({t.head.begin, t.head.end, std::move(head)});
     };
     auto filter = [&](const Table& t, const std::vector<std::int64_t>& map) {
         if (!t.found) {
             return;
         }
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < t.items.size(); ++i) {
-            if (map[i] == kNoReference) {
-                edits.push_back({t.items[i].begin, t.items[i].end, {}});
-            } else {
-                ++kept;
-            }
-        }
+        const std::size_t kept = removeDropped(t.items, map, kNoReference, edits);
         counted(t, kept);
     };
     filter(fonts_, plan.fontMap);
@@ -218,9 +203,9 @@ std::string StylesPart::encode(const FormatPlan& plan) const {
     auto renumbered = [&](const Item& item, const CellFormat& f) {
         std::string out = bytes_.substr(item.begin, item.end - item.begin);
         const std::size_t data = item.data - item.begin;
-        setU16(out, data + kXfFont, plan.fontMap[std::size_t(f.font)]);
-        setU16(out, data + kXfFill, plan.fillMap[std::size_t(f.fill)]);
-        setU16(out, data + kXfBorder, plan.borderMap[std::size_t(f.border)]);
+        putU16(out, data + kXfFont, plan.fontMap[std::size_t(f.font)]);
+        putU16(out, data + kXfFill, plan.fillMap[std::size_t(f.fill)]);
+        putU16(out, data + kXfBorder, plan.borderMap[std::size_t(f.border)]);
         return out;
     };
     for (std::size_t i = 0; i < namedStyleFormats_.items.size(); ++i) {

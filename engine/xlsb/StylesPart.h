@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/FormatConsolidation.h"
+#include "engine/deep/FormatConsolidation.h"
 
 namespace engine::xlsb {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/SheetExtent.h"
+#include "engine/sheet/SheetExtent.h"
 
 namespace engine {
 class DeletedLines;

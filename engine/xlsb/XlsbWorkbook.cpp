@@ -60,7 +60,6 @@ class XlsbWorkbook : public WorkbookDocument {
         open(workbookPart);
     }
 
-    std::vector<std::unique_ptr<Worksheet>>& worksheets() override { return worksheets_; }
     Format format() const override { return Format::BinaryWorkbook; }
 
     void write(OutputFile& out, NewParts newParts) const override {
@@ -116,13 +115,12 @@ class XlsbWorkbook : public WorkbookDocument {
     std::unique_ptr<opc::Package> package_;
     std::string workbookPart_;
     std::size_t listed_ = 0;  // entries in the workbook's sheet list
-    std::vector<std::unique_ptr<Worksheet>> worksheets_;
 };
 
 void XlsbWorkbook::open(const std::string& workbookPart) {
     const auto sheets =
         readSheetList(package_->read(workbookPart, kMaxSmallPartSize), workbookPart);
-    const opc::SheetParts parts(*package_, workbookPart);
+    opc::SheetParts parts(*package_, workbookPart);
     listed_ = sheets.size();
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         if (const auto part = parts.worksheetPart(sheets[i].name, sheets[i].relationshipId)) {
@@ -133,15 +131,6 @@ void XlsbWorkbook::open(const std::string& workbookPart) {
 
 void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part,
                                 std::size_t listed) {
-    // Each worksheet is rewritten on its own; two sheets on one part would
-    // overwrite each other's trimming.
-    for (const auto& known : worksheets_) {
-        if (static_cast<const XlsbWorksheet&>(*known).partName() == part) {
-            throw EngineError(ErrorKind::DamagedPart, "sheets \"" + known->name() + "\" and \"" +
-                                                          name + "\" share the part \"" + part +
-                                                          "\"");
-        }
-    }
     try {
         opc::Package::Stream stream(*package_, part);
         RecordReader reader([&](char* buffer, std::size_t n) { return stream.read(buffer, n); },

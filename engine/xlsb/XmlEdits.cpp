@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/ooxml/TagScanner.h"
+#include "engine/opc/TagScanner.h"
 
 namespace engine::xlsb {
 namespace {
@@ -20,21 +20,21 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string withoutElements(std::string_view xml, std::string_view local,
                             std::string_view attribute, std::string_view value) {
-    ooxml::TagScanner scanner(xml);
-    ooxml::Token token;
+    opc::TagScanner scanner(xml);
+    opc::Token token;
     std::string out;
     int skipDepth = 0;
     while (scanner.next(token)) {
         if (skipDepth > 0) {
-            skipDepth += token.kind == ooxml::Token::Start ? 1
-                         : token.kind == ooxml::Token::End ? -1
-                                                           : 0;
+            skipDepth += token.kind == opc::Token::Start ? 1
+                         : token.kind == opc::Token::End ? -1
+                                                         : 0;
             continue;
         }
-        const bool element = token.kind == ooxml::Token::Start || token.kind == ooxml::Token::Empty;
+        const bool element = token.kind == opc::Token::Start || token.kind == opc::Token::Empty;
         if (element && token.local == local &&
             sameIgnoringCase(scanner.attribute(attribute), value)) {
-            skipDepth = token.kind == ooxml::Token::Start ? 1 : 0;
+            skipDepth = token.kind == opc::Token::Start ? 1 : 0;
             continue;
         }
         out.append(token.raw);

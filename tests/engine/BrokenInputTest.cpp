@@ -220,7 +220,7 @@ std::vector<Broken> brokenInputs() {
              writeWorkbook(path, two, {{"xl/_rels/workbook.xml.rels", rels}});
              return path;
          },
-         ErrorKind::DamagedPart, ""},
+         ErrorKind::DamagedPart, "sheets \"One\" and \"Two\" share the part"},
         {"sheet_not_xml", made("sheet-not-xml.xlsx"), ErrorKind::DamagedPart,
          "xl/worksheets/sheet1.xml"},
         {"sheet_data_unterminated",

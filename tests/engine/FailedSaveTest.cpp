@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "engine/OpenDocument.h"
+#include "engine/WorkbookFile.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/WorkbookFile.h"
 #include "tests/engine/TestWorkbook.h"
 #include "tests/support/FailingOutput.h"
 #include "tests/support/FaultySave.h"

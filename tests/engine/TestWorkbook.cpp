@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/Objects.h"
 #include "engine/OpenDocument.h"
-#include "engine/core/Objects.h"
 #include "tests/support/Command.h"
 #include "trim/TrimWorksheets.h"
 

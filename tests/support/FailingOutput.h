@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/bytes/OutputFile.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/OutputFile.h"
 
 namespace tess::test {
 

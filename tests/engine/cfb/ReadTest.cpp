@@ -6,8 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include "engine/bytes/Utf16.h"
 #include "engine/cfb/Names.h"
-#include "engine/core/Utf16.h"
 #include "tests/engine/cfb/CfbTestSupport.h"
 #include "tests/support/Command.h"
 

@@ -10,8 +10,8 @@
 
 #include "automation/Error.h"
 #include "engine/OpenDocument.h"
+#include "engine/WorkbookFile.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/WorkbookFile.h"
 #include "tests/engine/TestWorkbook.h"
 #include "tests/support/FailingOutput.h"
 #include "tests/support/TempDir.h"

@@ -126,7 +126,7 @@ TEST(XlsNames, PrintAndFilterNamesAreClippedToTheKeptCellsAndOtherNamesStay) {
         workbookStream({{"S", bloatedBody()}, {"T", number(0, 0)}, {"U", bloatedBody()}},
                        self + references + names + strings + stringIndex);
     const std::size_t sstAt = in.find(strings);
-    put32(in, in.find(stringIndex) + 6, static_cast<std::uint32_t>(sstAt));
+    putU32(in, in.find(stringIndex) + 6, static_cast<std::uint32_t>(sstAt));
 
     const std::string out = xlsfuzz::trimStream(in);
     const StreamLayout layout = readLayout(out, kWhere);  // every sheet position names a BOF

@@ -136,7 +136,7 @@ TEST(XlsRewrite, IndexDbCellAndSheetPositionsPointAtWhatTheyName) {
     // The globals change in the sheet positions only.
     std::string globals = in.substr(0, before.globalsEnd);
     for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
-        put32(globals, layout.sheets[i].positionField,
+        putU32(globals, layout.sheets[i].positionField,
               static_cast<std::uint32_t>(layout.sheets[i].begin));
     }
     EXPECT_EQ(out.substr(0, layout.globalsEnd), globals);

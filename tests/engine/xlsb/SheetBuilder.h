@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/core/CellRef.h"
+#include "engine/sheet/CellRef.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/RecordTypes.h"
 
@@ -17,7 +17,7 @@ namespace rt = engine::xlsb::rt;
 
 inline std::string u32(std::uint32_t value) {
     std::string out;
-    engine::xlsb::appendU32(out, value);
+    engine::appendU32(out, value);
     return out;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using engine::ooxml::SheetReferences;
+using engine::SheetReferences;
 using xlsbtest::SheetBuilder;
 using xlsbtest::u32;
 namespace rt = engine::xlsb::rt;

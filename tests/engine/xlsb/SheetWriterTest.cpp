@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/core/DeletedLines.h"
+#include "engine/sheet/DeletedLines.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/CellRecords.h"
 #include "engine/xlsb/RangeList.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
-#include "engine/core/DeletedLines.h"
 #include "engine/core/EngineError.h"
+#include "engine/sheet/DeletedLines.h"
 #include "engine/xlsb/CellRecords.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/TablePart.h"

@@ -7,7 +7,7 @@
 #include <bit>
 #include <vector>
 
-#include "engine/core/DeletedLines.h"
+#include "engine/sheet/DeletedLines.h"
 #include "engine/xlsb/BuiltInNames.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetWriter.h"
