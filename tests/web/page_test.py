@@ -54,6 +54,22 @@ def cli_outputs(paths, args, out):
     return lines
 
 
+def byte_shares(figures):
+    """Where the explain picture says the bytes go: the parts as stored, by
+    kind, or a legacy workbook's sheet records; the rest is the remainder."""
+    kinds = {"worksheet": "sheets", "picture": "pictures", "styles": "styles",
+             "shared strings": "strings"}
+    shares = dict.fromkeys(("sheets", "pictures", "styles", "strings"), 0)
+    if figures["container"] == "compound file":
+        shares["sheets"] = sum(s.get("record_bytes", 0) for s in figures["sheets"])
+    else:
+        for part in figures["parts"]:
+            if part["kind"] in kinds:
+                shares[kinds[part["kind"]]] += part["compressed"]
+    shares["rest"] = max(0, figures["bytes"] - sum(shares.values()))
+    return shares
+
+
 class Server:
     def __init__(self, log):
         self.log = log
@@ -204,6 +220,41 @@ class PageTest(unittest.TestCase):
         self.give([os.path.join(DATA, "xlsxwriter-table01.xlsx")])
         self.wait_for("return document.body.dataset.busy === 'no'", 120)
         self.assertEqual(self.rows()[2]["state"], "reduced")
+
+    def test_explain_picture_gives_the_command_lines_figures(self):
+        names = ("poi-56644.xlsx", "poi-15375.xls", "sheetjs-merge_cells.xlsb")
+        loaded = self.open_page()
+        self.give([os.path.join(DATA, n) for n in names])
+        self.wait_for("return document.body.dataset.busy === 'no'", 300)
+        for button in self.driver.find_elements(By.CSS_SELECTOR, ".explain-button"):
+            button.click()
+        self.wait_for("return document.body.dataset.explaining === 'no' && "
+                      "document.querySelectorAll('tr.explain[data-state=done]').length === 3", 600)
+        pictures = self.driver.execute_script("""
+            const figures = (box, selector) => Object.fromEntries([...box.querySelectorAll(selector)]
+                .map((e) => [e.dataset.segment || e.dataset.option, e.dataset.bytes]));
+            return [...document.querySelectorAll('tr.explain')].map((tr) => ({
+                legend: figures(tr, '.explain-legend li'), options: figures(tr, '.explain-options li'),
+                widths: Object.fromEntries([...tr.querySelectorAll('.explain-bar .segment')]
+                    .map((e) => [e.dataset.segment, parseFloat(e.style.width)])),
+                text: tr.textContent}));""")
+        for name, picture in zip(names, pictures):
+            with self.subTest(workbook=name):
+                run = subprocess.run([CLI, "--explain", "--json", name], cwd=DATA,
+                                     capture_output=True, text=True, check=True)
+                figures = json.loads(run.stdout)
+                shares = byte_shares(figures)
+                self.assertEqual({k: int(v) for k, v in picture["legend"].items()}, shares)
+                for key, width in picture["widths"].items():
+                    self.assertAlmostEqual(width, 100 * shares[key] / figures["bytes"], delta=0.001)
+                expected = {"trim-only": figures["bytes_trimmed"], "default": figures["bytes_default"],
+                            "best": figures["bytes_recompressed"]}
+                expected["deep"] = figures["deep"]["bytes_after"] if figures["deep"] else None
+                self.assertEqual({k: int(v) if v else None for k, v in picture["options"].items()},
+                                 expected)
+                if figures["deep_error"]:
+                    self.assertIn(figures["deep_error"], picture["text"])
+        self.assertEqual(self.server.requests()[loaded:], [])
 
     def test_workbook_over_the_limit_is_refused_with_the_limit_named(self):
         huge = os.path.join(self.scratch, "huge.xlsx")
