@@ -108,7 +108,7 @@ function showProgress(row, phase, percent) {
     const bar = document.createElement('progress');
     bar.max = 100;
     if (percent >= 0) bar.value = percent;
-    const label = phase === 'saving' ? 'Saving and recompressing' : 'Trimming';
+    const label = { saving: 'Saving', recompressing: 'Recompressing' }[phase] || 'Trimming';
     bar.setAttribute('aria-label', `${label} ${row.name}`);
     td.append(bar, ` ${label}${percent >= 0 ? ` ${Math.round(percent)}%` : ''}`);
 }
