@@ -21,23 +21,28 @@ const SEGMENT_OF_KIND = {
     'shared strings': 'strings',
 };
 
+const isLegacy = (figures) => figures.container === 'compound file';
+
 // The bytes of each segment. A package's parts are counted as stored (their
-// compressed size); a legacy workbook holds sheets, styles and strings in one
-// stream, of which only the sheets' records can be told apart. The rest is
-// whatever the file holds beyond those: other parts, the container's own
-// bytes. It never goes below zero, so the segments never claim more than the
-// file.
+// compressed size). A legacy workbook holds its sheets, pictures, styles and
+// strings in one stream, of which only the sheets' records can be told
+// apart: it has those two segments alone, rather than three that would claim
+// to be empty. The rest is whatever the file holds beyond the others: other
+// parts, the container's own bytes. It never goes below zero, so the
+// segments never claim more than the file.
 export function byteShares(figures) {
-    const shares = { sheets: 0, pictures: 0, styles: 0, strings: 0, rest: 0 };
-    if (figures.container === 'compound file') {
+    let shares;
+    if (isLegacy(figures)) {
+        shares = { sheets: 0 };
         for (const sheet of figures.sheets || []) shares.sheets += sheet.record_bytes || 0;
     } else {
+        shares = { sheets: 0, pictures: 0, styles: 0, strings: 0 };
         for (const part of figures.parts || []) {
             const key = SEGMENT_OF_KIND[part.kind];
             if (key) shares[key] += part.compressed;
         }
     }
-    const counted = shares.sheets + shares.pictures + shares.styles + shares.strings;
+    const counted = Object.values(shares).reduce((sum, bytes) => sum + bytes, 0);
     shares.rest = Math.max(0, (figures.bytes || 0) - counted);
     return shares;
 }
@@ -89,6 +94,7 @@ function legend(shares, total, name) {
     const list = element('ul', 'explain-legend');
     list.setAttribute('aria-label', `Where the ${formatSize(total)} of ${name} go`);
     for (const { key, label } of SEGMENTS) {
+        if (!(key in shares)) continue;
         const item = element('li');
         item.dataset.segment = key;
         item.dataset.bytes = String(shares[key]);
@@ -110,7 +116,8 @@ function savings(figures) {
         if (option.bytes === null || option.bytes === undefined) {
             if (figures.trim_error && !option.why) continue;  // said once, below
             item.dataset.bytes = '';
-            const why = option.why || 'not available for this workbook';
+            const why = option.why || (isLegacy(figures) ? 'a legacy workbook is not recompressed'
+                                                         : 'not available for this workbook');
             item.textContent = `${option.label}: not measured (${why})`;
         } else {
             item.dataset.bytes = String(option.bytes);
@@ -128,6 +135,10 @@ export function explainPicture(figures, name) {
     const total = figures.bytes || 0;
     const shares = byteShares(figures);
     if (total > 0) box.append(bar(shares, total), legend(shares, total, name));
+    if (total > 0 && isLegacy(figures)) {
+        box.appendChild(element('p', 'note', 'A legacy workbook keeps its pictures, styles and ' +
+                                'strings in one stream with its sheets; they count in the rest.'));
+    }
     box.appendChild(savings(figures));
     if (figures.trim_error) {
         box.appendChild(element('p', 'note', `Cannot measure the savings: ${figures.trim_error}`));

@@ -59,10 +59,11 @@ def byte_shares(figures):
     kind, or a legacy workbook's sheet records; the rest is the remainder."""
     kinds = {"worksheet": "sheets", "picture": "pictures", "styles": "styles",
              "shared strings": "strings"}
-    shares = dict.fromkeys(("sheets", "pictures", "styles", "strings"), 0)
     if figures["container"] == "compound file":
-        shares["sheets"] = sum(s.get("record_bytes", 0) for s in figures["sheets"])
+        # Its other streams hold pictures, styles and strings among the rest.
+        shares = {"sheets": sum(s.get("record_bytes", 0) for s in figures["sheets"])}
     else:
+        shares = dict.fromkeys(("sheets", "pictures", "styles", "strings"), 0)
         for part in figures["parts"]:
             if part["kind"] in kinds:
                 shares[kinds[part["kind"]]] += part["compressed"]
