@@ -52,7 +52,7 @@ function percentOf(part, whole) {
 }
 
 function sizeInWords(bytes) {
-    return bytes <= 1 ? `${bytes} ${bytes === 1 ? 'byte' : 'bytes'}` : formatSize(bytes);
+    return bytes <= 1 ? `${bytes} ${bytes === 1 ? 'Byte' : 'Bytes'}` : formatSize(bytes);
 }
 
 // What each option would make of the workbook, or why it was not measured.
