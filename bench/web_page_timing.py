@@ -4,7 +4,7 @@
 handing them to its file picker to the last row's end (the engine already
 loaded, as a page that has opened), with the default option.
 
-    web_page_timing.py SITE WORKBOOK... [--runs N]
+    web_page_timing.py SITE WORKBOOK_OR_FOLDER... [--runs N]
 
 Prints one line: the median seconds over N runs (default 1), each in a
 fresh page, and how many workbooks were reduced.
@@ -38,6 +38,13 @@ def main():
     parser.add_argument("books", nargs="+")
     parser.add_argument("--runs", type=int, default=1)
     args = parser.parse_args()
+    books = []
+    for path in args.books:
+        if os.path.isdir(path):
+            books += sorted(os.path.join(path, n) for n in os.listdir(path)
+                            if ".xl" in n.lower() and not n.startswith("~"))
+        else:
+            books.append(path)
     server = subprocess.Popen([sys.executable, os.path.join(ROOT, "scripts/serve-web.py"),
                                args.site, "--port", "0"], stdout=subprocess.PIPE, text=True)
     address = server.stdout.readline().strip()
@@ -53,7 +60,7 @@ def main():
             wait_for(driver, "return document.body.dataset.ready === 'yes'", 120)
             start = time.time()
             driver.find_element(By.ID, "pick-files").send_keys(
-                "\n".join(os.path.abspath(b) for b in args.books))
+                "\n".join(os.path.abspath(b) for b in books))
             wait_for(driver, "return document.body.dataset.busy === 'no' && "
                      "document.querySelectorAll('#results tbody tr').length > 0", 7200)
             seconds.append(time.time() - start)
@@ -63,7 +70,7 @@ def main():
     finally:
         driver.quit()
         server.terminate()
-    print(f"{statistics.median(seconds):.2f} s, {reduced} of {len(args.books)} reduced")
+    print(f"{statistics.median(seconds):.2f} s, {reduced} of {len(books)} reduced")
 
 
 if __name__ == "__main__":
