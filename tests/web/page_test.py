@@ -200,8 +200,9 @@ class PageTest(unittest.TestCase):
         self.run_and_compare(workbooks(CORPUS), "default", False, [])
 
     def test_answers_while_reducing_and_cancels(self):
+        # Large enough that the reduction outlasts the checks below on a busy machine.
         big = os.path.join(self.scratch, "big.xlsx")
-        subprocess.run([sys.executable, os.path.join(ROOT, "scripts/make-bloated.py"), "surplus", "300000", big],
+        subprocess.run([sys.executable, os.path.join(ROOT, "scripts/make-bloated.py"), "surplus", "1000000", big],
                        check=True, capture_output=True)
         self.open_page()
         self.choose("best", True)
