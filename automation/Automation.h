@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -111,6 +112,9 @@ enum class Recompression {
 struct SaveProgress {
     std::atomic<std::uint64_t> done{0};
     std::atomic<std::uint64_t> total{0};
+    // Called after each part, on the thread that recompressed it, for a
+    // caller that has no other thread to read the counters from (optional).
+    std::function<void(std::uint64_t done, std::uint64_t total)> advanced;
 };
 
 // Named arguments of Workbook.SaveAs.

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # The engine in WebAssembly (tessaline.mjs under Node, as a page's worker runs
-# it) against the native command line on the generated bloated workbooks:
-# seconds and peak memory per workbook and option, best of RUNS.
-#   bench/run-web-bench.sh [RUNS]    (default 1)
+# it) against the native command line (-j 1): seconds and peak memory per
+# generated bloated workbook and option, and for the whole of ../shared/corpus
+# when it is there (one process each way, every workbook in turn, as a page
+# does with the module compiled once). Each pair of commands runs RUNS times,
+# native and WebAssembly in turn, so that a load that comes and goes falls on
+# both; the figures are the medians.
+#   bench/run-web-bench.sh [RUNS] [SITE]    (default 3, build-web/site)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-runs=${1:-1}
+runs=${1:-3}
+site=$(realpath "${2:-build-web/site}")
 build=build-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESS_BUILD_TESTS=OFF \
     -DTESS_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target tessaline-cli >/dev/null
-scripts/build-web.sh build-web/site >/dev/null
+if [[ -z ${2:-} ]]; then
+    scripts/build-web.sh build-web/site >/dev/null
+fi
 
 books=build-web/bench
 if [[ ! -f $books/.generated ]]; then
@@ -21,34 +28,68 @@ fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# Seconds and peak resident kilobytes of a command, best of $runs.
-measure() {
-    local best_s="" best_kb=""
+# Seconds and peak resident kilobytes of one run; a workbook that fails is
+# part of the work measured, not a failure of the measurement.
+once() {
+    /usr/bin/time -f '%e %M' -o "$out/time" "$@" >/dev/null 2>&1 || true
+    cat "$out/time"
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Runs the native command (before --) and the WebAssembly one in turn, $runs
+# times; prints the medians: native s, WebAssembly s, native KiB, Node KiB.
+pair() {
+    local native=() i
+    while [[ $1 != -- ]]; do native+=("$1"); shift; done
+    shift
+    : >"$out/native.txt"
+    : >"$out/wasm.txt"
     for ((i = 1; i <= runs; i++)); do
-        /usr/bin/time -f '%e %M' -o "$out/time" "$@" >/dev/null
-        read -r s kb <"$out/time"
-        if [[ -z $best_s ]] || (($(echo "$s < $best_s" | bc))); then best_s=$s; fi
-        if [[ -z $best_kb ]] || ((kb < best_kb)); then best_kb=$kb; fi
+        rm -rf "$out/native"
+        once "${native[@]}" >>"$out/native.txt"
+        once "$@" >>"$out/wasm.txt"
     done
-    echo "$best_s $best_kb"
+    echo "$(cut -d' ' -f1 "$out/native.txt" | median) $(cut -d' ' -f1 "$out/wasm.txt" | median)" \
+        "$(cut -d' ' -f2 "$out/native.txt" | median) $(cut -d' ' -f2 "$out/wasm.txt" | median)"
 }
 
 cat >"$out/reduce.mjs" <<'EOF'
 import { readFileSync } from 'node:fs';
 import { basename } from 'node:path';
-const [site, book, mode] = process.argv.slice(2);
+const [site, mode, ...books] = process.argv.slice(2);
 const { reduce } = await import(`${site}/tessaline.mjs`);
-await reduce(readFileSync(book), { name: basename(book), mode });
+for (const book of books) {
+    try {
+        await reduce(readFileSync(book), { name: basename(book), mode });
+    } catch (e) {
+        // As the command line goes on after a workbook it cannot reduce.
+    }
+}
 EOF
 
-printf '%-32s %-10s %10s %10s %7s %12s %12s\n' workbook option native_s wasm_s ratio native_MiB node_MiB
+row() {
+    printf '%-32s %-10s %10s %10s %7.2f %12d %12d\n' "$1" "$2" "$3" "$4" "$(echo "$4 / $3" | bc -l)" \
+        "$(printf '%.0f' "$5")" "$(printf '%.0f' "$6")"
+}
+
+printf '%-32s %-10s %10s %10s %7s %12s %12s\n' workbook option native_s wasm_s ratio native_KiB node_KiB
 for book in "$books"/*.xlsx; do
     for option in trim-only default; do
         args=()
         [[ $option == trim-only ]] && args=(--trim-only)
-        read -r ns nkb < <(measure "$build/tessaline-cli" -q -j 1 "${args[@]}" -o "$out/native" "$book")
-        read -r ws wkb < <(measure node "$out/reduce.mjs" "$PWD/build-web/site" "$book" "$option")
-        printf '%-32s %-10s %10s %10s %7.2f %12d %12d\n' "$(basename "$book")" "$option" "$ns" "$ws" \
-            "$(echo "$ws / $ns" | bc -l)" $((nkb / 1024)) $((wkb / 1024))
+        read -r ns ws nkb wkb < <(pair "$build/tessaline-cli" -q -j 1 "${args[@]}" -o "$out/native" "$book" \
+            -- node "$out/reduce.mjs" "$site" "$option" "$book")
+        row "$(basename "$book")" "$option" "$ns" "$ws" "$nkb" "$wkb"
     done
 done
+
+corpus=../shared/corpus
+if [[ -d $corpus ]]; then
+    mapfile -t all < <(find "$corpus" -maxdepth 1 -type f -iname '*.xl*' ! -name '~*' | sort)
+    read -r ns ws nkb wkb < <(pair "$build/tessaline-cli" -q -j 1 -o "$out/native" "${all[@]}" \
+        -- node "$out/reduce.mjs" "$site" default "${all[@]}")
+    row "corpus (${#all[@]} workbooks)" default "$ns" "$ws" "$nkb" "$wkb"
+fi

@@ -200,5 +200,6 @@ $nice cmake --build "$build" -j "$jobs"
 # The built folder: the module, its WebAssembly, the interface and the page.
 mkdir -p "$out"
 cp "$build/tessaline-engine.mjs" "$build/tessaline-engine.wasm" "$out/"
-cp web/tessaline.mjs web/worker.mjs web/index.html web/page.css web/page.js "$out/"
+cp web/tessaline.mjs web/worker.mjs web/index.html web/page.css web/page.js web/format.js \
+    web/explain.js "$out/"
 echo "build-web: built $root/$out" >&2

@@ -34,6 +34,13 @@ for f in usr/bin/tessaline usr/bin/tessaline-cli usr/lib/tessaline/tessaline \
          usr/share/doc/tessaline/copyright; do
     [ -e "$root/$f" ] || { echo "missing from the package: /$f" >&2; exit 1; }
 done
+# The page goes in when it has been built, whole.
+if [[ -f build-web/site/tessaline-engine.wasm ]]; then
+    for f in build-web/site/*; do
+        cmp -s "$f" "$root/usr/share/tessaline/web/$(basename "$f")" ||
+            { echo "the package's page differs from $f" >&2; exit 1; }
+    done
+fi
 "$root/usr/bin/tessaline-cli" --help | grep -q "Usage: tessaline-cli"
 "$root/usr/bin/tessaline-cli" --version | grep -q "^tessaline-cli (Tessaline) "
 echo "$deb: installs and runs tessaline-cli --help"

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: Apache-2.0
-"""Draws the page in headless Chromium to PNG files: empty, during a run, and
-with results.
+"""Draws the page in headless Chromium to PNG files: empty, during a run, with
+results, and with the pictures of where two workbooks' bytes go.
 
     screenshot-web.py SITE OUT_FOLDER
 
@@ -54,6 +54,12 @@ def main():
         while driver.execute_script("return document.body.dataset.busy") != "no":
             time.sleep(0.2)
         driver.save_screenshot(os.path.join(out, "web-results.png"))
+        for button in driver.find_elements(By.CSS_SELECTOR, ".explain-button")[1:5:2]:
+            button.click()
+        while driver.execute_script("return document.body.dataset.explaining") != "no":
+            time.sleep(0.2)
+        driver.execute_script("document.querySelector('tr.explain').previousSibling.scrollIntoView()")
+        driver.save_screenshot(os.path.join(out, "web-explain.png"))
     finally:
         driver.quit()
         server.terminate()

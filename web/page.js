@@ -2,6 +2,10 @@
 // The page: a list of workbooks, each reduced in turn by the engine in a Web
 // Worker, with its sizes, its state and a download of its reduced copy.
 // Nothing is sent anywhere: the files are read here and the copies made here.
+// On request the same worker also measures where a workbook's bytes go; that
+// waits until no reduction is waiting, so it never holds one up.
+import { explainPicture } from './explain.js';
+import { formatSize, savingText } from './format.js';
 
 // A workbook needs its own bytes, the copy being written and the engine's
 // work beside them in the 4 GiB a page's WebAssembly memory can reach;
@@ -11,23 +15,11 @@ const LARGEST_WORKBOOK = 1024 * 1024 * 1024;
 const WORKBOOK = /\.(xlsx|xlsm|xltx|xltm|xlsb|xls|xlt|xla|xlam)$/i;
 
 const $ = (id) => document.getElementById(id);
-const rows = [];  // {file, name, tr, cells, state, result, url}
+// {file, name, tr, cells, state, result, url, explain: {state, tr, button}}
+const rows = [];
 let worker = null;
-let running = null;  // the row being reduced
+let job = null;  // the worker's one piece of work: {id, row, op: 'reduce' | 'explain'}
 let nextId = 0;
-
-// Sizes as the command line and the window write them.
-function formatSize(size) {
-    if (size <= 1) return '';
-    if (size < 1024) return `${size} Bytes`;
-    if (size < 1024 * 1024) return `${Math.round(size / 1024)} KB`;
-    if (size < 1024 ** 3) return `${(size / 1024 ** 2).toFixed(2)} MB`;
-    return `${(size / 1024 ** 3).toFixed(2)} GB`;
-}
-
-function savingText(before, after) {
-    return before > 0 ? `${(100 * (before - after) / before).toFixed(1)}%` : '';
-}
 
 function reducedName(name) {
     const dot = name.lastIndexOf('.');
@@ -46,7 +38,9 @@ function startWorker() {
     worker.onmessage = (event) => answer(event.data);
     worker.onerror = (event) => {
         event.preventDefault();
-        if (running) finish(running, 'failed', { message: `The engine stopped: ${event.message}`, kind: 'unknown' });
+        const stopped = { message: `The engine stopped: ${event.message}`, kind: 'unknown' };
+        if (job && job.op === 'reduce') finish(job.row, 'failed', stopped);
+        else if (job) explained(job.row, null, stopped);
     };
 }
 
@@ -68,6 +62,7 @@ function addRow(file) {
     th.scope = 'row';
     th.className = 'name';
     th.textContent = file.webkitRelativePath || file.name;
+    th.appendChild(explainButton(row));
     tr.replaceChild(th, row.cells.name);
     row.cells.name = th;
     row.cells.before.textContent = formatSize(file.size);
@@ -81,6 +76,7 @@ function addRow(file) {
                 `memory ends at ${MEMORY_LIMIT} (workbooks of up to 1 GB are taken here). ` +
                 'Reduce it with tessaline-cli instead.',
         });
+        row.explain.button.hidden = true;
     } else {
         setState(row, 'waiting', 'Waiting');
     }
@@ -112,7 +108,7 @@ function showProgress(row, phase, percent) {
     const bar = document.createElement('progress');
     bar.max = 100;
     if (percent >= 0) bar.value = percent;
-    const label = phase === 'saving' ? 'Saving and recompressing' : 'Trimming';
+    const label = { saving: 'Saving', recompressing: 'Recompressing' }[phase] || 'Trimming';
     bar.setAttribute('aria-label', `${label} ${row.name}`);
     td.append(bar, ` ${label}${percent >= 0 ? ` ${Math.round(percent)}%` : ''}`);
 }
@@ -149,7 +145,70 @@ function finish(row, state, detail) {
     } else {
         setState(row, state, 'Cancelled');
     }
-    if (running === row) running = null;
+    if (job && job.row === row && job.op === 'reduce') job = null;
+    update();
+}
+
+// The button under a workbook's name that shows, or hides, where its bytes go.
+function explainButton(row) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'link explain-button';
+    button.textContent = 'Where the bytes go';
+    button.setAttribute('aria-label', `Where the bytes of ${row.name} go`);
+    button.setAttribute('aria-expanded', 'false');
+    button.addEventListener('click', () => toggleExplanation(row));
+    row.explain = { state: 'none', tr: null, button };
+    return button;
+}
+
+function explainRow(row) {
+    if (!row.explain.tr) {
+        const tr = document.createElement('tr');
+        tr.className = 'explain';
+        tr.id = `explain-${row.id}`;
+        const td = document.createElement('td');
+        td.colSpan = row.tr.children.length;
+        td.setAttribute('aria-live', 'polite');
+        tr.appendChild(td);
+        row.tr.after(tr);
+        row.explain.tr = tr;
+        row.explain.button.setAttribute('aria-controls', tr.id);
+    }
+    return row.explain.tr;
+}
+
+function showExplainText(row, text) {
+    explainRow(row).firstChild.replaceChildren(text);
+}
+
+function toggleExplanation(row) {
+    const e = row.explain;
+    const open = e.button.getAttribute('aria-expanded') === 'true';
+    e.button.setAttribute('aria-expanded', open ? 'false' : 'true');
+    if (open) {
+        if (e.tr) e.tr.hidden = true;
+        return;
+    }
+    explainRow(row).hidden = false;
+    if (e.state === 'none') {
+        e.state = 'waiting';
+        showExplainText(row, 'Measuring where the bytes go (after the reductions waiting)…');
+        update();
+        next();
+    }
+}
+
+function explained(row, figures, error) {
+    const e = row.explain;
+    e.state = figures ? 'done' : 'none';
+    e.tr.dataset.state = figures ? 'done' : 'failed';
+    if (figures) {
+        explainRow(row).firstChild.replaceChildren(explainPicture(figures, row.name));
+    } else {
+        showExplainText(row, `Cannot measure where the bytes go (${error.kind}): ${error.message}`);
+    }
+    if (job && job.row === row && job.op === 'explain') job = null;
     update();
 }
 
@@ -162,39 +221,51 @@ function answer(message) {
         $('summary').textContent = `The engine cannot start in this browser: ${message.error.message}`;
         return;
     }
-    if (!running || message.id !== running.id) return;
+    if (!job || message.id !== job.id) return;
+    const { row, op } = job;
     if (message.type === 'progress') {
-        showProgress(running, message.phase, message.percent);
-    } else if (message.type === 'done') {
-        finish(running, 'reduced', message.result);
-        next();
-    } else if (message.type === 'failed') {
-        finish(running, 'failed', message.error);
-        next();
+        if (op === 'reduce') showProgress(row, message.phase, message.percent);
+        return;
+    }
+    const failed = message.type === 'failed';
+    if (op === 'reduce') finish(row, failed ? 'failed' : 'reduced', failed ? message.error : message.result);
+    else explained(row, failed ? null : message.result, message.error);
+    next();
+}
+
+async function readInto(row) {
+    try {
+        return await row.file.arrayBuffer();
+    } catch (error) {
+        return { error: { kind: 'cannot_read', message: `Cannot read ${row.name}: ${error.message}` } };
     }
 }
 
+// Starts the next piece of work: reductions first, then the explanations
+// asked for.
 async function next() {
-    if (running) return;
-    const row = rows.find((r) => r.state === 'waiting');
+    if (job) return;
+    let row = rows.find((r) => r.state === 'waiting');
+    const op = row ? 'reduce' : 'explain';
+    if (!row) row = rows.find((r) => r.explain.state === 'waiting');
     if (!row) {
         update();
         return;
     }
-    running = row;
-    showProgress(row, 'reading', -1);
+    const current = { id: ++nextId, row, op };
+    job = current;
+    if (op === 'reduce') showProgress(row, 'reading', -1);
+    else row.explain.state = 'running';
     update();
-    let bytes;
-    try {
-        bytes = await row.file.arrayBuffer();
-    } catch (error) {
-        finish(row, 'failed', { kind: 'cannot_read', message: `Cannot read ${row.name}: ${error.message}` });
+    const bytes = await readInto(row);
+    if (job !== current) return;  // cancelled while reading
+    if (bytes.error) {
+        if (op === 'reduce') finish(row, 'failed', bytes.error);
+        else explained(row, null, bytes.error);
         next();
         return;
     }
-    if (running !== row) return;  // cancelled while reading
-    worker.postMessage({ id: row.id, op: 'reduce', name: row.name, bytes, options: row.options },
-                       [bytes]);
+    worker.postMessage({ id: current.id, op, name: row.name, bytes, options: row.options }, [bytes]);
 }
 
 function addFiles(files) {
@@ -215,21 +286,30 @@ function cancel() {
         worker.terminate();
         worker = null;
     }
+    const stopped = job;
+    job = null;
     for (const row of rows) {
-        if (row.state === 'waiting' || row === running) finish(row, 'cancelled');
+        if (row.state === 'waiting' || (stopped && stopped.row === row && stopped.op === 'reduce')) {
+            finish(row, 'cancelled');
+        }
+        if (row.explain.state === 'waiting' || row.explain.state === 'running') {
+            row.explain.state = 'none';
+            row.explain.button.setAttribute('aria-expanded', 'false');
+            row.explain.tr.hidden = true;
+        }
     }
-    running = null;
     startWorker();
     update();
     next();
 }
 
 function update() {
-    const busy = rows.some((r) => r.state === 'waiting') || running !== null;
+    const busy = rows.some((r) => r.state === 'waiting') || (job !== null && job.op === 'reduce');
+    const explaining = rows.some((r) => r.explain.state === 'waiting' || r.explain.state === 'running');
     const reduced = rows.filter((r) => r.result);
-    $('cancel').disabled = !busy;
+    $('cancel').disabled = !busy && !explaining;
     $('download-all').disabled = reduced.length === 0;
-    $('clear').disabled = rows.length === 0 || busy;
+    $('clear').disabled = rows.length === 0 || busy || explaining;
     $('empty').hidden = rows.length > 0;
     const failed = rows.filter((r) => r.state === 'failed').length;
     const before = reduced.reduce((n, r) => n + r.result.bytes_before, 0);
@@ -241,6 +321,7 @@ function update() {
     if (!busy && failed) text += ` ${failed} failed.`;
     $('summary').textContent = text;
     document.body.dataset.busy = busy ? 'yes' : 'no';
+    document.body.dataset.explaining = explaining ? 'yes' : 'no';
 }
 
 function downloadAll() {

@@ -466,7 +466,10 @@ std::optional<NewData> Recompressor::zopfliPart(const ZipEntry& e, std::FILE* fi
 
 void Recompressor::progress(const ZipEntry& e) {
     if (progress_) {
-        progress_->done += e.size;
+        const std::uint64_t done = progress_->done += e.size;
+        if (progress_->advanced) {
+            progress_->advanced(done, progress_->total);
+        }
     }
 }
 

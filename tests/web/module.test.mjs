@@ -144,3 +144,14 @@ test('a failure carries its kind, and the engine goes on with the next workbook'
     assert.equal(result.status, 'reduced');
     assert.equal(result.input, '.._a_b.xlsx');  // a name, never a path out of its folder
 });
+
+test('progress: the recompression\'s share rises part by part to 100%', async () => {
+    const book = books.find((b) => b.name === 'poi-56644.xlsx');
+    const seen = [];
+    await reduce(readFileSync(join(book.dir, book.name)),
+                 { name: book.name, onProgress: (phase, percent) => seen.push([phase, percent]) });
+    const shares = seen.filter(([phase]) => phase === 'recompressing').map(([, percent]) => percent);
+    assert.ok(shares.length > 2 && shares[0] > 0 && shares[0] < 100, JSON.stringify(seen));
+    assert.deepEqual(shares, [...shares].sort((a, b) => a - b));
+    assert.equal(shares.at(-1), 100);
+});

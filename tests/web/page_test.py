@@ -54,6 +54,23 @@ def cli_outputs(paths, args, out):
     return lines
 
 
+def byte_shares(figures):
+    """Where the explain picture says the bytes go: the parts as stored, by
+    kind, or a legacy workbook's sheet records; the rest is the remainder."""
+    kinds = {"worksheet": "sheets", "picture": "pictures", "styles": "styles",
+             "shared strings": "strings"}
+    if figures["container"] == "compound file":
+        # Its other streams hold pictures, styles and strings among the rest.
+        shares = {"sheets": sum(s.get("record_bytes", 0) for s in figures["sheets"])}
+    else:
+        shares = dict.fromkeys(("sheets", "pictures", "styles", "strings"), 0)
+        for part in figures["parts"]:
+            if part["kind"] in kinds:
+                shares[kinds[part["kind"]]] += part["compressed"]
+    shares["rest"] = max(0, figures["bytes"] - sum(shares.values()))
+    return shares
+
+
 class Server:
     def __init__(self, log):
         self.log = log
@@ -183,8 +200,9 @@ class PageTest(unittest.TestCase):
         self.run_and_compare(workbooks(CORPUS), "default", False, [])
 
     def test_answers_while_reducing_and_cancels(self):
+        # Large enough that the reduction outlasts the checks below on a busy machine.
         big = os.path.join(self.scratch, "big.xlsx")
-        subprocess.run([sys.executable, os.path.join(ROOT, "scripts/make-bloated.py"), "surplus", "300000", big],
+        subprocess.run([sys.executable, os.path.join(ROOT, "scripts/make-bloated.py"), "surplus", "1000000", big],
                        check=True, capture_output=True)
         self.open_page()
         self.choose("best", True)
@@ -204,6 +222,41 @@ class PageTest(unittest.TestCase):
         self.give([os.path.join(DATA, "xlsxwriter-table01.xlsx")])
         self.wait_for("return document.body.dataset.busy === 'no'", 120)
         self.assertEqual(self.rows()[2]["state"], "reduced")
+
+    def test_explain_picture_gives_the_command_lines_figures(self):
+        names = ("poi-56644.xlsx", "poi-15375.xls", "sheetjs-merge_cells.xlsb")
+        loaded = self.open_page()
+        self.give([os.path.join(DATA, n) for n in names])
+        self.wait_for("return document.body.dataset.busy === 'no'", 300)
+        for button in self.driver.find_elements(By.CSS_SELECTOR, ".explain-button"):
+            button.click()
+        self.wait_for("return document.body.dataset.explaining === 'no' && "
+                      "document.querySelectorAll('tr.explain[data-state=done]').length === 3", 600)
+        pictures = self.driver.execute_script("""
+            const figures = (box, selector) => Object.fromEntries([...box.querySelectorAll(selector)]
+                .map((e) => [e.dataset.segment || e.dataset.option, e.dataset.bytes]));
+            return [...document.querySelectorAll('tr.explain')].map((tr) => ({
+                legend: figures(tr, '.explain-legend li'), options: figures(tr, '.explain-options li'),
+                widths: Object.fromEntries([...tr.querySelectorAll('.explain-bar .segment')]
+                    .map((e) => [e.dataset.segment, parseFloat(e.style.width)])),
+                text: tr.textContent}));""")
+        for name, picture in zip(names, pictures):
+            with self.subTest(workbook=name):
+                run = subprocess.run([CLI, "--explain", "--json", name], cwd=DATA,
+                                     capture_output=True, text=True, check=True)
+                figures = json.loads(run.stdout)
+                shares = byte_shares(figures)
+                self.assertEqual({k: int(v) for k, v in picture["legend"].items()}, shares)
+                for key, width in picture["widths"].items():
+                    self.assertAlmostEqual(width, 100 * shares[key] / figures["bytes"], delta=0.001)
+                expected = {"trim-only": figures["bytes_trimmed"], "default": figures["bytes_default"],
+                            "best": figures["bytes_recompressed"]}
+                expected["deep"] = figures["deep"]["bytes_after"] if figures["deep"] else None
+                self.assertEqual({k: int(v) if v else None for k, v in picture["options"].items()},
+                                 expected)
+                if figures["deep_error"]:
+                    self.assertIn(figures["deep_error"], picture["text"])
+        self.assertEqual(self.server.requests()[loaded:], [])
 
     def test_workbook_over_the_limit_is_refused_with_the_limit_named(self):
         huge = os.path.join(self.scratch, "huge.xlsx")

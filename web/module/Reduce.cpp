@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "automation/Automation.h"
 #include "automation/Error.h"
 #include "engine/Document.h"
 #include "engine/Explain.h"
@@ -41,6 +42,19 @@ std::int64_t fileSize(const std::string& path) {
     return ::stat(path.c_str(), &s) == 0 ? static_cast<std::int64_t>(s.st_size) : 0;
 }
 
+// The recompression's share done, passed on to the page part by part: the
+// module has no thread that could read its counters while it works.
+automation::SaveProgress* recompressionProgress() {
+    static automation::SaveProgress progress;
+    progress.done = 0;
+    progress.total = 0;
+    progress.advanced = [](std::uint64_t done, std::uint64_t total) {
+        tess_report_progress("recompressing",
+                             total == 0 ? -1.0 : 100.0 * double(done) / double(total));
+    };
+    return &progress;
+}
+
 // Passes the save's steps on to the page; the trim runs in one step.
 engine::SaveOptions optionsOf(int mode, bool deep) {
     engine::SaveOptions options;
@@ -50,6 +64,7 @@ engine::SaveOptions optionsOf(int mode, bool deep) {
     options.deep = deep;
     // No threads in this module: the parts are recompressed one at a time.
     options.threads = 0;
+    options.recompressing = recompressionProgress();
     options.progress = [](std::uint64_t done, std::uint64_t total) {
         tess_report_progress("saving", total == 0 ? -1.0 : 100.0 * double(done) / double(total));
     };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -149,6 +150,26 @@ std::string stableFields(std::string record) {
         record[at] = 0;
     }
     return record;
+}
+
+// A caller with no thread to read the counters from hears of each part
+// as it is done, up to the whole.
+TEST(Recompress, CallsBackAfterEachPartWhenRunOnTheCallingThread) {
+    TempFolder dir;
+    const std::string input = dir.file("in.xlsx");
+    writePackage(input, samplePackage());
+    FailingOutput out;
+    engine::opc::RecompressProgress progress;
+    std::vector<std::uint64_t> seen;
+    progress.advanced = [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, progress.total.load());
+        seen.push_back(done);
+    };
+    engine::opc::recompressPackage(input, out, 0, &progress);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GT(seen.front(), 0u);
+    EXPECT_EQ(seen.back(), progress.total.load());
 }
 
 TEST(Recompress, KeepsEveryPartAndItsEntryWhileShrinkingThePackage) {
