@@ -232,23 +232,7 @@ void readProtection(WorksheetIndex& index) {
     }
 }
 
-}  // namespace
-
-WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& partName) {
-    opc::Package::Stream stream(package, partName);
-    auto read = [&](char* buffer, std::size_t n) { return stream.read(buffer, n); };
-    // A large part is inflated on a second thread while the scan reads it;
-    // for a small one starting the thread costs more than it saves.
-    if (stream.size() < kReadAheadFrom) {
-        return scanWorksheet(read, package.heldOutsideCells());
-    }
-    ReadAhead ahead(read);
-    return scanWorksheet([&](char* buffer, std::size_t n) { return ahead.read(buffer, n); },
-                         package.heldOutsideCells());
-}
-
-WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& held) {
-    TagScanner scanner(source);
+WorksheetIndex scanTokens(TagScanner& scanner, MemoryBudget& held) {
     WorksheetIndex index;
     SheetDataScan data(index);
     enum { Head, Data, Tail } phase = Head;
@@ -327,6 +311,26 @@ WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& hel
     readColumns(index);
     readProtection(index);
     return index;
+}
+
+}  // namespace
+
+WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& partName) {
+    opc::Package::Stream stream(package, partName);
+    auto read = [&](char* buffer, std::size_t n) { return stream.read(buffer, n); };
+    // A large part is inflated on a second thread while the scan reads it;
+    // for a small one starting the thread costs more than it saves.
+    if (stream.size() < kReadAheadFrom) {
+        return scanWorksheet(read, package.heldOutsideCells());
+    }
+    ReadAhead ahead(read);
+    TagScanner scanner(ahead);
+    return scanTokens(scanner, package.heldOutsideCells());
+}
+
+WorksheetIndex scanWorksheet(const TagScanner::Source& source, MemoryBudget& held) {
+    TagScanner scanner(source);
+    return scanTokens(scanner, held);
 }
 
 }  // namespace engine::ooxml
