@@ -165,11 +165,7 @@ class SheetDataScan {
         if (length == 0) {
             return false;
         }
-        rows_.rowStart(row, template_.formatted());
-        for (const RowTemplate::Cell& cell : template_.cells()) {
-            rows_.cell(cell.column, cell.content);
-        }
-        rows_.rowEnd();
+        rows_.repeatRow(row, template_.formatted(), template_.cells());
         index_.lastRowElement = row;
         scanner.skip(length);
         return true;
