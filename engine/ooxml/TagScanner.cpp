@@ -113,7 +113,9 @@ bool TagScanner::fillFromAhead(std::size_t keepFrom) {
     if (keep == 0) {
         buffer_.clear();
     } else if (data_ == buffer_.data()) {
-        std::memmove(buffer_.data(), buffer_.data() + keepFrom, keep);
+        if (keepFrom > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + keepFrom, keep);
+        }
         buffer_.resize(keep);
     } else {
         buffer_.assign(data_ + keepFrom, data_ + end_);
@@ -137,10 +139,19 @@ bool TagScanner::fillFromAhead(std::size_t keepFrom) {
         }
         data_ = at;
     } else {
+        // Gathered until what is held has doubled, so a long tag is scanned
+        // again a few times in all, not once for every piece it spans.
         buffer_.insert(buffer_.end(), piece.data, piece.data + piece.size);
+        while (buffer_.size() < 2 * keep) {
+            const ReadAhead::Piece more = ahead_->next();
+            if (more.size == 0) {
+                break;
+            }
+            buffer_.insert(buffer_.end(), more.data, more.data + more.size);
+        }
         data_ = buffer_.data();
     }
-    end_ = keep + piece.size;
+    end_ = data_ == buffer_.data() ? buffer_.size() : keep + piece.size;
     const std::size_t gt = lastGreaterThan(data_, keep, end_);
     lastGt_ = gt != 0 ? gt : keptGt;
     return true;
