@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace engine {
 
@@ -21,32 +21,54 @@ class ReadAhead {
     // second thread only, so it must not touch what the reader uses.
     using Source = std::function<std::size_t(char* buffer, std::size_t n)>;
 
+    // A piece lent to the reader: `size` bytes at `data`, with `room` bytes
+    // before them the reader may write into (to put the end of the piece
+    // before in front of it). Valid until the next call to next() or read().
+    struct Piece {
+        char* data = nullptr;
+        std::size_t size = 0, room = 0;
+    };
+
     explicit ReadAhead(Source source);
     // Stops the second thread and waits for it, read to the end or not.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Up to n bytes in the source's order; 0 at its end. Throws what the
-    // source threw, after handing out the bytes it gave before.
+    // Hands the piece lent before back and lends the next one, in place, so
+    // the reader need not copy it; size 0 at the end. Throws what the source
+    // threw, after lending the pieces it gave before.
+    Piece next();
+
+    // Up to n bytes in the source's order, copied; 0 at its end. Throws what
+    // the source threw, after handing out the bytes it gave before.
     std::size_t read(char* buffer, std::size_t n);
 
   private:
-    struct Piece {
-        std::vector<char> bytes;
+    struct Slot {
+        char* bytes = nullptr;  // kRoom bytes of room, then the piece
         std::size_t size = 0;
+    };
+    struct Release {
+        void operator()(char* block) const;
     };
 
     void produce();
+    Piece lend(std::size_t slot);
 
     Source source_;
-    std::vector<Piece> pieces_;
+    std::unique_ptr<char, Release> block_;
+    std::unique_ptr<Slot[]> slots_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    // Pieces filled and not yet read: [head_, head_ + filled_) modulo the ring.
-    std::size_t head_ = 0, filled_ = 0, readFrom_ = 0;
-    bool ended_ = false, stopping_ = false;
+    // Slots filled and not yet handed back: [head_, head_ + filled_) modulo
+    // the ring; the one at head_ is lent to the reader while lent_ is set.
+    std::size_t head_ = 0, filled_ = 0;
+    bool lent_ = false, ended_ = false, stopping_ = false;
     std::exception_ptr failure_;
+    // What read() has not yet copied out of the piece lent.
+    Piece current_;
+    std::size_t readFrom_ = 0;
     std::thread thread_;
 };
 

@@ -18,7 +18,7 @@ void RowTemplate::start(std::uint64_t offset, std::int64_t row, bool formatted) 
     offset_ = offset;
     formatted_ = formatted;
     slots_.clear();
-    cells_.clear();
+    cells_ = {};
     const auto written = std::to_chars(digits_, digits_ + sizeof digits_, row);
     digitCount_ = static_cast<std::size_t>(written.ptr - digits_);
 }
@@ -34,13 +34,14 @@ void RowTemplate::number(std::uint64_t offset, std::string_view digits) {
 }
 
 void RowTemplate::cell(std::int64_t column) {
-    cells_.push_back({column, false});
+    if (cells_.minColumn == 0) {
+        cells_.minColumn = static_cast<std::int32_t>(column);
+    }
+    cells_.maxColumn = static_cast<std::int32_t>(column);
 }
 
 void RowTemplate::content() {
-    if (!cells_.empty()) {
-        cells_.back().content = true;
-    }
+    cells_.contentColumn = cells_.maxColumn;
 }
 
 void RowTemplate::finish(std::string_view bytes) {

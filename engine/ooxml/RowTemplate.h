@@ -11,15 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/sheet/ExtentBuilder.h"
+
 namespace engine::ooxml {
 
 class RowTemplate {
   public:
-    struct Cell {
-        std::int64_t column;
-        bool content;
-    };
-
     // Recording the row being read tag by tag, from its start tag at stream
     // offset `offset`.
     void start(std::uint64_t offset, std::int64_t row, bool formatted);
@@ -40,7 +37,7 @@ class RowTemplate {
 
     std::uint64_t startOffset() const { return offset_; }
     bool formatted() const { return formatted_; }
-    const std::vector<Cell>& cells() const { return cells_; }
+    const ExtentBuilder::RowCells& cells() const { return cells_; }
 
   private:
     struct Slot {
@@ -65,7 +62,7 @@ class RowTemplate {
     std::int64_t expectedRow_ = 0;
     char number_[24] = {};  // expectedRow_ as written plainly
     std::size_t numberLength_ = 0;
-    std::vector<Cell> cells_;
+    ExtentBuilder::RowCells cells_;
 };
 
 }  // namespace engine::ooxml

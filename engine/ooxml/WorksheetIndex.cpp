@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/bytes/ReadAhead.h"
-#include "engine/core/EngineError.h"
-#include "engine/core/Limits.h"
-#include "engine/ooxml/RowTemplate.h"
-#include "engine/opc/Package.h"
-#include "engine/opc/TagScanner.h"
 #include "engine/sheet/CellRef.h"
+#include "engine/core/EngineError.h"
 #include "engine/sheet/ExtentBuilder.h"
+#include "engine/core/Limits.h"
+#include "engine/bytes/ReadAhead.h"
+#include "engine/ooxml/RowTemplate.h"
+#include "engine/opc/TagScanner.h"
+#include "engine/opc/Package.h"
 
 namespace engine::ooxml {
 namespace {
@@ -165,11 +165,7 @@ class SheetDataScan {
         if (length == 0) {
             return false;
         }
-        rows_.rowStart(row, template_.formatted());
-        for (const RowTemplate::Cell& cell : template_.cells()) {
-            rows_.cell(cell.column, cell.content);
-        }
-        rows_.rowEnd();
+        rows_.repeatRow(row, template_.formatted(), template_.cells());
         index_.lastRowElement = row;
         scanner.skip(length);
         return true;
@@ -197,8 +193,7 @@ void readColumns(WorksheetIndex& index) {
     opc::TagScanner scanner(std::string_view(index.head));
     opc::Token token;
     while (scanner.next(token)) {
-        if ((token.kind == opc::Token::Start || token.kind == opc::Token::Empty) &&
-            token.local == "col") {
+        if ((token.kind == opc::Token::Start || token.kind == opc::Token::Empty) && token.local == "col") {
             const std::int64_t min =
                 parseNumber(scanner.attribute("min"), kMaxColumns, "column number");
             const std::int64_t max =
@@ -233,23 +228,7 @@ void readProtection(WorksheetIndex& index) {
     }
 }
 
-}  // namespace
-
-WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& partName) {
-    opc::Package::Stream stream(package, partName);
-    auto read = [&](char* buffer, std::size_t n) { return stream.read(buffer, n); };
-    // A large part is inflated on a second thread while the scan reads it;
-    // for a small one starting the thread costs more than it saves.
-    if (stream.size() < kReadAheadFrom) {
-        return scanWorksheet(read, package.heldOutsideCells());
-    }
-    ReadAhead ahead(read);
-    return scanWorksheet([&](char* buffer, std::size_t n) { return ahead.read(buffer, n); },
-                         package.heldOutsideCells());
-}
-
-WorksheetIndex scanWorksheet(const opc::TagScanner::Source& source, MemoryBudget& held) {
-    opc::TagScanner scanner(source);
+WorksheetIndex scanTokens(opc::TagScanner& scanner, MemoryBudget& held) {
     WorksheetIndex index;
     SheetDataScan data(index);
     enum { Head, Data, Tail } phase = Head;
@@ -328,6 +307,26 @@ WorksheetIndex scanWorksheet(const opc::TagScanner::Source& source, MemoryBudget
     readColumns(index);
     readProtection(index);
     return index;
+}
+
+}  // namespace
+
+WorksheetIndex scanWorksheet(const opc::Package& package, const std::string& partName) {
+    opc::Package::Stream stream(package, partName);
+    auto read = [&](char* buffer, std::size_t n) { return stream.read(buffer, n); };
+    // A large part is inflated on a second thread while the scan reads it;
+    // for a small one starting the thread costs more than it saves.
+    if (stream.size() < kReadAheadFrom) {
+        return scanWorksheet(read, package.heldOutsideCells());
+    }
+    ReadAhead ahead(read);
+    opc::TagScanner scanner(ahead);
+    return scanTokens(scanner, package.heldOutsideCells());
+}
+
+WorksheetIndex scanWorksheet(const opc::TagScanner::Source& source, MemoryBudget& held) {
+    opc::TagScanner scanner(source);
+    return scanTokens(scanner, held);
 }
 
 }  // namespace engine::ooxml

@@ -52,16 +52,22 @@ std::size_t nameEnd(std::string_view tag, std::size_t from) {
 
 TagScanner::TagScanner(Source source) : source_(std::move(source)) {
     buffer_.resize(kChunk);
+    data_ = buffer_.data();
 }
 
 TagScanner::TagScanner(std::string_view text)
-    : memory_(text), inMemory_(true), end_(text.size()), eof_(true) {
+    : data_(text.data()), inMemory_(true), end_(text.size()), eof_(true) {
     lastGt_ = lastGreaterThan(text.data(), 0, text.size());
 }
+
+TagScanner::TagScanner(ReadAhead& ahead) : ahead_(&ahead) {}
 
 bool TagScanner::fill(std::size_t keepFrom) {
     if (eof_) {
         return false;
+    }
+    if (ahead_ != nullptr) {
+        return fillFromAhead(keepFrom);
     }
     // Keep the unfinished token; move it to the front to make room.
     if (keepFrom > 0) {
@@ -78,6 +84,7 @@ bool TagScanner::fill(std::size_t keepFrom) {
                               base_);
         }
         buffer_.resize(buffer_.size() * 2);
+        data_ = buffer_.data();
     }
     const std::size_t got = source_(buffer_.data() + end_, buffer_.size() - end_);
     if (got == 0) {
@@ -91,12 +98,70 @@ bool TagScanner::fill(std::size_t keepFrom) {
     return true;
 }
 
+// The unfinished tag at keepFrom, if any, goes in the room before the next
+// piece, and the piece is scanned where it lies; a tag longer than that room
+// is gathered in buffer_ with the piece after it.
+bool TagScanner::fillFromAhead(std::size_t keepFrom) {
+    const std::size_t keep = end_ - keepFrom;
+    if (keep >= kMaxTagSize) {
+        throw EngineError(ErrorKind::LimitExceeded,
+                          "a tag longer than " + std::to_string(kMaxTagSize >> 20) + " MB", {},
+                          base_);
+    }
+    // Set aside first: the piece these bytes lie in goes back to be filled
+    // again as soon as the next one is asked for.
+    if (keep == 0) {
+        buffer_.clear();
+    } else if (data_ == buffer_.data()) {
+        if (keepFrom > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + keepFrom, keep);
+        }
+        buffer_.resize(keep);
+    } else {
+        buffer_.assign(data_ + keepFrom, data_ + end_);
+    }
+    const ReadAhead::Piece piece = ahead_->next();
+    const std::uint64_t start = base_ + keepFrom;
+    const std::size_t keptGt = lastGt_ > keepFrom ? lastGt_ - keepFrom : 0;
+    base_ = start;
+    pos_ -= keepFrom;
+    if (piece.size == 0) {
+        eof_ = true;
+        data_ = buffer_.data();
+        end_ = keep;
+        lastGt_ = keptGt;
+        return false;
+    }
+    if (keep <= piece.room) {
+        char* at = piece.data - keep;
+        if (keep > 0) {
+            std::memcpy(at, buffer_.data(), keep);
+        }
+        data_ = at;
+    } else {
+        // Gathered until what is held has doubled, so a long tag is scanned
+        // again a few times in all, not once for every piece it spans.
+        buffer_.insert(buffer_.end(), piece.data, piece.data + piece.size);
+        while (buffer_.size() < 2 * keep) {
+            const ReadAhead::Piece more = ahead_->next();
+            if (more.size == 0) {
+                break;
+            }
+            buffer_.insert(buffer_.end(), more.data, more.data + more.size);
+        }
+        data_ = buffer_.data();
+    }
+    end_ = data_ == buffer_.data() ? buffer_.size() : keep + piece.size;
+    const std::size_t gt = lastGreaterThan(data_, keep, end_);
+    lastGt_ = gt != 0 ? gt : keptGt;
+    return true;
+}
+
 std::string_view TagScanner::held(std::uint64_t from, std::uint64_t to) const {
     if (from < base_ || to < from || to > base_ + end_) {
         return {};
     }
-    const char* data = inMemory_ ? memory_.data() : buffer_.data();
-    return {data + (from - base_), static_cast<std::size_t>(to - from)};
+    return {data_ + (from - base_), static_cast<std::size_t>(to - from)};
 }
 
 // The common tag in one pass: a name, attributes quoted without '>' in
@@ -192,7 +257,7 @@ std::size_t TagScanner::quickTag(const char* data, Token& token) {
 // The position just past the '>' that closes the tag opened at `from`, or 0
 // when the buffer ends first.
 std::size_t TagScanner::findTagEnd(std::size_t from) {
-    const char* data = inMemory_ ? memory_.data() : buffer_.data();
+    const char* data = data_;
     auto findText = [&](std::size_t start, const char* what) -> std::size_t {
         const std::size_t len = std::strlen(what);
         for (std::size_t i = start; i + len <= end_; ++i) {
@@ -268,7 +333,7 @@ bool TagScanner::next(Token& token) {
     attributesParsed_ = false;
     tag_ = {};
     for (;;) {
-        const char* data = inMemory_ ? memory_.data() : buffer_.data();
+        const char* data = data_;
         if (pos_ == end_) {
             if (inMemory_ || !fill(pos_)) {
                 return false;

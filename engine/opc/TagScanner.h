@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/bytes/ReadAhead.h"
+
 namespace engine::opc {
 
 struct Attribute {
@@ -39,6 +41,9 @@ class TagScanner {
     explicit TagScanner(Source source);
     // A scanner over bytes already in memory.
     explicit TagScanner(std::string_view text);
+    // A scanner over the pieces a read-ahead lends, scanned where they lie:
+    // only a tag cut by the seam between two pieces is copied.
+    explicit TagScanner(ReadAhead& ahead);
 
     // The next token; false at the end of the stream. Throws EngineError on
     // malformed markup.
@@ -53,9 +58,7 @@ class TagScanner {
     std::uint64_t offset() const { return base_ + pos_; }
 
     // The bytes read ahead and not yet handed out as tokens.
-    std::string_view pending() const {
-        return {(inMemory_ ? memory_.data() : buffer_.data()) + pos_, end_ - pos_};
-    }
+    std::string_view pending() const { return {data_ + pos_, end_ - pos_}; }
     // Passes the first n bytes of pending() as read.
     void skip(std::size_t n) {
         pos_ += n;
@@ -68,16 +71,19 @@ class TagScanner {
 
   private:
     bool fill(std::size_t keepFrom);
+    bool fillFromAhead(std::size_t keepFrom);
     std::size_t quickTag(const char* data, Token& token);
     std::size_t findTagEnd(std::size_t from);
     void parseAttributes();
 
     Source source_;
+    ReadAhead* ahead_ = nullptr;
     std::vector<char> buffer_;
-    std::string_view memory_;
+    // The bytes scanned: buffer_, the text in memory or the piece lent.
+    const char* data_ = nullptr;
     bool inMemory_ = false;
     std::size_t pos_ = 0, end_ = 0;
-    std::uint64_t base_ = 0;  // stream offset of buffer_[0]
+    std::uint64_t base_ = 0;  // stream offset of data_[0]
     // One past the last '>' held, 0 for none: the loops of quickTag stop at
     // any '>' and so need no other bound while one lies ahead.
     std::size_t lastGt_ = 0;

@@ -22,6 +22,20 @@ void ExtentBuilder::rowStart(std::int64_t row, bool formatted) {
     formatted_ = formatted;
 }
 
+void ExtentBuilder::repeatRow(std::int64_t row, bool formatted, const RowCells& cells) {
+    if (inRow_ || row <= row_) {
+        rowStart(row, formatted);
+    }
+    row_ = row;
+    inRow_ = true;
+    formatted_ = formatted;
+    column_ = cells.maxColumn;
+    minColumn_ = cells.minColumn;
+    maxColumn_ = cells.maxColumn;
+    contentColumn_ = cells.contentColumn;
+    rowEnd();
+}
+
 void ExtentBuilder::refuseCell(std::int64_t column) const {
     if (!inRow_) {
         throw EngineError(ErrorKind::DamagedPart, "a cell before the first row");

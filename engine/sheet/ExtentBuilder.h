@@ -38,6 +38,17 @@ class ExtentBuilder {
             contentColumn_ = column;
         }
     }
+    // What the cells of a row come to: the columns of its first and last
+    // cell and of its last cell with content (0 for none).
+    struct RowCells {
+        std::int32_t minColumn = 0, maxColumn = 0;
+        std::int64_t contentColumn = 0;
+    };
+    // A row whose cells, already checked in a row read before, come to
+    // `cells`: what rowStart, cell for each of them and rowEnd would do, without
+    // a call per cell.
+    void repeatRow(std::int64_t row, bool formatted, const RowCells& cells);
+
     // The current cell holds a value, formula or string after all.
     void markContent() { contentColumn_ = column_; }
 

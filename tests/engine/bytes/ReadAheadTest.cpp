@@ -62,6 +62,20 @@ TEST(ReadAhead, GivesTheSourcesBytesInOrderWhateverTheSizes) {
     EXPECT_EQ(readAll(none, 100), "");
 }
 
+TEST(ReadAhead, LendsEachPieceInPlaceWithRoomBeforeIt) {
+    const std::string text = pattern(2'000'003);
+    ReadAhead ahead(sourceOf(text));
+    std::string out;
+    for (ReadAhead::Piece piece = ahead.next(); piece.size > 0; piece = ahead.next()) {
+        // The room is the reader's to write: it must reach neither this
+        // piece's bytes nor another piece's.
+        ASSERT_GE(piece.room, 256u);
+        std::fill_n(piece.data - piece.room, piece.room, '#');
+        out.append(piece.data, piece.size);
+    }
+    EXPECT_EQ(out, text);
+}
+
 TEST(ReadAhead, HandsOutTheBytesBeforeAFailureThenTheFailure) {
     const std::string text = pattern(1'000'003);
     ReadAhead ahead(sourceOf(text, "damaged"));

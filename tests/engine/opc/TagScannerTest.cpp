@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // The worksheet scanner reads untrusted bytes in chunks. Whatever the chunks
-// (every cut position, tiny pieces, its own 256 KiB buffer), it must see the
-// same tokens, attributes and offsets as over the whole text in memory, hand
-// back every byte for verbatim copying, and refuse broken markup the same way.
+// (every cut position, tiny pieces, its own 256 KiB buffer, pieces lent by a
+// read-ahead and scanned in place), it must see the same tokens, attributes and offsets as over the
+// whole text in memory, hand back every byte for verbatim copying, and refuse broken markup the
+// same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "engine/core/EngineError.h"
+#include "engine/bytes/ReadAhead.h"
 #include "engine/opc/TagScanner.h"
 
 namespace engine::opc {
@@ -75,6 +77,22 @@ Scan scanInPieces(const std::string& text, std::vector<std::size_t> pieces) {
     return scan(scanner);
 }
 
+// The same through a read-ahead, whose pieces the scanner reads where they
+// lie: every seam between two pieces falls where one of these lengths ends.
+Scan scanAhead(const std::string& text, std::vector<std::size_t> pieces) {
+    std::size_t pos = 0, piece = 0;
+    ReadAhead ahead([&](char* buffer, std::size_t n) {
+        const std::size_t give =
+            std::min({n, pieces[std::min(piece, pieces.size() - 1)], text.size() - pos});
+        ++piece;
+        std::memcpy(buffer, text.data() + pos, give);
+        pos += give;
+        return give;
+    });
+    TagScanner scanner(ahead);
+    return scan(scanner);
+}
+
 void expectSameScan(const Scan& got, const Scan& want, const std::string& how) {
     EXPECT_EQ(got.tokens, want.tokens) << how;
     EXPECT_EQ(got.error, want.error) << how;
@@ -87,9 +105,12 @@ void expectChunkingChangesNothing(const std::string& text) {
     for (std::size_t cut = 1; cut <= text.size(); ++cut) {
         expectSameScan(scanInPieces(text, {cut, text.size()}), whole,
                        "cut at " + std::to_string(cut));
+        expectSameScan(scanAhead(text, {cut, text.size()}), whole,
+                       "lent, cut at " + std::to_string(cut));
     }
     for (std::size_t size = 1; size <= 7; ++size) {
         expectSameScan(scanInPieces(text, {size}), whole, "pieces of " + std::to_string(size));
+        expectSameScan(scanAhead(text, {size}), whole, "lent pieces of " + std::to_string(size));
     }
 }
 
@@ -210,6 +231,10 @@ TEST(TagScanner, TagsAcrossItsOwnBufferAndLongerThanItAreWhole) {
     EXPECT_EQ(s.error, "");
     ASSERT_EQ(s.tokens.size(), 3u);
     EXPECT_EQ(s.tokens[1], "empty b (b) c=[" + value + "]");
+    // Lent in pieces far shorter than the tag, which no room before a piece holds.
+    const Scan lent = scanAhead(text, {3000});
+    EXPECT_EQ(lent.error, "");
+    EXPECT_EQ(lent.tokens, s.tokens);
 }
 
 }  // namespace
