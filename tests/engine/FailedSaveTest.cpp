@@ -11,7 +11,6 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/WorkbookFile.h"
 #include "tests/engine/TestWorkbook.h"
-#include "tests/support/FailingOutput.h"
 #include "tests/support/FaultySave.h"
 #include "tests/support/TempDir.h"
 
@@ -20,7 +19,7 @@ using namespace enginetest;
 namespace {
 
 namespace fs = std::filesystem;
-using tess::test::FailingOutput;
+using tess::test::FaultySave;
 
 std::vector<std::string> listing(const fs::path& folder) {
     std::vector<std::string> names;
@@ -62,11 +61,14 @@ TEST_P(FailedSave, IsReportedAndLeavesNothingBehind) {
     const fs::path out = dir.mkdir("out").toStdString();
     const std::string target = (out / ("reduced." + GetParam())).string();
 
-    // How many bytes a whole save hands over.
+    // How many bytes a whole save writes.
     std::uint64_t total = 0;
-    book.saveAs(target, [&](engine::OutputFile& disk) {
-        return std::make_unique<FailingOutput>(disk, FailingOutput::kNever, &total);
-    });
+    {
+        const auto counting = FaultySave::writesFailAfter(FaultySave::kNever);
+        const auto installed = counting.install();
+        book.saveAs(target);
+        total = counting.offered();
+    }
     ASSERT_GT(total, 0u);
     const std::string saved = readFile(target);
     fs::remove(target);
@@ -78,11 +80,9 @@ TEST_P(FailedSave, IsReportedAndLeavesNothingBehind) {
             if (replacing) {
                 writeFile(target, "an earlier file");
             }
-            std::uint64_t handed = 0;
             try {
-                book.saveAs(target, [&](engine::OutputFile& disk) {
-                    return std::make_unique<FailingOutput>(disk, limit, &handed);
-                });
+                const auto fault = FaultySave::writesFailAfter(limit).install();
+                book.saveAs(target);
                 ADD_FAILURE() << "the save succeeded";
             } catch (const automation::Error& e) {
                 EXPECT_EQ(std::string(e.what()),
@@ -114,7 +114,7 @@ TEST_P(FailedSave, AFailureAfterTheLastByteIsReported) {
         SCOPED_TRACE(static_cast<int>(step));
         writeFile(target, "an earlier file");
         try {
-            const auto fault = tess::test::FaultySave::stepFails(step).install();
+            const auto fault = FaultySave::stepFails(step).install();
             book.saveAs(target);
             ADD_FAILURE() << "the save succeeded";
         } catch (const automation::Error& e) {

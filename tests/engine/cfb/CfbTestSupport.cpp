@@ -27,7 +27,7 @@ std::string corpusDir() {
 }
 
 std::string written(const CompoundFile& file, const std::map<std::size_t, std::string>& replaced) {
-    FailingOutput out;
+    MemoryOutput out;
     file.write(out, replaced);
     return out.takeBytes();
 }

@@ -9,12 +9,12 @@
 
 #include "engine/cfb/CompoundFile.h"
 #include "engine/core/EngineError.h"
-#include "tests/support/FailingOutput.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/MemoryOutput.h"
 
 namespace cfbtest {
 
-using tess::test::FailingOutput;
+using tess::test::MemoryOutput;
 using tess::test::readFile;
 using tess::test::writeFile;
 

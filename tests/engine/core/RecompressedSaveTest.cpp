@@ -139,12 +139,22 @@ TEST_F(RecompressedSave, PartsWrittenAnewAreDeflatedAsInThePlainSave) {
 }
 
 TEST_F(RecompressedSave, AFailedSaveLeavesNeitherTheTargetNorTheTemporaryPackage) {
+    using tess::test::FaultySave;
     const std::string target = file("out.xlsx");
-    for (const auto step : {checkedsave::Step::Write, checkedsave::Step::Rename}) {
-        SCOPED_TRACE(static_cast<int>(step));
-        const auto fault = step == checkedsave::Step::Write
-                               ? tess::test::FaultySave::writesFailAfter(500).install()
-                               : tess::test::FaultySave::stepFails(step).install();
+    const struct {
+        const char* what;
+        FaultySave fault;
+    } faults[] = {
+        {"a full disk part way", FaultySave::writesFailAfter(500)},
+        // The trimmed package is written through a DiskFile in the temporary
+        // folder before anything reaches the output's folder.
+        {"a full disk under the temporary package",
+         FaultySave::writesFailIn(fs::canonical(root_ / "tmp").string())},
+        {"a failed rename", FaultySave::stepFails(checkedsave::Step::Rename)},
+    };
+    for (const auto& [what, fault] : faults) {
+        SCOPED_TRACE(what);
+        const auto installed = fault.install();
         try {
             save("calamine-issue_553.xlsx", target, Recompression::Standard);
             ADD_FAILURE() << "the save was reported as done";
