@@ -10,40 +10,28 @@
 #include "engine/OpenDocument.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/WorkbookFile.h"
-#include "tests/engine/TestWorkbook.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/FaultySave.h"
+#include "tests/support/Listing.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 
 namespace fs = std::filesystem;
 using tess::test::FaultySave;
-
-std::vector<std::string> listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string bundled(const tess::test::TempDir& dir, const std::string& name) {
-    const std::string copy = dir.file(QString::fromStdString("in/" + name)).toStdString();
-    fs::create_directories(fs::path(copy).parent_path());
-    fs::copy_file(std::string(TESS_SOURCE_DIR "/tests/data/") + name, copy);
-    return copy;
-}
+using tess::test::listing;
 
 class FailedSave : public testing::TestWithParam<std::string> {
   protected:
     // The input, in a folder of its own.
     std::string input() {
         if (GetParam() != "xlsx") {
-            return bundled(
-                dir, GetParam() == "xls" ? "poi-SimpleMacro.xls" : "sheetjs-merge_cells.xlsb");
+            const std::string name =
+                GetParam() == "xls" ? "poi-SimpleMacro.xls" : "sheetjs-merge_cells.xlsb";
+            return copyDataFile(name, dir.file(QString::fromStdString("in/" + name)).toStdString());
         }
         const std::string path = dir.file("in/book.xlsx").toStdString();
         fs::create_directories(fs::path(path).parent_path());

@@ -12,7 +12,7 @@
 #include "tests/support/FaultySave.h"
 #include "tests/support/ScratchFile.h"
 
-using namespace cfbtest;
+using namespace tess::test;
 using engine::cfb::CompoundFile;
 
 namespace {
@@ -112,7 +112,7 @@ TEST_F(CompoundFileWrite, WritesLargeStreamsWithAnIndexOfTheAllocationTable) {
     const std::size_t workbook = *file.child(0, u"Workbook");
     const std::string big = pattern(std::size_t{8} << 20, 3);
     const std::string bytes = written(file, {{workbook, big}});
-    ASSERT_NE(cfbtest::get32(bytes, 72), 0u) << "no allocation table index sectors written";
+    ASSERT_NE(tess::test::get32(bytes, 72), 0u) << "no allocation table index sectors written";
 
     View expected = oleView(dataFile("poi-SimpleMacro.xls"));
     expected[workbook] = withBytes(expected[workbook], big, crcOf(big));

@@ -14,10 +14,10 @@
 #include "engine/Engine.h"
 #include "engine/core/Objects.h"
 #include "engine/core/WorkbookDocument.h"
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 

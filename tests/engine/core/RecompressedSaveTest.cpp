@@ -16,8 +16,8 @@
 #include "engine/core/RecompressedSave.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/FaultySave.h"
+#include "tests/support/TestWorkbook.h"
 #include "trim/OpenWorkbook.h"
 
 namespace {
@@ -66,7 +66,7 @@ class RecompressedSave : public testing::Test {
     void save(const std::string& fixture, const std::string& target, Recompression recompression) {
         auto app = tess::OpenWorkbook(TESS_SOURCE_DIR "/tests/data/" + fixture);
         auto book = tess::lastWorkbook(*app);
-        enginetest::trimWorksheets(*book);
+        tess::test::trimWorksheets(*book);
         book->saveAs(automation::SaveArgs{target, recompression, 2, nullptr});
         app->quit();
     }
@@ -78,7 +78,7 @@ class RecompressedSave : public testing::Test {
 };
 
 auto withoutPictures(const std::string& package) {
-    auto parts = enginetest::readZip(package);
+    auto parts = tess::test::readZip(package);
     std::erase_if(parts, [](const auto& part) {
         return part.first.starts_with("xl/media/") || part.first.starts_with("docProps/thumbnail");
     });
@@ -215,7 +215,7 @@ TEST_F(RecompressedSave, ThePackageBeingRecompressedHasNoNameToLeaveBehind) {
             recompressed = true;
         });
     EXPECT_TRUE(recompressed);
-    EXPECT_EQ(enginetest::readZip(target), enginetest::readZip(input));
+    EXPECT_EQ(tess::test::readZip(target), tess::test::readZip(input));
     EXPECT_TRUE(temporary_.empty());
 }
 

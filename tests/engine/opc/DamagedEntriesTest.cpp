@@ -8,11 +8,11 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/opc/Recompress.h"
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/MemoryOutput.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "engine/OpenDocument.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/WorkbookFile.h"
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/FaultySave.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 using engine::ErrorKind;
 
 namespace {

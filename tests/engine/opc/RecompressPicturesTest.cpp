@@ -15,9 +15,9 @@
 #include "engine/media/Picture.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
-#include "tests/support/MemoryOutput.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/JpegSamples.h"
+#include "tests/support/MemoryOutput.h"
 
 namespace {
 

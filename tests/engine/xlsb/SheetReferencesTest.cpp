@@ -7,13 +7,13 @@
 #include "engine/core/EngineError.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetReferences.h"
-#include "tests/engine/xlsb/SheetBuilder.h"
+#include "tests/support/SheetBuilder.h"
 
 namespace {
 
 using engine::ooxml::SheetReferences;
-using xlsbtest::SheetBuilder;
-using xlsbtest::u32;
+using tess::test::SheetBuilder;
+using tess::test::u32;
 namespace rt = engine::xlsb::rt;
 
 engine::xlsb::ByteSource source(const std::string& bytes) {
