@@ -12,9 +12,7 @@
 namespace {
 
 using engine::ooxml::SheetReferences;
-using tess::test::SheetBuilder;
-using tess::test::u32;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 engine::xlsb::ByteSource source(const std::string& bytes) {
     auto at = std::make_shared<std::size_t>(0);

@@ -10,9 +10,7 @@ using engine::EngineError;
 using engine::ErrorKind;
 using engine::SheetExtent;
 using engine::xlsb::RecordReader;
-using tess::test::SheetBuilder;
-using tess::test::u32;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
 

@@ -17,11 +17,7 @@ using engine::RangeRef;
 using engine::xlsb::readU32;
 using engine::xlsb::Record;
 using engine::xlsb::RecordReader;
-using tess::test::range;
-using tess::test::ranges;
-using tess::test::SheetBuilder;
-using tess::test::u32;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
 

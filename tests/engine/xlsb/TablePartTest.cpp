@@ -9,10 +9,7 @@
 #include "tests/support/SheetBuilder.h"
 
 using engine::RangeRef;
-using tess::test::range;
-using tess::test::u32;
-using tess::test::wide;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
 

@@ -14,14 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorkbook.h"
 
-using tess::test::f64;
-using tess::test::memFunc;
-using tess::test::SheetBuilder;
-using tess::test::u16;
-using tess::test::u32;
-using tess::test::wide;
-using tess::test::xlsbArea3d;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
 

@@ -22,13 +22,7 @@ using engine::RangeRef;
 using engine::xlsb::readU32;
 using engine::xlsb::Record;
 using engine::xlsb::RecordReader;
-using tess::test::f64;
-using tess::test::SheetBuilder;
-using tess::test::u16;
-using tess::test::u32;
-using tess::test::wide;
-using tess::test::xlsbArea3d;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
 
