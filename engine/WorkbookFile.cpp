@@ -83,16 +83,12 @@ void saveChecked(const std::string& target, const std::string& input,
     }
 }
 
-void WorkbookFile::saveAs(const std::string& target, const OutputWrapper& wrap) const {
-    saveChecked(target, path_, [&](OutputFile& disk) { write(disk, NewParts::Final, wrap); });
+void WorkbookFile::saveAs(const std::string& target) const {
+    saveChecked(target, path_, [&](OutputFile& disk) { write(disk, NewParts::Final); });
 }
 
-void WorkbookFile::write(OutputFile& out, NewParts newParts, const OutputWrapper& wrap) const {
-    if (wrap) {
-        document_->write(*wrap(out), newParts);
-    } else {
-        document_->write(out, newParts);
-    }
+void WorkbookFile::write(OutputFile& out, NewParts newParts) const {
+    document_->write(out, newParts);
 }
 
 }  // namespace engine

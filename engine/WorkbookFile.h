@@ -24,10 +24,6 @@ using DocumentOpener = std::function<std::unique_ptr<WorkbookDocument>(const std
 class WorkbookFile;
 using WorkbookSaver = std::function<void(const WorkbookFile& book, const automation::SaveArgs&)>;
 
-// Stands between the format and the file on disk; tests use it to make
-// writes fail after a number of bytes.
-using OutputWrapper = std::function<std::unique_ptr<OutputFile>(OutputFile& disk)>;
-
 // Writes `target` through the one checked save, `write` giving its bytes: a
 // temporary file beside target, flushed and renamed into place, with
 // permissions no wider than `input`'s. On any failure target is left as it
@@ -46,9 +42,9 @@ class WorkbookFile {
     std::vector<std::unique_ptr<Worksheet>>& worksheets() { return document_->worksheets(); }
 
     // Writes the workbook to `target` through saveChecked, as written.
-    void saveAs(const std::string& target, const OutputWrapper& wrap = {}) const;
+    void saveAs(const std::string& target) const;
     // Writes the whole workbook to `out`. Throws EngineError.
-    void write(OutputFile& out, NewParts newParts, const OutputWrapper& wrap = {}) const;
+    void write(OutputFile& out, NewParts newParts) const;
 
   private:
     std::string path_;

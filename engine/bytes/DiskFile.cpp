@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "checkedsave/CheckedSave.h"
 #include "checkedsave/SystemCalls.h"
 #include "engine/core/EngineError.h"
 
@@ -24,23 +25,16 @@ DiskFile::~DiskFile() {
 }
 
 void DiskFile::write(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        // Through the checked save's calls, so that a failing or short
-        // write planted there reaches this file as well.
-        const ssize_t done =
-            checkedsave::systemCalls().pwrite(fd_, bytes, size, static_cast<off_t>(position_));
-        if (done < 0 && errno == EINTR) {
-            continue;
-        }
-        if (done <= 0) {
-            // A write of nothing with no error is a full disk in disguise.
-            throw EngineError(ErrorKind::WriteFailed, systemReason(done < 0 ? errno : ENOSPC));
-        }
-        bytes += done;
-        size -= static_cast<std::size_t>(done);
-        position_ += static_cast<std::uint64_t>(done);
+    // The checked save's own write loop, so that this file meets every fault
+    // planted in its system calls and retries short writes as it does.
+    checkedsave::TemporaryFile file(fd_);
+    file.seek(position_);
+    try {
+        file.write(data, size);
+    } catch (const checkedsave::SaveError& e) {
+        throw EngineError(ErrorKind::WriteFailed, systemReason(e.error()));
     }
+    position_ = file.tell();
 }
 
 void DiskFile::seek(std::uint64_t offset) {

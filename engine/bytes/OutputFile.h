@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Where a saved workbook's bytes go. Formats write only through this, so a
-// failing disk (or a test's writer that fails after N bytes) reaches every
-// format the same way, and no format opens output files of its own.
+// failing disk reaches every format the same way, and no format opens output
+// files of its own.
 #pragma once
 
 #include <cstddef>

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "tests/support/FaultySave.h"
+#include "tests/support/Listing.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 using checkedsave::SaveError;
 using checkedsave::Step;
 using tess::test::FaultySave;
+using tess::test::listing;
 
 std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,15 +37,6 @@ std::string contents(const fs::path& path) {
 void put(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::vector<std::string> listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 mode_t modeOf(const fs::path& path) {

@@ -26,7 +26,7 @@ int runCli(const QStringList& args, QString* out = nullptr) {
 }
 
 std::string quoted(const QString& path) {
-    return "'" + path.toStdString() + "'";
+    return tess::test::quoted(path.toStdString());
 }
 
 TEST(CliDeep, KeepsWhatOpenpyxlSeesAloneAndWithRecompressionAndExplainsIt) {

@@ -17,6 +17,7 @@
 #include <csignal>
 
 #include "tests/support/Command.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -41,11 +42,8 @@ QByteArray digest(const QString& path) {
 }
 
 QString copyOf(const tess::test::TempDir& dir, const QString& dataName, const QString& as) {
-    const QString target = dir.file(as);
-    dir.write(as);
-    QFile::remove(target);
-    QFile::copy(QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + dataName, target);
-    return target;
+    return QString::fromStdString(
+        tess::test::copyDataFile(dataName.toStdString(), dir.file(as).toStdString()));
 }
 
 TEST(CliProgram, ReducesAFolderInParallelAndReportsEveryWorkbook) {

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include "tests/support/DataFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -33,7 +34,7 @@ const QString kCli = QStringLiteral(TESS_PROGRAM_DIR "/tessaline-cli");
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
 QString data(const QString& name) {
-    return QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + name;
+    return QString::fromStdString(tess::test::dataFile(name.toStdString()));
 }
 QString script(const QString& name) {
     return QStringLiteral(TESS_SOURCE_DIR "/tests/cli/") + name;

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "tests/support/Command.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -33,10 +34,8 @@ Result run(const QString& program, const QStringList& args, const QByteArray& in
 }
 
 QString copyOf(const tess::test::TempDir& dir, const QString& dataName, const QString& as) {
-    const QString target = dir.write(as);
-    QFile::remove(target);
-    QFile::copy(QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + dataName, target);
-    return target;
+    return QString::fromStdString(
+        tess::test::copyDataFile(dataName.toStdString(), dir.file(as).toStdString()));
 }
 
 QList<QJsonObject> jsonObjects(const QByteArray& out) {

@@ -14,10 +14,11 @@
 #include "engine/OpenDocument.h"
 #include "engine/core/EngineError.h"
 #include "engine/opc/Inflater.h"
-#include "tests/engine/TestWorkbook.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 using engine::ErrorKind;
 
 namespace {
@@ -82,9 +83,7 @@ Maker made(const char* name) {
 // beside it looks at a folder of its own.
 Maker bundled(const char* name) {
     return [name](const tess::test::TempDir& dir) {
-        const std::string copy = dir.file(QString::fromUtf8(name)).toStdString();
-        fs::copy_file(std::string(TESS_SOURCE_DIR "/tests/data/") + name, copy);
-        return copy;
+        return tess::test::copyDataFile(name, dir.file(QString::fromUtf8(name)).toStdString());
     };
 }
 

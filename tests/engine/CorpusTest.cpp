@@ -11,12 +11,12 @@
 #include <set>
 #include <sstream>
 
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/CorpusManifest.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 #include "trim/TrimWorksheets.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "engine/Document.h"
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 

@@ -8,43 +8,30 @@
 #include <filesystem>
 
 #include "engine/OpenDocument.h"
-#include "engine/WorkbookFile.h"
 #include "engine/core/EngineError.h"
-#include "tests/engine/TestWorkbook.h"
-#include "tests/support/FailingOutput.h"
+#include "engine/WorkbookFile.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/FaultySave.h"
+#include "tests/support/Listing.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 
 namespace fs = std::filesystem;
-using tess::test::FailingOutput;
-
-std::vector<std::string> listing(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string bundled(const tess::test::TempDir& dir, const std::string& name) {
-    const std::string copy = dir.file(QString::fromStdString("in/" + name)).toStdString();
-    fs::create_directories(fs::path(copy).parent_path());
-    fs::copy_file(std::string(TESS_SOURCE_DIR "/tests/data/") + name, copy);
-    return copy;
-}
+using tess::test::FaultySave;
+using tess::test::listing;
 
 class FailedSave : public testing::TestWithParam<std::string> {
   protected:
     // The input, in a folder of its own.
     std::string input() {
         if (GetParam() != "xlsx") {
-            return bundled(
-                dir, GetParam() == "xls" ? "poi-SimpleMacro.xls" : "sheetjs-merge_cells.xlsb");
+            const std::string name =
+                GetParam() == "xls" ? "poi-SimpleMacro.xls" : "sheetjs-merge_cells.xlsb";
+            return copyDataFile(name, dir.file(QString::fromStdString("in/" + name)).toStdString());
         }
         const std::string path = dir.file("in/book.xlsx").toStdString();
         fs::create_directories(fs::path(path).parent_path());
@@ -62,11 +49,14 @@ TEST_P(FailedSave, IsReportedAndLeavesNothingBehind) {
     const fs::path out = dir.mkdir("out").toStdString();
     const std::string target = (out / ("reduced." + GetParam())).string();
 
-    // How many bytes a whole save hands over.
+    // How many bytes a whole save writes.
     std::uint64_t total = 0;
-    book.saveAs(target, [&](engine::OutputFile& disk) {
-        return std::make_unique<FailingOutput>(disk, FailingOutput::kNever, &total);
-    });
+    {
+        const auto counting = FaultySave::writesFailAfter(FaultySave::kNever);
+        const auto installed = counting.install();
+        book.saveAs(target);
+        total = counting.offered();
+    }
     ASSERT_GT(total, 0u);
     const std::string saved = readFile(target);
     fs::remove(target);
@@ -78,11 +68,9 @@ TEST_P(FailedSave, IsReportedAndLeavesNothingBehind) {
             if (replacing) {
                 writeFile(target, "an earlier file");
             }
-            std::uint64_t handed = 0;
             try {
-                book.saveAs(target, [&](engine::OutputFile& disk) {
-                    return std::make_unique<FailingOutput>(disk, limit, &handed);
-                });
+                const auto fault = FaultySave::writesFailAfter(limit).install();
+                book.saveAs(target);
                 ADD_FAILURE() << "the save succeeded";
             } catch (const automation::Error& e) {
                 EXPECT_EQ(std::string(e.what()),
@@ -114,7 +102,7 @@ TEST_P(FailedSave, AFailureAfterTheLastByteIsReported) {
         SCOPED_TRACE(static_cast<int>(step));
         writeFile(target, "an earlier file");
         try {
-            const auto fault = tess::test::FaultySave::stepFails(step).install();
+            const auto fault = FaultySave::stepFails(step).install();
             book.saveAs(target);
             ADD_FAILURE() << "the save succeeded";
         } catch (const automation::Error& e) {

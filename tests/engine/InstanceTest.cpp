@@ -14,10 +14,10 @@
 #include "engine/Engine.h"
 #include "engine/Objects.h"
 #include "engine/sheet/WorkbookDocument.h"
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 
@@ -92,6 +92,7 @@ class HeldSave : public engine::WorkbookDocument {
         bool released = false;
     };
     explicit HeldSave(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+    std::vector<std::unique_ptr<engine::Worksheet>>& worksheets() override { return sheets_; }
     engine::Format format() const override { return engine::Format::Workbook; }
     void write(engine::OutputFile& out, engine::NewParts) const override {
         std::unique_lock lock(gate_->mutex);
@@ -103,6 +104,7 @@ class HeldSave : public engine::WorkbookDocument {
 
   private:
     std::shared_ptr<Gate> gate_;
+    std::vector<std::unique_ptr<engine::Worksheet>> sheets_;
 };
 
 // Wait is there so that an instance can finish writing and shut down: it

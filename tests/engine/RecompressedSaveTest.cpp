@@ -16,8 +16,8 @@
 #include "engine/bytes/DiskFile.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/FaultySave.h"
+#include "tests/support/TestWorkbook.h"
 #include "trim/OpenWorkbook.h"
 
 namespace {
@@ -66,7 +66,7 @@ class RecompressedSave : public testing::Test {
     void save(const std::string& fixture, const std::string& target, Recompression recompression) {
         auto app = tess::OpenWorkbook(TESS_SOURCE_DIR "/tests/data/" + fixture);
         auto book = tess::lastWorkbook(*app);
-        enginetest::trimWorksheets(*book);
+        tess::test::trimWorksheets(*book);
         book->saveAs(automation::SaveArgs{target, recompression, 2, nullptr});
         app->quit();
     }
@@ -78,7 +78,7 @@ class RecompressedSave : public testing::Test {
 };
 
 auto withoutPictures(const std::string& package) {
-    auto parts = enginetest::readZip(package);
+    auto parts = tess::test::readZip(package);
     std::erase_if(parts, [](const auto& part) {
         return part.first.starts_with("xl/media/") || part.first.starts_with("docProps/thumbnail");
     });
@@ -139,12 +139,22 @@ TEST_F(RecompressedSave, PartsWrittenAnewAreDeflatedAsInThePlainSave) {
 }
 
 TEST_F(RecompressedSave, AFailedSaveLeavesNeitherTheTargetNorTheTemporaryPackage) {
+    using tess::test::FaultySave;
     const std::string target = file("out.xlsx");
-    for (const auto step : {checkedsave::Step::Write, checkedsave::Step::Rename}) {
-        SCOPED_TRACE(static_cast<int>(step));
-        const auto fault = step == checkedsave::Step::Write
-                               ? tess::test::FaultySave::writesFailAfter(500).install()
-                               : tess::test::FaultySave::stepFails(step).install();
+    const struct {
+        const char* what;
+        FaultySave fault;
+    } faults[] = {
+        {"a full disk part way", FaultySave::writesFailAfter(500)},
+        // The trimmed package is written through a DiskFile in the temporary
+        // folder before anything reaches the output's folder.
+        {"a full disk under the temporary package",
+         FaultySave::writesFailIn(fs::canonical(root_ / "tmp").string())},
+        {"a failed rename", FaultySave::stepFails(checkedsave::Step::Rename)},
+    };
+    for (const auto& [what, fault] : faults) {
+        SCOPED_TRACE(what);
+        const auto installed = fault.install();
         try {
             save("calamine-issue_553.xlsx", target, Recompression::Standard);
             ADD_FAILURE() << "the save was reported as done";
@@ -205,7 +215,7 @@ TEST_F(RecompressedSave, ThePackageBeingRecompressedHasNoNameToLeaveBehind) {
             recompressed = true;
         });
     EXPECT_TRUE(recompressed);
-    EXPECT_EQ(enginetest::readZip(target), enginetest::readZip(input));
+    EXPECT_EQ(tess::test::readZip(target), tess::test::readZip(input));
     EXPECT_TRUE(temporary_.empty());
 }
 

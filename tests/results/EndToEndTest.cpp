@@ -23,16 +23,13 @@
 #include "results/ui/ReductionBinding.h"
 #include "results/ui/ResultsWindow.h"
 #include "tests/results/ReductionFixture.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "widgets/MainWindowControls.h"
 
 namespace tess {
 namespace {
-
-QString dataFile(const QString& name) {
-    return QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + name;
-}
 
 // Every worksheet as an independent reader sees it: its extent when
 // `extent`, else its non-empty cells.
@@ -60,8 +57,8 @@ class EndToEndTest : public test::ReductionFixture {
 
     // A copy of a bundled test workbook under a name of our own.
     QString input(const QString& dataName, const QString& as) {
-        QFile::copy(dataFile(dataName), dir.file("in/") + as);
-        return dir.file("in/") + as;
+        return QString::fromStdString(
+            test::copyDataFile(dataName.toStdString(), dir.file("in/" + as).toStdString()));
     }
 };
 
@@ -129,7 +126,8 @@ TEST_F(EndToEndTest, ReducesAWorkbookWhoseNameIsNotUtf8) {
     dir.mkdir("in");
     const QByteArray folder = nativeName(dir.file("in/"));
     const QString book = nameFromNative(folder + "caf\xE9.xlsx");
-    ASSERT_TRUE(QFile::copy(dataFile("calamine-issue_553.xlsx"), dir.file("in/x.xlsx")));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test::dataFile("calamine-issue_553.xlsx")),
+                            dir.file("in/x.xlsx")));
     ASSERT_EQ(::rename((folder + "x.xlsx").constData(), (folder + "caf\xE9.xlsx").constData()), 0);
     files.append(book);
 

@@ -13,6 +13,7 @@
 #include "files/FileSize.h"
 #include "results/ui/ResultsWindow.h"
 #include "tests/results/ReductionFixture.h"
+#include "tests/support/DataFile.h"
 
 namespace tess {
 namespace {
@@ -53,9 +54,8 @@ class LegacyAndBinaryRunTest : public test::ReductionFixture {
     ~LegacyAndBinaryRunTest() override { automation::unregisterAll(); }
 
     QString copyOf(const QString& dataFile) {
-        const QString to = dir.file("in/") + dataFile;
-        QFile::copy(QStringLiteral(TESS_SOURCE_DIR "/tests/data/") + dataFile, to);
-        return to;
+        return QString::fromStdString(tess::test::copyDataFile(
+            dataFile.toStdString(), dir.file("in/" + dataFile).toStdString()));
     }
 };
 

@@ -28,4 +28,18 @@ inline CommandRun runCommand(const std::string& command) {
     return run;
 }
 
+// What the command printed, for a test that checks the words only.
+inline std::string shell(const std::string& command) {
+    return runCommand(command).output;
+}
+
+// Text quoted for the shell, quotes in it too.
+inline std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char ch : text) {
+        out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    }
+    return out + "'";
+}
+
 }  // namespace tess::test

@@ -11,15 +11,11 @@
 
 #include "tests/support/Command.h"
 
-namespace cfbtest {
+namespace tess::test {
 
 using engine::cfb::CompoundFile;
 using engine::cfb::Entry;
 using engine::cfb::EntryType;
-
-std::string dataFile(const std::string& name) {
-    return std::string(TESS_SOURCE_DIR) + "/tests/data/" + name;
-}
 
 std::string corpusDir() {
     const std::string dir = TESS_CORPUS_DIR;
@@ -27,7 +23,7 @@ std::string corpusDir() {
 }
 
 std::string written(const CompoundFile& file, const std::map<std::size_t, std::string>& replaced) {
-    FailingOutput out;
+    MemoryOutput out;
     file.write(out, replaced);
     return out.takeBytes();
 }
@@ -133,4 +129,4 @@ void put32(std::string& bytes, std::size_t at, std::uint32_t value) {
     }
 }
 
-}  // namespace cfbtest
+}  // namespace tess::test

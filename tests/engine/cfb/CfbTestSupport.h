@@ -9,17 +9,13 @@
 
 #include "engine/cfb/CompoundFile.h"
 #include "engine/core/EngineError.h"
-#include "tests/support/FailingOutput.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/MemoryOutput.h"
 
-namespace cfbtest {
+namespace tess::test {
 
-using tess::test::FailingOutput;
-using tess::test::readFile;
-using tess::test::writeFile;
-
-std::string dataFile(const std::string& name);  // tests/data/NAME
-std::string corpusDir();                        // "" when the shared corpus is not there
+std::string corpusDir();  // "" when the shared corpus is not there
 
 std::string written(const engine::cfb::CompoundFile& file,
                     const std::map<std::size_t, std::string>& replaced = {});
@@ -36,4 +32,4 @@ View engineView(const engine::cfb::CompoundFile& file, const View& like);
 std::uint32_t get32(const std::string& bytes, std::size_t at);
 void put32(std::string& bytes, std::size_t at, std::uint32_t value);
 
-}  // namespace cfbtest
+}  // namespace tess::test

@@ -8,7 +8,7 @@
 
 #include "tests/engine/cfb/CfbTestSupport.h"
 
-using namespace cfbtest;
+using namespace tess::test;
 using engine::cfb::CompoundFile;
 
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/engine/cfb/CfbTestSupport.h"
 #include "tests/support/Command.h"
 
-using namespace cfbtest;
+using namespace tess::test;
 using engine::cfb::CompoundFile;
 using tess::test::runCommand;
 

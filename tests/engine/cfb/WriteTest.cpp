@@ -9,8 +9,10 @@
 
 #include "tests/engine/cfb/CfbTestSupport.h"
 #include "tests/support/Command.h"
+#include "tests/support/FaultySave.h"
+#include "tests/support/ScratchFile.h"
 
-using namespace cfbtest;
+using namespace tess::test;
 using engine::cfb::CompoundFile;
 
 namespace {
@@ -110,7 +112,7 @@ TEST_F(CompoundFileWrite, WritesLargeStreamsWithAnIndexOfTheAllocationTable) {
     const std::size_t workbook = *file.child(0, u"Workbook");
     const std::string big = pattern(std::size_t{8} << 20, 3);
     const std::string bytes = written(file, {{workbook, big}});
-    ASSERT_NE(cfbtest::get32(bytes, 72), 0u) << "no allocation table index sectors written";
+    ASSERT_NE(tess::test::get32(bytes, 72), 0u) << "no allocation table index sectors written";
 
     View expected = oleView(dataFile("poi-SimpleMacro.xls"));
     expected[workbook] = withBytes(expected[workbook], big, crcOf(big));
@@ -167,7 +169,8 @@ TEST_F(CompoundFileWrite, PassesOnTheOutputsErrors) {
     const std::size_t size = written(file).size();
     for (const std::uint64_t failAfter :
          {std::uint64_t{0}, std::uint64_t{600}, std::uint64_t{size / 2}, std::uint64_t{size - 1}}) {
-        FailingOutput out(failAfter);
+        auto out = tess::test::scratchFile();
+        const auto fault = tess::test::FaultySave::writesFailAfter(failAfter).install();
         try {
             file.write(out, {});
             ADD_FAILURE() << "a write failing after " << failAfter << " bytes succeeded";
@@ -181,7 +184,7 @@ TEST_F(CompoundFileWrite, ReplacesOnlyStreams) {
     const CompoundFile file = CompoundFile::open(dataFile("poi-SimpleMacro.xls"));
     for (const std::size_t id :
          {std::size_t{0}, *file.child(0, u"_VBA_PROJECT_CUR"), std::size_t{10000}}) {
-        FailingOutput out;
+        MemoryOutput out;
         try {
             file.write(out, {{id, "x"}});
             ADD_FAILURE() << "replaced entry " << id;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-namespace fidelity {
+namespace tess::test {
 
-Outcome runPython(const fs::path& script, const std::vector<std::string>& args) {
+CommandRun runScript(const fs::path& script, const std::vector<std::string>& args) {
     QStringList list{QString::fromStdString(script.string())};
     for (const auto& a : args) {
         list << QString::fromStdString(a);
@@ -18,12 +18,12 @@ Outcome runPython(const fs::path& script, const std::vector<std::string>& args) 
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("/usr/bin/python3"), list);
-    Outcome o;
+    CommandRun o;
     if (!p.waitForFinished(-1)) {
         o.output = "cannot run /usr/bin/python3: " + p.errorString().toStdString();
         return o;
     }
-    o.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    o.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     o.output = p.readAll().toStdString();
     return o;
 }
@@ -57,4 +57,4 @@ bool containsNoCase(const std::string& text, const std::string& phrase) {
     return lower(text).find(lower(phrase)) != std::string::npos;
 }
 
-}  // namespace fidelity
+}  // namespace tess::test

@@ -6,25 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Command.h"
 #include "tests/support/CorpusManifest.h"
 #include "tests/support/FileBytes.h"
 
-namespace fidelity {
+namespace tess::test {
 
 namespace fs = std::filesystem;
-
-using tess::test::readFile;
 
 using CorpusFile = tess::test::CorpusEntry;
 inline std::vector<CorpusFile> corpusFiles() {
     return tess::test::corpusManifest();
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;  // standard output and error together
-};
-Outcome runPython(const fs::path& script, const std::vector<std::string>& args);
+// Runs a Python script with `args`, no shell between; the output is its
+// standard output and error together.
+CommandRun runScript(const fs::path& script, const std::vector<std::string>& args);
 
 // Every regular file of folder, sorted by name; none when it does not exist.
 std::vector<fs::path> filesIn(const fs::path& folder);
@@ -34,4 +31,4 @@ std::string testName(const std::string& fileName, std::size_t index);
 
 bool containsNoCase(const std::string& text, const std::string& phrase);
 
-}  // namespace fidelity
+}  // namespace tess::test

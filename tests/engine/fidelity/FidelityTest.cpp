@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace fidelity;
+using namespace tess::test;
 
 struct Case {
     fs::path input;
@@ -104,9 +104,9 @@ TEST_P(Fidelity, TrimmedCopyKeepsEverythingButTheSurplus) {
     const fs::path reportFile = output.parent_path() / "report.json";
     std::ofstream(reportFile) << enginetrim::toJson(report);
     const auto check =
-        runPython(fs::path(TESS_SOURCE_DIR) / "tests/engine/fidelity/compare_workbooks.py",
+        runScript(fs::path(TESS_SOURCE_DIR) / "tests/engine/fidelity/compare_workbooks.py",
                   {input.string(), output.string(), reportFile.string()});
-    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(check.status, 0) << check.output;
 
     if (name == "protected-sheet.xlsx") {
         ASSERT_EQ(report.sheets.size(), 1u);

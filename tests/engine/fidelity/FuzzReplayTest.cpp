@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace fidelity;
+using namespace tess::test;
 
 std::vector<fs::path> replayInputs() {
     std::vector<fs::path> inputs = filesIn(fs::path(TESS_FUZZ_DIR) / "crashers");

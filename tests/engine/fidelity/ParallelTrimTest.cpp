@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace fidelity;
+using namespace tess::test;
 
 // The saved bytes, or the refusal, of one trim.
 std::string trimmed(const fs::path& input, const fs::path& output) {

@@ -13,18 +13,13 @@
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
 
+using tess::test::quoted;
+using tess::test::shell;
+
 namespace {
 
 const std::string kScripts = TESS_SOURCE_DIR "/tests/engine/ooxml/";
 const std::string kGenerator = TESS_SOURCE_DIR "/scripts/make-many-formats.py";
-
-std::string shell(const std::string& command) {
-    return tess::test::runCommand(command).output;
-}
-
-std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
 
 class Deep : public ::testing::Test {
   protected:

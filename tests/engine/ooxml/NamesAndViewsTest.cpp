@@ -4,10 +4,10 @@
 // and sheet entries that reach no part.
 #include <gtest/gtest.h>
 
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 
@@ -35,14 +35,6 @@ std::string partOf(const std::string& path, const std::string& name) {
         }
     }
     return {};
-}
-
-std::string trimAndSave(const tess::test::TempDir& dir, const std::string& input) {
-    auto opened = openWorkbook(input);
-    trimWorksheets(*opened.book);
-    const std::string output = dir.file("out.xlsx").toStdString();
-    opened.book->saveAs(output);
-    return output;
 }
 
 void expectHolds(const std::string& text, const std::vector<std::string>& pieces) {

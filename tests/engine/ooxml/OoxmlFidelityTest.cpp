@@ -7,15 +7,13 @@
 
 #include <sstream>
 
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/Command.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
+
+using tess::test::shell;
 
 namespace {
-
-std::string shell(const std::string& command) {
-    return tess::test::runCommand(command).output;
-}
 
 const std::string kScripts = TESS_SOURCE_DIR "/tests/engine/ooxml/";
 
@@ -33,8 +31,8 @@ TEST(OoxmlFidelity, EveryKindOfLastCellKeepsItsRowColumnNoteValidationsAndNames)
         const std::string output =
             dir.file(QString::fromStdString(name + "-out.xlsx")).toStdString();
         {
-            auto opened = enginetest::openWorkbook(input);
-            enginetest::trimWorksheets(*opened.book);
+            auto opened = tess::test::openWorkbook(input);
+            tess::test::trimWorksheets(*opened.book);
             opened.book->saveAs(output);
         }
         // The last content cell is D6: the kept sheet is 6 rows by 4 columns.

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 
@@ -46,14 +46,6 @@ int countOf(const std::string& text, const std::string& what) {
         ++n;
     }
     return n;
-}
-
-std::string trimAndSave(const tess::test::TempDir& dir, const std::string& input) {
-    auto opened = openWorkbook(input);
-    trimWorksheets(*opened.book);
-    const std::string output = dir.file("out.xlsx").toStdString();
-    opened.book->saveAs(output);
-    return output;
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/opc/Recompress.h"
-#include "tests/engine/TestWorkbook.h"
-#include "tests/support/FailingOutput.h"
+#include "tests/support/MemoryOutput.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(DamagedEntries, DataRunningIntoTheNextLocalHeaderIsRefused) {
     const std::string failure = openFailure(path);
     EXPECT_NE(failure.find("damaged"), std::string::npos) << failure;
     EXPECT_NE(failure.find("image1.png"), std::string::npos) << failure;
-    tess::test::FailingOutput out;
+    tess::test::MemoryOutput out;
     try {
         engine::opc::recompressPackage(path, out, 2);
         ADD_FAILURE() << "recompressed";
@@ -125,7 +125,7 @@ TEST(DamagedEntries, RecompressionCopiesAStoredPartWhoseBytesDoNotMatchItsChecks
     writeFile(path, zip);
     const std::string damaged = zip.substr(sheet.data, records.size());
 
-    tess::test::FailingOutput out;
+    tess::test::MemoryOutput out;
     engine::opc::recompressPackage(path, out, 2);
     const Entry after = entryOf(out.bytes(), "xl/worksheets/sheet1.bin");
     EXPECT_EQ(get16(out.bytes(), after.local + 8), 0u) << "deflated";

@@ -10,13 +10,13 @@
 
 #include "automation/Error.h"
 #include "engine/OpenDocument.h"
-#include "engine/WorkbookFile.h"
 #include "engine/core/EngineError.h"
-#include "tests/engine/TestWorkbook.h"
-#include "tests/support/FailingOutput.h"
+#include "engine/WorkbookFile.h"
+#include "tests/support/FaultySave.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 using engine::ErrorKind;
 
 namespace {
@@ -305,9 +305,8 @@ TEST(HostilePackage, AFailingWriteNeverReplacesAnEarlierSave) {
 
     for (const std::uint64_t budget : {0, 30, 200}) {
         try {
-            file.saveAs(target, [&](engine::OutputFile& disk) {
-                return std::make_unique<tess::test::FailingOutput>(disk, budget);
-            });
+            const auto fault = tess::test::FaultySave::writesFailAfter(budget).install();
+            file.saveAs(target);
             ADD_FAILURE() << "a save failing after " << budget << " bytes succeeded";
         } catch (const automation::Error& e) {
             EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos)

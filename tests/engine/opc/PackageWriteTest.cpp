@@ -12,7 +12,7 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/opc/Package.h"
-#include "tests/support/FailingOutput.h"
+#include "tests/support/MemoryOutput.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(PackageWrite, AReplacedPartThatCannotBeFlushedFailsTheWrite) {
     const std::string styles(3000, 'x');  // less than a buffer: nothing is written yet
     ASSERT_EQ(std::fwrite(styles.data(), 1, styles.size(), part.get()), styles.size());
 
-    tess::test::FailingOutput out;
+    tess::test::MemoryOutput out;
     std::map<std::string, engine::opc::TempFile> replaced;
     replaced.emplace("xl/styles.xml", std::move(part));
     const FileSizeLimit limit(1000);  // the output is in memory: only the part's file is limited

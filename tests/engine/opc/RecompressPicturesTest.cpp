@@ -15,9 +15,9 @@
 #include "engine/media/Picture.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
-#include "tests/support/FailingOutput.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/JpegSamples.h"
+#include "tests/support/MemoryOutput.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST(RecompressPictures, ShrinksPicturesInTheirOwnMethodWithRecordsThatMatch) {
                          {"xl/media/image2.jpeg", jpeg, ZIP_CM_DEFLATE},
                          {"xl/embeddings/image3.png", png, ZIP_CM_STORE},
                          {"docProps/thumbnail.jpeg", thumbnail, ZIP_CM_STORE}});
-    tess::test::FailingOutput out;
+    tess::test::MemoryOutput out;
     // libdeflate's strongest level alone: the pictures are compared with what
     // shrinkPicture makes at that level (zopfli's share has its own test).
     const engine::opc::RecompressLevels level12{12, 12, 0, 12};
@@ -163,7 +163,7 @@ TEST(RecompressPictures, JpegWithAPictureIndexKeepsEveryByteInTheDefaultSave) {
     ASSERT_EQ(secondPicture(jpeg), second);
     writePackage(input, {{"xl/worksheets/sheet1.xml", "<worksheet/>", ZIP_CM_DEFLATE},
                          {"xl/media/image1.jpeg", jpeg, ZIP_CM_STORE}});
-    tess::test::FailingOutput out;
+    tess::test::MemoryOutput out;
     const auto result =
         engine::opc::recompressPackage(input, out, 2, nullptr, engine::opc::kStandardLevels);
     writeFile(output, out.bytes());
@@ -233,7 +233,7 @@ TEST(RecompressPictures, LeavesAPictureTooLargeToDecodeAsItIsWithoutDecodingIt) 
     const auto shrunk = [&](const std::string& png, engine::opc::RecompressMemory memory) {
         writePackage(input, {{"xl/worksheets/sheet1.xml", "<worksheet/>", ZIP_CM_DEFLATE},
                              {"xl/media/image1.png", png, ZIP_CM_DEFLATE}});
-        tess::test::FailingOutput out;
+        tess::test::MemoryOutput out;
         const auto result = engine::opc::recompressPackage(input, out, 2, nullptr, fast, memory);
         writeFile(output, out.bytes());
         const std::string after = inflateAll(output).at("xl/media/image1.png");

@@ -15,14 +15,16 @@
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
 #include "tests/support/Command.h"
-#include "tests/support/FailingOutput.h"
+#include "tests/support/FaultySave.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/MemoryOutput.h"
+#include "tests/support/ScratchFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::opc::zipField;
-using tess::test::FailingOutput;
+using tess::test::MemoryOutput;
 using tess::test::readFile;
 using tess::test::writeFile;
 
@@ -158,7 +160,7 @@ TEST(Recompress, CallsBackAfterEachPartWhenRunOnTheCallingThread) {
     TempFolder dir;
     const std::string input = dir.file("in.xlsx");
     writePackage(input, samplePackage());
-    FailingOutput out;
+    MemoryOutput out;
     engine::opc::RecompressProgress progress;
     std::vector<std::uint64_t> seen;
     progress.advanced = [&](std::uint64_t done, std::uint64_t total) {
@@ -176,7 +178,7 @@ TEST(Recompress, KeepsEveryPartAndItsEntryWhileShrinkingThePackage) {
     TempFolder dir;
     const std::string input = dir.file("in.xlsx"), output = dir.file("out.xlsx");
     writePackage(input, samplePackage());
-    FailingOutput out;
+    MemoryOutput out;
     engine::opc::RecompressProgress progress;
     const auto result = engine::opc::recompressPackage(input, out, 2, &progress);
     writeFile(output, out.bytes());
@@ -213,7 +215,7 @@ TEST(Recompress, GivesTheSameBytesWithAnyNumberOfThreadsAndIsStableOnASecondPass
                          repetitiveXml(100 + i * 40), ZIP_CM_DEFLATE});
     }
     writePackage(input, parts);
-    FailingOutput one, three, none;
+    MemoryOutput one, three, none;
     engine::opc::recompressPackage(input, one, 1, nullptr, kLevel12);
     engine::opc::recompressPackage(input, three, 3, nullptr, kLevel12);
     // No thread at all, as a build without threads runs it.
@@ -223,7 +225,7 @@ TEST(Recompress, GivesTheSameBytesWithAnyNumberOfThreadsAndIsStableOnASecondPass
 
     const std::string first = dir.file("first.xlsx");
     writeFile(first, one.bytes());
-    FailingOutput again;
+    MemoryOutput again;
     const auto result = engine::opc::recompressPackage(first, again, 2, nullptr, kLevel12);
     EXPECT_EQ(again.bytes(), one.bytes());
     EXPECT_EQ(result.partsRecompressed, 0);
@@ -238,7 +240,7 @@ TEST(Recompress, DeflatesEachPartAtTheLevelForItsSize) {
     writePackage(input,
                  {{"xl/small.xml", small, ZIP_CM_STORE}, {"xl/large.xml", large, ZIP_CM_STORE}});
     const auto sizes = [&](engine::opc::RecompressLevels levels) {
-        FailingOutput out;
+        MemoryOutput out;
         engine::opc::recompressPackage(input, out, 2, nullptr, levels);
         const std::string path = dir.file("out.xlsx");
         writeFile(path, out.bytes());
@@ -267,7 +269,7 @@ TEST(Recompress, BestKeepsTheSmallerOfLevel12AndZopfliForEveryPart) {
     parts.push_back({"xl/embeddings/Book1.xlsx", repetitiveXml(300), ZIP_CM_STORE});
     writePackage(input, parts);
     const auto packed = [&](engine::opc::RecompressLevels levels) {
-        FailingOutput out;
+        MemoryOutput out;
         engine::opc::recompressPackage(input, out, 2, nullptr, levels);
         writeFile(output, out.bytes());
         EXPECT_EQ(inflateAll(output), inflateAll(input));
@@ -351,7 +353,7 @@ TEST(Recompress, BestTakesZopflisBytesForPartsTooLargeToHoldWhole) {
         {}, {limit, engine::kRecompressMemory}, {limit, std::uint64_t{3} << 20}};
     for (const auto& memory : memories) {
         SCOPED_TRACE(memory.total);
-        FailingOutput out;
+        MemoryOutput out;
         const auto result = engine::opc::recompressPackage(input, out, 2, nullptr, levels, memory);
         writeFile(output, out.bytes());
         EXPECT_EQ(inflateAll(output), inflateAll(input));
@@ -370,7 +372,7 @@ TEST(Recompress, KeepsPartsOfMegabytesThroughBuffersThatGrowAndAreReused) {
                          {"xl/b.xml", repetitiveXml(60000), ZIP_CM_STORE},
                          {"xl/c.xml", repetitiveXml(90000), ZIP_CM_DEFLATE},
                          {"xl/d.xml", repetitiveXml(200), ZIP_CM_STORE}});
-    FailingOutput out;
+    MemoryOutput out;
     engine::opc::recompressPackage(input, out, 1, nullptr, {1, 1, 0, 1});
     writeFile(output, out.bytes());
     EXPECT_EQ(inflateAll(output), inflateAll(input));
@@ -395,7 +397,7 @@ TEST(Recompress, CopiesAPartWhoseDataDoesNotMatchItsChecksum) {
         {}, {1024, engine::kRecompressMemory}, {1024, 1024}};
     for (const auto& memory : memories) {
         SCOPED_TRACE(memory.total);
-        FailingOutput out;
+        MemoryOutput out;
         const auto result =
             engine::opc::recompressPackage(input, out, 2, nullptr, kLevel12, memory);
         EXPECT_EQ(result.partsStreamed, memory.total == 1024 ? 1 : 0);
@@ -423,7 +425,7 @@ TEST(Recompress, StreamsPartsOverTheWholePartLimitToTheSameBytes) {
                          {"xl/noise.bin", noise(1500000), ZIP_CM_STORE},
                          {"xl/styles.xml", repetitiveXml(3000), ZIP_CM_DEFLATE}});
     const engine::opc::RecompressMemory small{std::uint64_t{1} << 20, std::uint64_t{3} << 20};
-    FailingOutput out;
+    MemoryOutput out;
     const auto result =
         engine::opc::recompressPackage(input, out, 2, nullptr, engine::opc::kStandardLevels, small);
     writeFile(output, out.bytes());
@@ -445,7 +447,7 @@ TEST(Recompress, StreamsPartsOverTheWholePartLimitToTheSameBytes) {
               readFile(input).substr(noisy.localOffset, noisy.spanEnd - noisy.localOffset));
 
     for (int threads : {0, 1, 4}) {
-        FailingOutput again;
+        MemoryOutput again;
         engine::opc::recompressPackage(input, again, threads, nullptr, engine::opc::kStandardLevels,
                                        small);
         EXPECT_EQ(again.bytes(), out.bytes()) << threads << " threads";
@@ -454,7 +456,7 @@ TEST(Recompress, StreamsPartsOverTheWholePartLimitToTheSameBytes) {
     // Over the limit but with room in the budget: deflated whole all the
     // same and checked a piece at a time, into the bytes a save without the
     // limit writes.
-    FailingOutput bounded, whole;
+    MemoryOutput bounded, whole;
     const auto inBudget =
         engine::opc::recompressPackage(input, bounded, 2, nullptr, engine::opc::kStandardLevels,
                                        {std::uint64_t{1} << 20, engine::kRecompressMemory});
@@ -477,7 +479,7 @@ TEST(Recompress, StreamsAPartWhoseNewDataPassesTheBoundButIsStillSmaller) {
         hex += "0123456789abcdef"[(c >> 4) & 15];
     }
     writePackage(input, {{"xl/worksheets/sheet1.xml", hex, ZIP_CM_STORE}});
-    FailingOutput out;
+    MemoryOutput out;
     const auto result =
         engine::opc::recompressPackage(input, out, 1, nullptr, {1, 1, 0, 1, 1},
                                        {std::uint64_t{1} << 20, engine::kRecompressMemory});
@@ -499,7 +501,7 @@ TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
     const auto expectKind = [&](const std::string& bytes, engine::ErrorKind kind) {
         const std::string path = dir.file("bad.xlsx");
         writeFile(path, bytes);
-        FailingOutput out;
+        MemoryOutput out;
         try {
             engine::opc::recompressPackage(path, out, 2, nullptr, kLevel12);
             ADD_FAILURE() << "accepted";
@@ -519,7 +521,8 @@ TEST(Recompress, RefusesDamagedPackagesAndPassesOnWriteFailures) {
     expectKind(header, engine::ErrorKind::DamagedPackage);
 
     for (int threads : {2, 0}) {
-        FailingOutput full(1000);
+        auto full = tess::test::scratchFile();
+        const auto fault = tess::test::FaultySave::writesFailAfter(1000).install();
         try {
             engine::opc::recompressPackage(input, full, threads, nullptr, kLevel12);
             ADD_FAILURE() << "a failed write passed for success";
@@ -564,7 +567,7 @@ TEST(Recompress, FieldsThatGoWithAPartsMethodChangeWithItAlike) {
     setHeaderFields(bytes, "xl/a.xml", 4, 6, 0x030A);  // Unix, 1.0
     setHeaderFields(bytes, "xl/b.xml", 6, 8, 0x0006);  // flags: "super fast"
     writeFile(input, bytes);
-    FailingOutput out;
+    MemoryOutput out;
     engine::opc::recompressPackage(input, out, 2, nullptr, engine::opc::kStandardLevels);
     writeFile(output, out.bytes());
 

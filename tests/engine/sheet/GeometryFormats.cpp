@@ -12,7 +12,7 @@ using engine::CellRef;
 using engine::RangeRef;
 using engine::SheetDeletions;
 
-namespace geometrytest {
+namespace tess::test {
 namespace {
 
 void put(std::string& out, std::uint64_t value, int bytes) {
@@ -248,4 +248,4 @@ SelectionText clipSelection(Format format, const SelectionText& s, const SheetDe
                          std::size_t(get(out, 12, 4))};
 }
 
-}  // namespace geometrytest
+}  // namespace tess::test

@@ -10,7 +10,7 @@
 
 #include "engine/sheet/RangeClip.h"
 
-namespace geometrytest {
+namespace tess::test {
 
 enum class Format { Xlsx, Xls, Xlsb };
 std::string formatName(Format format);
@@ -38,4 +38,4 @@ struct SelectionText {
 SelectionText clipSelection(Format format, const SelectionText& selection,
                             const engine::SheetDeletions& d);
 
-}  // namespace geometrytest
+}  // namespace tess::test

@@ -20,7 +20,7 @@
 using engine::CellRef;
 using engine::DeletedLines;
 using engine::RangeRef;
-using geometrytest::Format;
+using tess::test::Format;
 
 namespace {
 
@@ -115,9 +115,8 @@ TEST(SheetGeometry, RangesKeepTheirSurvivingCells) {
                 continue;
             }
             const Trimmed& t = trim(format, c.cut);
-            EXPECT_EQ(describe(geometrytest::clipList(format, c.in, t.deletions())),
-                      describe(c.out))
-                << c.what << " in " << geometrytest::formatName(format);
+            EXPECT_EQ(describe(tess::test::clipList(format, c.in, t.deletions())), describe(c.out))
+                << c.what << " in " << tess::test::formatName(format);
         }
     }
 }
@@ -146,9 +145,9 @@ TEST(SheetGeometry, AMergeLeftWithOneCellGoes) {
             }
             const Trimmed& t = trim(format, Cut{});
             const auto merge =
-                geometrytest::clipMerge(format, *engine::parseRange(c.in), t.deletions());
+                tess::test::clipMerge(format, *engine::parseRange(c.in), t.deletions());
             EXPECT_EQ(merge ? engine::rangeName(*merge) : "(gone)", c.out ? c.out : "(gone)")
-                << c.what << " in " << geometrytest::formatName(format);
+                << c.what << " in " << tess::test::formatName(format);
         }
     }
 }
@@ -176,10 +175,10 @@ TEST(SheetGeometry, AViewCornerStaysInTheUsedRangeAndBelowAFrozenSplit) {
         for (Format format : kAll) {
             const Trimmed& t = trim(format, Cut{});
             const CellRef cell =
-                geometrytest::movePane(format, *engine::parseCell(c.corner), c.rowsFrozen,
-                                       c.columnsFrozen, c.frozen, t.deletions(), used);
+                tess::test::movePane(format, *engine::parseCell(c.corner), c.rowsFrozen,
+                                     c.columnsFrozen, c.frozen, t.deletions(), used);
             EXPECT_EQ(engine::cellName(cell.row, cell.column), c.out)
-                << c.what << " in " << geometrytest::formatName(format);
+                << c.what << " in " << tess::test::formatName(format);
         }
     }
 }
@@ -201,8 +200,8 @@ TEST(SheetGeometry, APageBreakStaysWithTheLineBeforeIt) {
     for (const Case& c : cases) {
         for (Format format : kAll) {
             const Trimmed& t = trim(format, Cut{11, 6, 3, 4});
-            EXPECT_EQ(geometrytest::moveRowBreak(format, c.after, t.deletions()), c.out)
-                << c.what << " in " << geometrytest::formatName(format);
+            EXPECT_EQ(tess::test::moveRowBreak(format, c.after, t.deletions()), c.out)
+                << c.what << " in " << tess::test::formatName(format);
         }
     }
 }
@@ -234,14 +233,14 @@ TEST(SheetGeometry, ASelectionKeepsItsSurvivingRangesOrSelectsItsActiveCell) {
     for (const Case& c : cases) {
         for (Format format : kAll) {
             const Trimmed& t = trim(format, Cut{});
-            const auto out = geometrytest::clipSelection(
+            const auto out = tess::test::clipSelection(
                 format, {*engine::parseCell(c.active), c.ranges, c.activeRange}, t.deletions());
             EXPECT_EQ(engine::cellName(out.active.row, out.active.column), c.activeOut)
-                << c.what << " in " << geometrytest::formatName(format);
+                << c.what << " in " << tess::test::formatName(format);
             EXPECT_EQ(engine::rangeListName(out.ranges), engine::rangeListName(c.rangesOut))
-                << c.what << " in " << geometrytest::formatName(format);
+                << c.what << " in " << tess::test::formatName(format);
             EXPECT_EQ(out.activeRange, c.activeRangeOut)
-                << c.what << " in " << geometrytest::formatName(format);
+                << c.what << " in " << tess::test::formatName(format);
         }
     }
 }

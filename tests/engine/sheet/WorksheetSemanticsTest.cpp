@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/sheet/Worksheet.h"
-#include "tests/engine/TestWorkbook.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 
 namespace {
 

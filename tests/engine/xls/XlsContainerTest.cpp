@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/Explain.h"
-#include "tests/engine/TestWorkbook.h"
-#include "tests/engine/xls/CompoundFileBuilder.h"
 #include "tests/engine/xls/XlsTestSupport.h"
+#include "tests/support/CompoundFileBuilder.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace xlstest;
+using namespace tess::test;
 
 namespace {
 
@@ -29,14 +29,14 @@ std::string workbookBytes(const tess::test::TempDir& dir) {
         "book.save(data)\n"
         "stream = olefile.OleFileIO(data.getvalue()).openstream(\"Workbook\").read()\n"
         "open(sys.argv[1], \"wb\").write(stream)\n";
-    enginetest::runPython(script, {path});
-    return enginetest::readFile(path);
+    tess::test::runPython(script, {path});
+    return tess::test::readFile(path);
 }
 
 std::string saved(const tess::test::TempDir& dir, const std::string& name,
                   const std::string& bytes) {
     const std::string path = dir.file(QString::fromStdString(name)).toStdString();
-    enginetest::writeFile(path, bytes);
+    tess::test::writeFile(path, bytes);
     return path;
 }
 
@@ -101,5 +101,5 @@ TEST(XlsContainer, AWorkbookStorageBesideABookStreamIsNotTheWorkbook) {
         "a, b = sheet(sys.argv[1]), sheet(sys.argv[2])\n"
         "rows = lambda s, n: [s.row_values(r)[:3] for r in range(n)]\n"
         "print(a.nrows, b.nrows, b.ncols, rows(a, 100) == rows(b, 100))\n";
-    EXPECT_EQ(enginetest::runPython(script, {input, output}), "5001 100 3 True\n");
+    EXPECT_EQ(tess::test::runPython(script, {input, output}), "5001 100 3 True\n");
 }

@@ -5,10 +5,10 @@
 
 #include "engine/xls/RecordReader.h"
 #include "fuzz/XlsStreamTrim.h"
-#include "tests/engine/xls/BiffBuilder.h"
+#include "tests/support/BiffBuilder.h"
 
 using namespace engine::xls;
-using namespace xlstest;
+using namespace tess::test;
 
 TEST(XlsContinue, ARecordAndItsContinueRecordsAreReadAndSavedTogether) {
     const std::string note = record(0x01B6, "text object") + record(0x003C, "first part") +

@@ -9,7 +9,7 @@
 #include "tests/engine/xls/XlsTestSupport.h"
 #include "tests/support/CorpusManifest.h"
 
-using namespace xlstest;
+using namespace tess::test;
 
 namespace {
 

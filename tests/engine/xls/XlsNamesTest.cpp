@@ -8,13 +8,14 @@
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/StreamLayout.h"
 #include "fuzz/XlsStreamTrim.h"
-#include "tests/engine/xls/BiffBuilder.h"
 #include "tests/engine/xls/XlsTestSupport.h"
+#include "tests/support/BiffBuilder.h"
+#include "tests/support/BiffRecords.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
 using namespace engine::xls;
-using namespace xlstest;
+using namespace tess::test;
 
 namespace {
 
@@ -27,15 +28,6 @@ std::string bloatedBody(const std::string& views = {}) {
         body += rowRecord(r, 0x0080, 20);
     }
     return body + number(4, 3) + colInfo(0, 255, 20) + views;
-}
-
-std::string area3d(std::uint16_t sheet, std::uint16_t row1, std::uint16_t row2,
-                   std::uint16_t column1, std::uint16_t column2) {
-    return "\x3B" + u16(sheet) + u16(row1) + u16(row2) + u16(column1) + u16(column2);
-}
-
-std::string memFunc(const std::string& body) {
-    return "\x29" + u16(static_cast<std::uint32_t>(body.size())) + body;
 }
 
 // A NAME record: built-in names carry a one-character code for a name.
@@ -51,33 +43,7 @@ std::string builtIn(char code, std::uint16_t sheet, const std::string& formula) 
     return name(0x0020, std::string(1, code), sheet, formula);
 }
 
-struct Rec {
-    std::uint16_t type;
-    std::size_t offset;
-    std::string data;
-};
-
-std::vector<Rec> records(const std::string& stream, std::size_t from, std::size_t to) {
-    std::vector<Rec> out;
-    RecordReader reader(std::string_view(stream).substr(0, to), from, kWhere);
-    Record r;
-    while (reader.next(r)) {
-        out.push_back({r.type, r.offset, std::string(r.data)});
-    }
-    return out;
-}
-
-std::vector<Rec> ofType(const std::vector<Rec>& all, std::uint16_t type) {
-    std::vector<Rec> out;
-    for (const auto& r : all) {
-        if (r.type == type) {
-            out.push_back(r);
-        }
-    }
-    return out;
-}
-
-std::string formulaOf(const Rec& name) {
+std::string formulaOf(const BiffRecord& name) {
     return name.data.substr(14 + 1 + static_cast<unsigned char>(name.data[3]), get16(name.data, 4));
 }
 
@@ -88,30 +54,30 @@ TEST(XlsNames, PrintAndFilterNamesAreClippedToTheKeptCellsAndOtherNamesStay) {
     const std::string self = record(0x01AE, u16(3) + u16(0x0401));
     const std::string references = record(0x0017, u16(3) + u16(0) + u16(0) + u16(0) + u16(0) +
                                                       u16(1) + u16(1) + u16(0) + u16(2) + u16(2));
-    const std::string paren = area3d(2, 0, 19, 0, 9) + "\x15";
+    const std::string paren = xlsArea3d(2, 0, 19, 0, 9) + "\x15";
     const std::vector<std::string> before{
-        builtIn(0x06, 1, area3d(0, 0, 19, 0, 9)),   // print area past the content
-        builtIn(0x0D, 1, area3d(0, 0, 19, 0, 5)),   // the filter keeps its columns
-        builtIn(0x05, 1, area3d(0, 10, 12, 0, 1)),  // criteria wholly in deleted rows
+        builtIn(0x06, 1, xlsArea3d(0, 0, 19, 0, 9)),   // print area past the content
+        builtIn(0x0D, 1, xlsArea3d(0, 0, 19, 0, 5)),   // the filter keeps its columns
+        builtIn(0x05, 1, xlsArea3d(0, 10, 12, 0, 1)),  // criteria wholly in deleted rows
         // extract ranges, one of them deleted: the union goes with it
-        builtIn(0x03, 1, memFunc(area3d(0, 0, 1, 0, 1) + area3d(0, 20, 25, 0, 1) + "\x10")),
-        builtIn(0x06, 2, area3d(1, 0, 19, 0, 9)),   // sheet T is not trimmed
-        builtIn(0x07, 1, area3d(0, 0, 0, 0, 255)),  // print titles are no range to clip
-        name(0, "Keep", 0, area3d(0, 0, 19, 0, 9)),
-        builtIn(0x06, 3, paren),                      // a formula not understood
-        builtIn(0x05, 3, area3d(2, 0, 65535, 2, 9)),  // whole columns keep their rows
+        builtIn(0x03, 1, memFunc(xlsArea3d(0, 0, 1, 0, 1) + xlsArea3d(0, 20, 25, 0, 1) + "\x10")),
+        builtIn(0x06, 2, xlsArea3d(1, 0, 19, 0, 9)),   // sheet T is not trimmed
+        builtIn(0x07, 1, xlsArea3d(0, 0, 0, 0, 255)),  // print titles are no range to clip
+        name(0, "Keep", 0, xlsArea3d(0, 0, 19, 0, 9)),
+        builtIn(0x06, 3, paren),                         // a formula not understood
+        builtIn(0x05, 3, xlsArea3d(2, 0, 65535, 2, 9)),  // whole columns keep their rows
         builtIn(0x03, 3, "\x3B" + u16(2) + u16(0) + u16(19) + u16(0xC000) + u16(0xC009)),
     };
     const std::vector<std::string> after{
-        area3d(0, 0, 4, 0, 3),
-        area3d(0, 0, 4, 0, 5),
-        area3d(0, 0, 4, 0, 3),
-        memFunc(area3d(0, 0, 1, 0, 1)),
-        area3d(1, 0, 19, 0, 9),
-        area3d(0, 0, 0, 0, 255),
-        area3d(0, 0, 19, 0, 9),
+        xlsArea3d(0, 0, 4, 0, 3),
+        xlsArea3d(0, 0, 4, 0, 5),
+        xlsArea3d(0, 0, 4, 0, 3),
+        memFunc(xlsArea3d(0, 0, 1, 0, 1)),
+        xlsArea3d(1, 0, 19, 0, 9),
+        xlsArea3d(0, 0, 0, 0, 255),
+        xlsArea3d(0, 0, 19, 0, 9),
         paren,
-        area3d(2, 0, 65535, 2, 3),
+        xlsArea3d(2, 0, 65535, 2, 3),
         "\x3B" + u16(2) + u16(0) + u16(19) + u16(0xC000) + u16(0xC009),  // relative
     };
     std::string names;
@@ -130,7 +96,7 @@ TEST(XlsNames, PrintAndFilterNamesAreClippedToTheKeptCellsAndOtherNamesStay) {
 
     const std::string out = xlsfuzz::trimStream(in);
     const StreamLayout layout = readLayout(out, kWhere);  // every sheet position names a BOF
-    const auto globals = records(out, 0, layout.globalsEnd);
+    const auto globals = biffRecords(out, 0, layout.globalsEnd);
     const auto saved = ofType(globals, 0x0018);
     ASSERT_EQ(saved.size(), before.size());
     for (std::size_t i = 0; i < saved.size(); ++i) {
@@ -159,7 +125,7 @@ TEST(XlsNames, AFrozenPaneScrollsBelowItsSplitAndViewsStartInsideTheUsedRange) {
     const std::string out = xlsfuzz::trimStream(in);
     const StreamLayout layout = readLayout(out, kWhere);
     const auto sheet = [&](std::size_t i) {
-        return records(out, layout.sheets.at(i).begin, layout.sheets[i].end);
+        return biffRecords(out, layout.sheets.at(i).begin, layout.sheets[i].end);
     };
     EXPECT_EQ(ofType(sheet(0), 0x023E).at(0).data.substr(0, 6), u16(0x06BE) + u16(4) + u16(3));
     EXPECT_EQ(ofType(sheet(0), 0x0041).at(0).data, u16(6) + u16(20) + u16(20) + u16(6) + u16(0));
@@ -180,7 +146,7 @@ TEST(XlsNames, ARealPrintAreaEndsWithTheContentItCovers) {
         "/usr/bin/python3 -c \"import sys, xlrd; b = xlrd.open_workbook(sys.argv[1]); "
         "print([n.area2d(clipped=False)[1:] for n in b.name_obj_list if n.name == "
         "'Print_Area'])\" ";
-    EXPECT_EQ(run(printArea + "'" + input + "'"), "[(0, 226, 1, 14)]\n");
-    EXPECT_EQ(run(printArea + "'" + output + "'"), "[(0, 19, 1, 14)]\n");
+    EXPECT_EQ(shell(printArea + "'" + input + "'"), "[(0, 226, 1, 14)]\n");
+    EXPECT_EQ(shell(printArea + "'" + output + "'"), "[(0, 19, 1, 14)]\n");
     EXPECT_EQ(compareWithInput(input, output), "OK\n");
 }

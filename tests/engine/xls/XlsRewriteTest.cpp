@@ -12,11 +12,12 @@
 #include "engine/xls/RecordReader.h"
 #include "engine/xls/StreamLayout.h"
 #include "fuzz/XlsStreamTrim.h"
-#include "tests/engine/xls/BiffBuilder.h"
+#include "tests/support/BiffBuilder.h"
+#include "tests/support/BiffRecords.h"
 
 using namespace engine;
 using namespace engine::xls;
-using namespace xlstest;
+using namespace tess::test;
 
 namespace {
 
@@ -27,36 +28,10 @@ std::string trim(const std::string& stream) {
     return xlsfuzz::trimStream(stream);
 }
 
-struct Rec {
-    std::uint16_t type;
-    std::size_t offset;
-    std::string data;
-};
-
-std::vector<Rec> records(const std::string& stream, std::size_t from = 0) {
-    std::vector<Rec> out;
-    RecordReader reader(stream, from, kWhere);
-    Record r;
-    while (reader.next(r)) {
-        out.push_back({r.type, r.offset, std::string(r.data)});
-    }
-    return out;
-}
-
 // The records of the first sheet substream, from its BOF to its EOF.
-std::vector<Rec> sheetRecords(const std::string& stream, std::size_t sheet = 0) {
+std::vector<BiffRecord> sheetRecords(const std::string& stream, std::size_t sheet = 0) {
     const StreamLayout layout = readLayout(stream, kWhere);
-    return records(stream.substr(0, layout.sheets.at(sheet).end), layout.sheets[sheet].begin);
-}
-
-std::vector<Rec> ofType(const std::vector<Rec>& all, std::uint16_t type) {
-    std::vector<Rec> out;
-    for (const auto& r : all) {
-        if (r.type == type) {
-            out.push_back(r);
-        }
-    }
-    return out;
+    return biffRecords(stream.substr(0, layout.sheets.at(sheet).end), layout.sheets[sheet].begin);
 }
 
 }  // namespace

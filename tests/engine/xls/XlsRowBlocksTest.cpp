@@ -8,12 +8,12 @@
 
 #include "engine/core/EngineError.h"
 #include "fuzz/XlsStreamTrim.h"
-#include "tests/engine/TestWorkbook.h"
-#include "tests/engine/xls/BiffBuilder.h"
-#include "tests/engine/xls/CompoundFileBuilder.h"
 #include "tests/engine/xls/XlsTestSupport.h"
+#include "tests/support/BiffBuilder.h"
+#include "tests/support/CompoundFileBuilder.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace xlstest;
+using namespace tess::test;
 
 namespace {
 
@@ -24,7 +24,7 @@ std::string inFile(const tess::test::TempDir& dir, const std::string& name,
         {u"Workbook", 2, kNoEntry, kNoEntry, kNoEntry, stream},
     };
     const std::string path = dir.file(QString::fromStdString(name)).toStdString();
-    enginetest::writeFile(path, compoundFile(entries, 3));
+    tess::test::writeFile(path, compoundFile(entries, 3));
     return path;
 }
 
@@ -39,16 +39,16 @@ std::string script() {
 TEST(XlsRowBlocks, OneBlockPerRowIsRegroupedIntoBlocksThatFit) {
     tess::test::TempDir dir;
     const std::string stream = dir.file("blocks.bin").toStdString();
-    run(script() + " write 16400 '" + stream + "'");
-    const std::string input = inFile(dir, "blocks.xls", enginetest::readFile(stream));
+    shell(script() + " write 16400 '" + stream + "'");
+    const std::string input = inFile(dir, "blocks.xls", tess::test::readFile(stream));
     const std::string output = trimAndSave(dir, input, "blocks-reduced.xls");
-    EXPECT_EQ(run(script() + " check '" + output + "' 2>&1"), "OK\n");
+    EXPECT_EQ(shell(script() + " check '" + output + "' 2>&1"), "OK\n");
     EXPECT_EQ(compareWithInput(input, output), "OK\n");
     if (std::filesystem::exists("/usr/bin/ssconvert")) {
         const auto csv = [&](const std::string& path, const std::string& name) {
             const std::string out = dir.file(QString::fromStdString(name)).toStdString();
-            run("/usr/bin/ssconvert '" + path + "' '" + out + "' 2>/dev/null");
-            return enginetest::readFile(out);
+            shell("/usr/bin/ssconvert '" + path + "' '" + out + "' 2>/dev/null");
+            return tess::test::readFile(out);
         };
         const std::string before = csv(input, "before.csv");
         const std::string after = csv(output, "after.csv");

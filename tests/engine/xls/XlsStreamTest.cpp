@@ -6,11 +6,11 @@
 #include "engine/core/EngineError.h"
 #include "engine/xls/SheetScan.h"
 #include "engine/xls/StreamLayout.h"
-#include "tests/engine/xls/BiffBuilder.h"
+#include "tests/support/BiffBuilder.h"
 
 using namespace engine;
 using namespace engine::xls;
-using namespace xlstest;
+using namespace tess::test;
 
 namespace {
 

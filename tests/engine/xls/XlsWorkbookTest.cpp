@@ -5,10 +5,10 @@
 // cannot be reduced is refused with a description.
 #include <gtest/gtest.h>
 
-#include "tests/engine/TestWorkbook.h"
 #include "tests/engine/xls/XlsTestSupport.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace xlstest;
+using namespace tess::test;
 
 namespace {
 
@@ -17,15 +17,15 @@ struct Size {
 };
 
 Size usedSize(const std::string& path, int sheet) {
-    auto opened = enginetest::openWorkbook(path);
+    auto opened = tess::test::openWorkbook(path);
     auto range = opened.book->worksheets()->item(sheet)->usedRange();
     return {range->rowCount(), range->columnCount()};
 }
 
 std::string generate(const tess::test::TempDir& dir, const std::string& kind) {
     const std::string path = dir.file(QString::fromStdString(kind + ".xls")).toStdString();
-    run("/usr/bin/python3 '" + sourceFile("tests/engine/xls/make_bloated.py") + "' '" + path +
-        "' " + kind);
+    shell("/usr/bin/python3 '" + sourceFile("tests/engine/xls/make_bloated.py") + "' '" + path +
+          "' " + kind);
     return path;
 }
 
@@ -34,15 +34,15 @@ std::string generate(const tess::test::TempDir& dir, const std::string& kind) {
 TEST(XlsWorkbook, GeneratedBloatedWorkbookTrimsToItsLastContentCell) {
     tess::test::TempDir dir;
     const std::string input = generate(dir, "formatted");
-    const std::string before = enginetest::readFile(input);
+    const std::string before = tess::test::readFile(input);
     ASSERT_GT(before.size(), 1000000u);
     const Size original = usedSize(input, 1);
     EXPECT_EQ(original.rows, 65536);
     EXPECT_EQ(original.columns, 256);
 
     const std::string output = trimAndSave(dir, input, "out.xls");
-    EXPECT_EQ(enginetest::readFile(input), before) << "the input must not change";
-    EXPECT_LT(enginetest::readFile(output).size(), before.size() / 20);
+    EXPECT_EQ(tess::test::readFile(input), before) << "the input must not change";
+    EXPECT_LT(tess::test::readFile(output).size(), before.size() / 20);
     const Size data = usedSize(output, 1), second = usedSize(output, 2),
                hidden = usedSize(output, 3);
     EXPECT_EQ(data.rows, 10);
@@ -61,7 +61,7 @@ TEST(XlsWorkbook, AWorkbookWithNothingToDeleteKeepsItsStreamByteForByte) {
         "import sys, olefile\n"
         "a, b = (olefile.OleFileIO(p).openstream(\"Workbook\").read() for p in sys.argv[1:])\n"
         "print(a == b)\n";
-    EXPECT_EQ(enginetest::runPython(script, {input, output}), "True\n");
+    EXPECT_EQ(tess::test::runPython(script, {input, output}), "True\n");
 }
 
 TEST(XlsWorkbook, RealWorkbooksReduceWithNothingLost) {
@@ -101,6 +101,6 @@ TEST(XlsWorkbook, WorkbooksThatCannotBeReducedAreRefusedWithADescription) {
         "s[i + 4:i + 8] = struct.pack(\"<I\", struct.unpack(\"<I\", s[i + 4:i + 8])[0] + 4)\n"
         "o.write_stream(\"Workbook\", bytes(s))\n"
         "o.close()\n";
-    enginetest::runPython(script, {damaged});
+    tess::test::runPython(script, {damaged});
     EXPECT_NE(refusal(damaged).find("no sheet begins"), std::string::npos) << refusal(damaged);
 }

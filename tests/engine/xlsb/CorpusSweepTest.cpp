@@ -9,11 +9,11 @@
 
 #include <filesystem>
 
-#include "tests/engine/TestWorkbook.h"
 #include "tests/engine/xlsb/XlsbSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
+using namespace tess::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,7 +86,7 @@ TEST(XlsbCorpus, EveryBinaryWorkbookIsReducedOrRefusedWithAReason) {
         }
         const std::string bloated =
             dir.file(QString::fromStdString("padded-" + name)).toStdString();
-        xlsbtest::padWorkbook(file.string(), bloated, 2000, 20);
+        tess::test::padWorkbook(file.string(), bloated, 2000, 20);
         if (testing::Test::HasFatalFailure()) {
             continue;
         }
@@ -97,8 +97,8 @@ TEST(XlsbCorpus, EveryBinaryWorkbookIsReducedOrRefusedWithAReason) {
               << " binary workbooks reduced; refused:" << (refused.empty() ? " none" : refused)
               << std::endl;
     EXPECT_GE(reduced.size() + 1, files.size());  // only the encrypted one is refused
-    if (xlsbtest::haveLibreOffice()) {
-        const auto result = xlsbtest::compareWithLibreOffice(reduced, dir.path().toStdString());
+    if (tess::test::haveLibreOffice()) {
+        const auto result = tess::test::compareWithLibreOffice(reduced, dir.path().toStdString());
         EXPECT_EQ(result.status, 0) << result.output;
         std::cout << result.output;
     } else {

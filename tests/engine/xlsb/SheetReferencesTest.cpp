@@ -7,14 +7,12 @@
 #include "engine/core/EngineError.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetReferences.h"
-#include "tests/engine/xlsb/SheetBuilder.h"
+#include "tests/support/SheetBuilder.h"
 
 namespace {
 
 using engine::SheetReferences;
-using xlsbtest::SheetBuilder;
-using xlsbtest::u32;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 engine::xlsb::ByteSource source(const std::string& bytes) {
     auto at = std::make_shared<std::size_t>(0);

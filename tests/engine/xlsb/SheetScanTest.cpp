@@ -4,15 +4,13 @@
 #include "engine/core/EngineError.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetScan.h"
-#include "tests/engine/xlsb/SheetBuilder.h"
+#include "tests/support/SheetBuilder.h"
 
 using engine::EngineError;
 using engine::ErrorKind;
 using engine::SheetExtent;
 using engine::xlsb::RecordReader;
-using xlsbtest::SheetBuilder;
-using xlsbtest::u32;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
 
@@ -68,7 +66,7 @@ TEST(XlsbSheetScan, ReadsFormulaRangesColumnsAndProtection) {
     sheet.record(rt::ColInfo, u32(7) + u32(9) + u32(2560) + u32(4) + std::string(2, '\0'));
     sheet.record(rt::ColInfo, u32(10) + u32(10) + u32(2560) + u32(0) + std::string(2, '\0'));
     sheet.record(rt::EndColInfos).beginData();
-    sheet.row(1).number(1).record(rt::ShrFmla, xlsbtest::range({1, 1, 40, 3}) + "formula");
+    sheet.row(1).number(1).record(rt::ShrFmla, tess::test::range({1, 1, 40, 3}) + "formula");
     sheet.record(rt::AcBegin).record(rt::CellRk, u32(500) + u32(0) + u32(0)).record(rt::AcEnd);
     sheet.endData();
     std::string protection = std::string(2, '\0') + u32(1);  // locked

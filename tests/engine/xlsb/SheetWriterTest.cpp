@@ -10,18 +10,14 @@
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetScan.h"
 #include "engine/xlsb/SheetWriter.h"
-#include "tests/engine/xlsb/SheetBuilder.h"
+#include "tests/support/SheetBuilder.h"
 
 using engine::DeletedLines;
 using engine::RangeRef;
 using engine::xlsb::readU32;
 using engine::xlsb::Record;
 using engine::xlsb::RecordReader;
-using xlsbtest::range;
-using xlsbtest::ranges;
-using xlsbtest::SheetBuilder;
-using xlsbtest::u32;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
 

@@ -6,23 +6,12 @@
 #include "engine/xlsb/CellRecords.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/TablePart.h"
-#include "tests/engine/xlsb/SheetBuilder.h"
+#include "tests/support/SheetBuilder.h"
 
 using engine::RangeRef;
-using xlsbtest::range;
-using xlsbtest::u32;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
-
-std::string wide(const std::string& ascii) {
-    std::string out = u32(static_cast<std::uint32_t>(ascii.size()));
-    for (char ch : ascii) {
-        out += ch;
-        out += '\0';
-    }
-    return out;
-}
 
 const std::string kNull = u32(0xFFFFFFFF);
 
@@ -30,7 +19,7 @@ const std::string kNull = u32(0xFFFFFFFF);
 std::string tablePart(const std::string& names = wide("Table1") + wide("Sales")) {
     std::string list = range({1, 1, 50, 3}) + u32(0) + u32(1) + u32(1) + u32(0) + u32(0);
     list += std::string(24, '\xff') + u32(0) + names;
-    xlsbtest::SheetBuilder part;
+    tess::test::SheetBuilder part;
     part.record(rt::BeginList, list).record(rt::BeginAFilter, range({1, 1, 50, 3}));
     part.record(rt::EndAFilter)
         .record(rt::BeginSortState, std::string(2, '\0') + range({2, 1, 50, 3}));

@@ -8,23 +8,16 @@
 
 #include "engine/Engine.h"
 #include "tests/support/Command.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/TempDir.h"
+
+using tess::test::dataFile;
+using tess::test::quoted;
+using tess::test::shell;
 
 namespace {
 
 const std::string kHere = TESS_SOURCE_DIR "/tests/engine/xlsb/";
-
-std::string shell(const std::string& command) {
-    return tess::test::runCommand(command).output;
-}
-
-std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
-
-std::string dataFile(const std::string& name) {
-    return TESS_SOURCE_DIR "/tests/data/" + name;
-}
 
 class XlsbDeep : public ::testing::Test {
   protected:

@@ -9,34 +9,14 @@
 #include <bit>
 
 #include "engine/xlsb/RecordReader.h"
-#include "tests/engine/TestWorkbook.h"
-#include "tests/engine/xlsb/SheetBuilder.h"
 #include "tests/engine/xlsb/XlsbSupport.h"
+#include "tests/support/SheetBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using xlsbtest::SheetBuilder;
-using xlsbtest::u32;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
-
-std::string u16(std::uint32_t value) {
-    return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
-std::string dbl(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    return u32(static_cast<std::uint32_t>(bits)) + u32(static_cast<std::uint32_t>(bits >> 32));
-}
-
-std::string wide(const std::string& ascii) {
-    std::string out = u32(static_cast<std::uint32_t>(ascii.size()));
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
 
 // A parsed formula: the integer n (PtgInt), no extra data.
 std::string formula(std::uint16_t n) {
@@ -51,7 +31,7 @@ struct LastCell {
 };
 
 const std::vector<LastCell> kLastCells{
-    {"real", rt::CellReal, dbl(2.5)},
+    {"real", rt::CellReal, f64(2.5)},
     {"rk", rt::CellRk, u32(0x400)},
     {"error", rt::CellError, "\x2A"},
     {"boolean", rt::CellBool, "\x01"},
@@ -60,7 +40,7 @@ const std::vector<LastCell> kLastCells{
     {"rich string", rt::CellRString, "\x01" + wide("last") + u32(1) + u16(0) + u16(0)},
     {"plain rich string", rt::CellRString, std::string(1, '\0') + wide("last")},
     {"formula string", rt::FmlaString, wide("x") + u16(0) + formula(1)},
-    {"formula number", rt::FmlaNum, dbl(1) + u16(0) + formula(1)},
+    {"formula number", rt::FmlaNum, f64(1) + u16(0) + formula(1)},
     {"formula boolean", rt::FmlaBool, "\x01" + u16(0) + formula(1)},
     {"formula error", rt::FmlaError, "\x07" + u16(0) + formula(1)},
     {"short rk", rt::ShortBlank + 1, u32(0x400)},
@@ -72,13 +52,13 @@ std::string view(std::uint32_t top, std::uint32_t left) {
 
 // Frozen at B2, the scrolling pane starting at K26 in deleted cells.
 std::string pane() {
-    return dbl(1) + dbl(1) + u32(25) + u32(10) + u32(0) + std::string(1, '\x01');
+    return f64(1) + f64(1) + u32(25) + u32(10) + u32(0) + std::string(1, '\x01');
 }
 
 // A validation: flags, ranges, its four texts (one given), two formulas.
 std::string validation(std::initializer_list<engine::RangeRef> where) {
     const std::string none = u32(0xFFFFFFFF);
-    return u32(0x00040001) + xlsbtest::ranges(where) + none + none + wide("Pick") + none +
+    return u32(0x00040001) + tess::test::ranges(where) + none + none + wide("Pick") + none +
            formula(1) + formula(10);
 }
 
@@ -90,7 +70,7 @@ std::string sheetPart(const LastCell& last) {
     // The active pane selects A1:B2, A20:B21 (wholly deleted) and C3:D4, its
     // active cell C3 in the third range, which becomes the second.
     s.record(rt::Sel, u32(0) + u32(2) + u32(2) + u32(2) +
-                          xlsbtest::ranges({{1, 1, 2, 2}, {20, 1, 21, 2}, {3, 3, 4, 4}}));
+                          tess::test::ranges({{1, 1, 2, 2}, {20, 1, 21, 2}, {3, 3, 4, 4}}));
     s.beginData();
     for (int r = 1; r <= 5; ++r) {
         s.row(r).number(1).number(2).number(3);
@@ -109,7 +89,7 @@ std::string sheetPart(const LastCell& last) {
         s.blank(c);
     }
     s.row(27, 0x40).row(31).blank(16).endData();
-    s.record(rt::BeginMergeCells, u32(1)).record(rt::MergeCell, xlsbtest::range({2, 3, 2, 6}));
+    s.record(rt::BeginMergeCells, u32(1)).record(rt::MergeCell, tess::test::range({2, 3, 2, 6}));
     s.record(rt::EndMergeCells);
     s.record(rt::BeginDVals, std::string(14, '\0') + u32(3));
     s.record(rt::DVal, validation({{2, 2, 30, 8}}));
@@ -119,20 +99,12 @@ std::string sheetPart(const LastCell& last) {
     return s.end().bytes();
 }
 
-std::string area3d(std::uint32_t row1, std::uint32_t row2, std::uint16_t column1,
-                   std::uint16_t column2) {
-    return "\x3B" + u16(0) + u32(row1) + u32(row2) + u16(column1) + u16(column2);
-}
-
-std::string memFunc(const std::string& body) {
-    return "\x29" + u16(static_cast<std::uint32_t>(body.size())) + body;
-}
-
 // The print area: A1:B2, C3:D4 and F20:H25 in one union. The last lies in
 // deleted cells and goes with its union operator; the others stay in order.
-const std::string kPrintArea =
-    memFunc(area3d(0, 1, 0, 1) + area3d(2, 3, 2, 3) + "\x10" + area3d(19, 24, 5, 7) + "\x10");
-const std::string kClippedPrintArea = memFunc(area3d(0, 1, 0, 1) + area3d(2, 3, 2, 3) + "\x10");
+const std::string kPrintArea = memFunc(xlsbArea3d(0, 0, 1, 0, 1) + xlsbArea3d(0, 2, 3, 2, 3) +
+                                       "\x10" + xlsbArea3d(0, 19, 24, 5, 7) + "\x10");
+const std::string kClippedPrintArea =
+    memFunc(xlsbArea3d(0, 0, 1, 0, 1) + xlsbArea3d(0, 2, 3, 2, 3) + "\x10");
 
 std::string printAreaName(const std::string& formula) {
     return u32(0x20) + std::string(1, '\0') + u32(0) + wide("Print_Area") +
@@ -160,7 +132,7 @@ std::string withPrintArea(const std::string& workbook) {
 }
 
 std::string printAreaOf(const std::string& path) {
-    for (const auto& [part, bytes] : enginetest::readZip(path)) {
+    for (const auto& [part, bytes] : tess::test::readZip(path)) {
         if (part != "xl/workbook.bin") {
             continue;
         }
@@ -184,7 +156,7 @@ TEST(XlsbFidelity, EveryKindOfLastCellKeepsItsRowColumnValidationsAndNames) {
     int n = 0;
     for (const LastCell& last : kLastCells) {
         SCOPED_TRACE(last.kind);
-        auto parts = enginetest::readZip(xlsbtest::dataFile("sheetjs-merge_cells.xlsb"));
+        auto parts = tess::test::readZip(tess::test::dataFile("sheetjs-merge_cells.xlsb"));
         for (auto& [name, bytes] : parts) {
             if (name == "xl/worksheets/sheet1.bin") {
                 bytes = sheetPart(last);
@@ -194,23 +166,23 @@ TEST(XlsbFidelity, EveryKindOfLastCellKeepsItsRowColumnValidationsAndNames) {
         }
         const std::string input = dir.file(QString("in%1.xlsb").arg(n)).toStdString();
         const std::string output = dir.file(QString("out%1.xlsb").arg(n++)).toStdString();
-        enginetest::writeZip(input, parts);
+        tess::test::writeZip(input, parts);
         {
-            auto opened = enginetest::openWorkbook(input);
-            enginetest::trimWorksheets(*opened.book);
+            auto opened = tess::test::openWorkbook(input);
+            tess::test::trimWorksheets(*opened.book);
             opened.book->saveAs(output);
         }
-        const auto compared = xlsbtest::run("/usr/bin/python3 '" TESS_SOURCE_DIR
-                                            "/tests/engine/xlsb/compare_records.py' '" +
-                                            input + "' '" + output + "' 6 4 2>&1");
+        const auto compared = tess::test::runCommand("/usr/bin/python3 '" TESS_SOURCE_DIR
+                                                     "/tests/engine/xlsb/compare_records.py' '" +
+                                                     input + "' '" + output + "' 6 4 2>&1");
         EXPECT_EQ(compared.output, "OK\n");
         EXPECT_EQ(printAreaOf(output), kClippedPrintArea);
         pairs.emplace_back(input, output);
     }
-    if (!xlsbtest::haveLibreOffice()) {
+    if (!tess::test::haveLibreOffice()) {
         GTEST_SKIP() << "LibreOffice is not installed: the cells were compared record by record "
                         "only";
     }
-    const auto seen = xlsbtest::compareWithLibreOffice(pairs, dir.mkdir("lo").toStdString());
+    const auto seen = tess::test::compareWithLibreOffice(pairs, dir.mkdir("lo").toStdString());
     EXPECT_EQ(seen.status, 0) << seen.output;
 }

@@ -11,10 +11,10 @@
 #include "engine/xlsb/BuiltInNames.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetWriter.h"
-#include "tests/engine/TestWorkbook.h"
-#include "tests/engine/xlsb/SheetBuilder.h"
 #include "tests/engine/xlsb/XlsbSupport.h"
+#include "tests/support/SheetBuilder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
 using engine::DeletedLines;
 using engine::NameTarget;
@@ -22,29 +22,9 @@ using engine::RangeRef;
 using engine::xlsb::readU32;
 using engine::xlsb::Record;
 using engine::xlsb::RecordReader;
-using xlsbtest::SheetBuilder;
-using xlsbtest::u32;
-namespace rt = engine::xlsb::rt;
+using namespace tess::test;
 
 namespace {
-
-std::string u16(std::uint32_t value) {
-    return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
-std::string wide(const std::string& ascii) {
-    std::string out = u32(static_cast<std::uint32_t>(ascii.size()));
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
-
-std::string area3d(std::uint16_t sheet, std::uint32_t row1, std::uint32_t row2,
-                   std::uint16_t column1, std::uint16_t column2) {
-    return "\x3B" + u16(sheet) + u32(row1) + u32(row2) + u16(column1) + u16(column2);
-}
 
 // A BrtName: flags, shortcut, sheet, name, formula, its extra data, a comment.
 std::string name(std::uint32_t flags, const std::string& text, const std::string& formula) {
@@ -76,11 +56,6 @@ std::vector<std::pair<std::uint32_t, std::string>> records(std::string_view byte
     return out;
 }
 
-std::string dbl(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    return u32(static_cast<std::uint32_t>(bits)) + u32(static_cast<std::uint32_t>(bits >> 32));
-}
-
 }  // namespace
 
 TEST(XlsbNames, PrintAndFilterNamesAreClippedToTheKeptCellsAndOtherNamesStay) {
@@ -91,18 +66,19 @@ TEST(XlsbNames, PrintAndFilterNamesAreClippedToTheKeptCellsAndOtherNamesStay) {
     const std::vector<std::optional<NameTarget>> sheets{trimmed, std::nullopt, trimmed};
     const std::string relative = "\x3B" + u16(0) + u32(0) + u32(19) + u16(0xC000) + u16(0xC009);
     const std::vector<std::pair<std::string, std::string>> cases{
-        {name(0x20, "Print_Area", area3d(0, 0, 19, 0, 9)), area3d(0, 0, 4, 0, 3)},
-        {name(0x20, "_FilterDatabase", area3d(0, 0, 19, 0, 5)), area3d(0, 0, 4, 0, 3)},
-        {name(0x20, "Criteria", area3d(0, 10, 12, 0, 1)), area3d(0, 0, 4, 0, 3)},
+        {name(0x20, "Print_Area", xlsbArea3d(0, 0, 19, 0, 9)), xlsbArea3d(0, 0, 4, 0, 3)},
+        {name(0x20, "_FilterDatabase", xlsbArea3d(0, 0, 19, 0, 5)), xlsbArea3d(0, 0, 4, 0, 3)},
+        {name(0x20, "Criteria", xlsbArea3d(0, 10, 12, 0, 1)), xlsbArea3d(0, 0, 4, 0, 3)},
         {name(0x20, "Extract",
-              "\x29" + u16(31) + area3d(0, 0, 1, 0, 1) + area3d(0, 20, 25, 0, 1) + "\x10"),
-         "\x29" + u16(15) + area3d(0, 0, 1, 0, 1)},
-        {name(0x20, "Print_Area", area3d(2, 0, 1048575, 2, 9)), area3d(2, 0, 1048575, 2, 3)},
-        {name(0x20, "Print_Area", area3d(1, 0, 19, 0, 9)), {}},
-        {name(0x20, "Print_Area", area3d(3, 0, 19, 0, 9)), {}},
-        {name(0x20, "Print_Titles", area3d(0, 0, 0, 0, 16383)), {}},
-        {name(0x00, "Keep", area3d(0, 0, 19, 0, 9)), {}},
-        {name(0x20, "Print_Area", area3d(0, 0, 19, 0, 9) + "\x15"), {}},
+              "\x29" + u16(31) + xlsbArea3d(0, 0, 1, 0, 1) + xlsbArea3d(0, 20, 25, 0, 1) + "\x10"),
+         "\x29" + u16(15) + xlsbArea3d(0, 0, 1, 0, 1)},
+        {name(0x20, "Print_Area", xlsbArea3d(2, 0, 1048575, 2, 9)),
+         xlsbArea3d(2, 0, 1048575, 2, 3)},
+        {name(0x20, "Print_Area", xlsbArea3d(1, 0, 19, 0, 9)), {}},
+        {name(0x20, "Print_Area", xlsbArea3d(3, 0, 19, 0, 9)), {}},
+        {name(0x20, "Print_Titles", xlsbArea3d(0, 0, 0, 0, 16383)), {}},
+        {name(0x00, "Keep", xlsbArea3d(0, 0, 19, 0, 9)), {}},
+        {name(0x20, "Print_Area", xlsbArea3d(0, 0, 19, 0, 9) + "\x15"), {}},
         {name(0x20, "Print_Area", relative), {}},
     };
     std::string part = engine::xlsb::encodeRecord(rt::BeginBook, {});
@@ -152,7 +128,7 @@ TEST(XlsbNames, AFrozenPaneScrollsBelowItsSplitAndTheViewStartsInsideTheUsedRang
         return u16(0x03DC) + u32(0) + u32(top) + u32(left) + std::string(14, '\0');
     };
     const auto pane = [](double x, double y, std::uint32_t top, std::uint32_t left, char flags) {
-        return dbl(x) + dbl(y) + u32(top) + u32(left) + u32(0) + std::string(1, flags);
+        return f64(x) + f64(y) + u32(top) + u32(left) + u32(0) + std::string(1, flags);
     };
     const auto rewrite = [](const std::string& sheetView, const std::string& sheetPane) {
         SheetBuilder sheet;
@@ -194,14 +170,14 @@ TEST(XlsbNames, RealFrozenPanesStayFrozenAfterTrimming) {
     tess::test::TempDir dir;
     const std::string padded = dir.file("padded.xlsb").toStdString();
     const std::string trimmed = dir.file("trimmed.xlsb").toStdString();
-    xlsbtest::padWorkbook(xlsbtest::dataFile("sheetjs-freeze.xlsb"), padded, 300, 20);
+    tess::test::padWorkbook(tess::test::dataFile("sheetjs-freeze.xlsb"), padded, 300, 20);
     {
-        auto opened = enginetest::openWorkbook(padded);
-        enginetest::trimWorksheets(*opened.book);
+        auto opened = tess::test::openWorkbook(padded);
+        tess::test::trimWorksheets(*opened.book);
         opened.book->saveAs(trimmed);
     }
     const auto paneOf = [](const std::string& path) {
-        for (const auto& [part, bytes] : enginetest::readZip(path)) {
+        for (const auto& [part, bytes] : tess::test::readZip(path)) {
             if (part == "xl/worksheets/sheet1.bin") {
                 for (const auto& [type, data] : records(bytes)) {
                     if (type == rt::Pane) {
@@ -225,15 +201,15 @@ TEST(XlsbNames, APrintAreaPastTheContentIsClippedInTheSavedWorkbook) {
     const std::string padded = dir.file("padded.xlsb").toStdString();
     const std::string named = dir.file("named.xlsb").toStdString();
     const std::string trimmed = dir.file("trimmed.xlsb").toStdString();
-    xlsbtest::padWorkbook(xlsbtest::dataFile("sheetjs-merge_cells.xlsb"), padded, 5000, 12);
+    tess::test::padWorkbook(tess::test::dataFile("sheetjs-merge_cells.xlsb"), padded, 5000, 12);
     // The first sheet's print area A1:J100, reached through the workbook's
     // own sheet references, after the sheet list.
     const std::string externals =
         engine::xlsb::encodeRecord(353, {}) + engine::xlsb::encodeRecord(rt::SupSelf, {}) +
         engine::xlsb::encodeRecord(rt::ExternSheet, u32(1) + u32(0) + u32(0) + u32(0)) +
         engine::xlsb::encodeRecord(354, {}) +
-        engine::xlsb::encodeRecord(rt::Name, name(0x20, "Print_Area", area3d(0, 0, 99, 0, 9)));
-    auto parts = enginetest::readZip(padded);
+        engine::xlsb::encodeRecord(rt::Name, name(0x20, "Print_Area", xlsbArea3d(0, 0, 99, 0, 9)));
+    auto parts = tess::test::readZip(padded);
     bool added = false;
     for (auto& [part, bytes] : parts) {
         if (part != "xl/workbook.bin") {
@@ -252,14 +228,14 @@ TEST(XlsbNames, APrintAreaPastTheContentIsClippedInTheSavedWorkbook) {
         bytes = with;
     }
     ASSERT_TRUE(added);
-    enginetest::writeZip(named, parts);
+    tess::test::writeZip(named, parts);
     {
-        auto opened = enginetest::openWorkbook(named);
-        enginetest::trimWorksheets(*opened.book);
+        auto opened = tess::test::openWorkbook(named);
+        tess::test::trimWorksheets(*opened.book);
         opened.book->saveAs(trimmed);
     }
     std::vector<std::string> formulas;
-    for (const auto& [part, bytes] : enginetest::readZip(trimmed)) {
+    for (const auto& [part, bytes] : tess::test::readZip(trimmed)) {
         if (part == "xl/workbook.bin") {
             for (const auto& [type, data] : records(bytes)) {
                 if (type == rt::Name) {
@@ -269,5 +245,5 @@ TEST(XlsbNames, APrintAreaPastTheContentIsClippedInTheSavedWorkbook) {
         }
     }
     // The content ends at D4.
-    EXPECT_EQ(formulas, std::vector<std::string>{area3d(0, 0, 3, 0, 3)});
+    EXPECT_EQ(formulas, std::vector<std::string>{xlsbArea3d(0, 0, 3, 0, 3)});
 }

@@ -11,13 +11,13 @@
 
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetScan.h"
-#include "tests/engine/TestWorkbook.h"
 #include "tests/engine/xlsb/XlsbSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWorkbook.h"
 
-using namespace enginetest;
-using xlsbtest::dataFile;
-using xlsbtest::padWorkbook;
+using namespace tess::test;
+using tess::test::dataFile;
+using tess::test::padWorkbook;
 
 namespace {
 
@@ -155,7 +155,7 @@ TEST(XlsbWorkbook, DamagedBinaryWorkbooksAreRefusedWithTheirReason) {
 // before and after trimming: the padded samples and, when the shared corpus
 // is at hand, every binary workbook in it that the engine reduces.
 TEST(XlsbWorkbook, LibreOfficeReadsTheSameCellsBeforeAndAfter) {
-    if (!xlsbtest::haveLibreOffice()) {
+    if (!tess::test::haveLibreOffice()) {
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     }
     tess::test::TempDir dir;
@@ -174,7 +174,7 @@ TEST(XlsbWorkbook, LibreOfficeReadsTheSameCellsBeforeAndAfter) {
         opened.book->saveAs(output);
         pairs.emplace_back(input, output);
     }
-    const auto result = xlsbtest::compareWithLibreOffice(pairs, dir.path().toStdString());
+    const auto result = tess::test::compareWithLibreOffice(pairs, dir.path().toStdString());
     EXPECT_EQ(result.status, 0) << result.output;
 }
 
@@ -194,10 +194,10 @@ TEST(XlsbWorkbook, ATableNamedByTheNullStringIsReducedAndKeepsItsCells) {
     auto again = openWorkbook(trimmed);
     EXPECT_EQ(usedEnd(*again.book->worksheets()->item(1)).row, 4);
     EXPECT_NE(rawPart(trimmed, "xl/tables/table1.bin"), "");
-    if (!xlsbtest::haveLibreOffice()) {
+    if (!tess::test::haveLibreOffice()) {
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     }
     const auto result =
-        xlsbtest::compareWithLibreOffice({{padded, trimmed}}, dir.path().toStdString());
+        tess::test::compareWithLibreOffice({{padded, trimmed}}, dir.path().toStdString());
     EXPECT_EQ(result.status, 0) << result.output;
 }

@@ -10,8 +10,9 @@
 
 #include "automation/Automation.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
 
-namespace enginetest {
+namespace tess::test {
 
 // Worksheet XML with the usual namespaces around `body` (the children of
 // <worksheet>, in schema order).
@@ -37,11 +38,13 @@ std::vector<std::pair<std::string, std::string>> readZip(const std::string& path
 // One part's compressed bytes as stored, with its compression method.
 std::string rawPart(const std::string& path, const std::string& name);
 
-using tess::test::readFile;
-using tess::test::writeFile;
-
 // The program's trimming (TrimWorksheets), without progress.
 void trimWorksheets(automation::Workbook& workbook);
+
+// Opens `input`, trims it as the program does and saves it as `name` in
+// `dir`; gives the saved file's path.
+std::string trimAndSave(const TempDir& dir, const std::string& input,
+                        const std::string& name = "out.xlsx");
 
 // A fresh engine instance with `path` open.
 struct Opened {
@@ -53,4 +56,4 @@ Opened openWorkbook(const std::string& path);
 // Runs an independent reader; returns its standard output.
 std::string runPython(const std::string& script, const std::vector<std::string>& args);
 
-}  // namespace enginetest
+}  // namespace tess::test

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace xlstest {
+#include "tests/support/RecordBytes.h"
 
-std::string u16(std::uint32_t value);
-std::string u32(std::uint32_t value);
+namespace tess::test {
+
 std::string record(std::uint16_t type, const std::string& data);
 
 // BOF of Excel 97 (version 0x0600) for the given substream type.
@@ -43,4 +43,4 @@ struct Sheet {
 std::string workbookStream(const std::vector<Sheet>& sheets, const std::string& globals = {},
                            std::uint16_t version = 0x0600);
 
-}  // namespace xlstest
+}  // namespace tess::test

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "tests/engine/xls/CompoundFileBuilder.h"
+#include "tests/support/CompoundFileBuilder.h"
 
 #include <stdexcept>
 
-#include "tests/engine/xls/BiffBuilder.h"
+#include "tests/support/BiffBuilder.h"
 
-namespace xlstest {
+namespace tess::test {
 namespace {
 
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD, kFree = 0xFFFFFFFF;
@@ -92,4 +92,4 @@ std::string compoundFile(const std::vector<DirectoryEntry>& entries, int version
     return out + dir + data;
 }
 
-}  // namespace xlstest
+}  // namespace tess::test

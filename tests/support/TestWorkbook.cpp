@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "tests/engine/TestWorkbook.h"
+#include "tests/support/TestWorkbook.h"
 
 #include <zip.h>
 
@@ -12,7 +12,7 @@
 #include "tests/support/Command.h"
 #include "trim/TrimWorksheets.h"
 
-namespace enginetest {
+namespace tess::test {
 
 std::string sheetXml(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -184,6 +184,14 @@ Opened openWorkbook(const std::string& path) {
     return o;
 }
 
+std::string trimAndSave(const TempDir& dir, const std::string& input, const std::string& name) {
+    auto opened = openWorkbook(input);
+    trimWorksheets(*opened.book);
+    const std::string output = dir.file(QString::fromStdString(name)).toStdString();
+    opened.book->saveAs(output);
+    return output;
+}
+
 std::string runPython(const std::string& script, const std::vector<std::string>& args) {
     std::string command = "/usr/bin/python3 -c '" + script + "'";
     for (const auto& a : args) {
@@ -192,4 +200,4 @@ std::string runPython(const std::string& script, const std::vector<std::string>&
     return tess::test::runCommand(command).output;
 }
 
-}  // namespace enginetest
+}  // namespace tess::test

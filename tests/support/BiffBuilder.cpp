@@ -1,15 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "tests/engine/xls/BiffBuilder.h"
+#include "tests/support/BiffBuilder.h"
 
-namespace xlstest {
-
-std::string u16(std::uint32_t value) {
-    return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
-
-std::string u32(std::uint32_t value) {
-    return u16(value & 0xFFFF) + u16(value >> 16);
-}
+namespace tess::test {
 
 std::string record(std::uint16_t type, const std::string& data) {
     return u16(type) + u16(static_cast<std::uint32_t>(data.size())) + data;
@@ -90,4 +82,4 @@ std::string workbookStream(const std::vector<Sheet>& sheets, const std::string& 
     return stream + eof() + substreams;
 }
 
-}  // namespace xlstest
+}  // namespace tess::test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace xlstest {
+namespace tess::test {
 
 inline constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 
@@ -23,4 +23,4 @@ struct DirectoryEntry {
 // Entry 0 must be the root. Version 3 holds up to about 7 MB.
 std::string compoundFile(const std::vector<DirectoryEntry>& entries, int version);
 
-}  // namespace xlstest
+}  // namespace tess::test

@@ -10,16 +10,11 @@
 #include "engine/sheet/CellRef.h"
 #include "engine/xlsb/Bytes.h"
 #include "engine/xlsb/RecordTypes.h"
+#include "tests/support/RecordBytes.h"
 
-namespace xlsbtest {
+namespace tess::test {
 
 namespace rt = engine::xlsb::rt;
-
-inline std::string u32(std::uint32_t value) {
-    std::string out;
-    engine::appendU32(out, value);
-    return out;
-}
 
 inline std::string range(const engine::RangeRef& r) {
     return u32(static_cast<std::uint32_t>(r.row1 - 1)) +
@@ -76,4 +71,4 @@ class SheetBuilder {
     std::string bytes_;
 };
 
-}  // namespace xlsbtest
+}  // namespace tess::test
