@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <charconv>
 
-#include "engine/sheet/CellRef.h"
-#include "engine/core/EngineError.h"
-#include "engine/sheet/ExtentBuilder.h"
-#include "engine/core/Limits.h"
 #include "engine/bytes/ReadAhead.h"
+#include "engine/core/EngineError.h"
+#include "engine/core/Limits.h"
 #include "engine/ooxml/RowTemplate.h"
-#include "engine/opc/TagScanner.h"
 #include "engine/opc/Package.h"
+#include "engine/opc/TagScanner.h"
+#include "engine/sheet/CellRef.h"
+#include "engine/sheet/ExtentBuilder.h"
 
 namespace engine::ooxml {
 namespace {
@@ -193,7 +193,8 @@ void readColumns(WorksheetIndex& index) {
     opc::TagScanner scanner(std::string_view(index.head));
     opc::Token token;
     while (scanner.next(token)) {
-        if ((token.kind == opc::Token::Start || token.kind == opc::Token::Empty) && token.local == "col") {
+        if ((token.kind == opc::Token::Start || token.kind == opc::Token::Empty) &&
+            token.local == "col") {
             const std::int64_t min =
                 parseNumber(scanner.attribute("min"), kMaxColumns, "column number");
             const std::int64_t max =

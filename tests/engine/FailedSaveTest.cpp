@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "engine/OpenDocument.h"
-#include "engine/core/EngineError.h"
 #include "engine/WorkbookFile.h"
+#include "engine/core/EngineError.h"
 #include "tests/support/DataFile.h"
 #include "tests/support/FaultySave.h"
 #include "tests/support/Listing.h"

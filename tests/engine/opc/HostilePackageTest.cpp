@@ -10,8 +10,8 @@
 
 #include "automation/Error.h"
 #include "engine/OpenDocument.h"
-#include "engine/core/EngineError.h"
 #include "engine/WorkbookFile.h"
+#include "engine/core/EngineError.h"
 #include "tests/support/FaultySave.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorkbook.h"

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/EngineError.h"
 #include "engine/bytes/ReadAhead.h"
+#include "engine/core/EngineError.h"
 #include "engine/opc/TagScanner.h"
 
 namespace engine::opc {

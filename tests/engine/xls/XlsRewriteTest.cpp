@@ -112,7 +112,7 @@ TEST(XlsRewrite, IndexDbCellAndSheetPositionsPointAtWhatTheyName) {
     std::string globals = in.substr(0, before.globalsEnd);
     for (std::size_t i = 0; i < layout.sheets.size(); ++i) {
         putU32(globals, layout.sheets[i].positionField,
-              static_cast<std::uint32_t>(layout.sheets[i].begin));
+               static_cast<std::uint32_t>(layout.sheets[i].begin));
     }
     EXPECT_EQ(out.substr(0, layout.globalsEnd), globals);
 }
