@@ -92,7 +92,6 @@ class HeldSave : public engine::WorkbookDocument {
         bool released = false;
     };
     explicit HeldSave(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
-    std::vector<std::unique_ptr<engine::Worksheet>>& worksheets() override { return sheets_; }
     engine::Format format() const override { return engine::Format::Workbook; }
     void write(engine::OutputFile& out, engine::NewParts) const override {
         std::unique_lock lock(gate_->mutex);
@@ -104,7 +103,6 @@ class HeldSave : public engine::WorkbookDocument {
 
   private:
     std::shared_ptr<Gate> gate_;
-    std::vector<std::unique_ptr<engine::Worksheet>> sheets_;
 };
 
 // Wait is there so that an instance can finish writing and shut down: it
