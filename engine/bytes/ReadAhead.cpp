@@ -3,9 +3,7 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -130,20 +128,6 @@ ReadAhead::Piece ReadAhead::next() {
     // The head slot stays the reader's until the next call hands it back.
     lent_ = true;
     return lend(head_);
-}
-
-std::size_t ReadAhead::read(char* buffer, std::size_t n) {
-    while (readFrom_ == current_.size) {
-        current_ = next();
-        readFrom_ = 0;
-        if (current_.size == 0) {
-            return 0;
-        }
-    }
-    const std::size_t take = std::min(n, current_.size - readFrom_);
-    std::memcpy(buffer, current_.data + readFrom_, take);
-    readFrom_ += take;
-    return take;
 }
 
 }  // namespace engine

@@ -23,7 +23,7 @@ class ReadAhead {
 
     // A piece lent to the reader: `size` bytes at `data`, with `room` bytes
     // before them the reader may write into (to put the end of the piece
-    // before in front of it). Valid until the next call to next() or read().
+    // before in front of it). Valid until the next call to next().
     struct Piece {
         char* data = nullptr;
         std::size_t size = 0, room = 0;
@@ -39,10 +39,6 @@ class ReadAhead {
     // the reader need not copy it; size 0 at the end. Throws what the source
     // threw, after lending the pieces it gave before.
     Piece next();
-
-    // Up to n bytes in the source's order, copied; 0 at its end. Throws what
-    // the source threw, after handing out the bytes it gave before.
-    std::size_t read(char* buffer, std::size_t n);
 
   private:
     struct Slot {
@@ -66,9 +62,6 @@ class ReadAhead {
     std::size_t head_ = 0, filled_ = 0;
     bool lent_ = false, ended_ = false, stopping_ = false;
     std::exception_ptr failure_;
-    // What read() has not yet copied out of the piece lent.
-    Piece current_;
-    std::size_t readFrom_ = 0;
     std::thread thread_;
 };
 

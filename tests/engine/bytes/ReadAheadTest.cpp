@@ -39,10 +39,11 @@ ReadAhead::Source sourceOf(const std::string& text, const char* failure = nullpt
     };
 }
 
-std::string readAll(ReadAhead& ahead, std::size_t chunk) {
-    std::string out, buffer(chunk, '\0');
-    while (const std::size_t got = ahead.read(buffer.data(), chunk)) {
-        out.append(buffer.data(), got);
+// Every piece lent, in order, until the end.
+std::string readAll(ReadAhead& ahead) {
+    std::string out;
+    for (ReadAhead::Piece piece = ahead.next(); piece.size > 0; piece = ahead.next()) {
+        out.append(piece.data, piece.size);
     }
     return out;
 }
@@ -50,16 +51,14 @@ std::string readAll(ReadAhead& ahead, std::size_t chunk) {
 }  // namespace
 
 TEST(ReadAhead, GivesTheSourcesBytesInOrderWhateverTheSizes) {
+    // Longer than the ring, so pieces are handed back and filled again.
     const std::string text = pattern(3'000'017);
-    for (const std::size_t chunk : {std::size_t{1000}, std::size_t{65536}, std::size_t{1} << 20}) {
-        ReadAhead ahead(sourceOf(text));
-        EXPECT_EQ(readAll(ahead, chunk), text) << "read " << chunk << " at a time";
-        char byte = 0;
-        EXPECT_EQ(ahead.read(&byte, 1), 0u) << "the end stays the end";
-    }
+    ReadAhead ahead(sourceOf(text));
+    EXPECT_EQ(readAll(ahead), text);
+    EXPECT_EQ(ahead.next().size, 0u) << "the end stays the end";
     const std::string empty;
     ReadAhead none(sourceOf(empty));
-    EXPECT_EQ(readAll(none, 100), "");
+    EXPECT_EQ(readAll(none), "");
 }
 
 TEST(ReadAhead, LendsEachPieceInPlaceWithRoomBeforeIt) {
@@ -79,10 +78,10 @@ TEST(ReadAhead, LendsEachPieceInPlaceWithRoomBeforeIt) {
 TEST(ReadAhead, HandsOutTheBytesBeforeAFailureThenTheFailure) {
     const std::string text = pattern(1'000'003);
     ReadAhead ahead(sourceOf(text, "damaged"));
-    std::string out, buffer(70000, '\0');
+    std::string out;
     try {
-        while (const std::size_t got = ahead.read(buffer.data(), buffer.size())) {
-            out.append(buffer.data(), got);
+        for (ReadAhead::Piece piece = ahead.next(); piece.size > 0; piece = ahead.next()) {
+            out.append(piece.data, piece.size);
         }
         ADD_FAILURE() << "the failure was lost";
     } catch (const std::runtime_error& e) {
@@ -97,6 +96,5 @@ TEST(ReadAhead, StopsWhenTheReaderLeavesEarly) {
         std::fill_n(buffer, n, 'x');
         return n;
     });
-    char buffer[100];
-    EXPECT_EQ(ahead.read(buffer, sizeof buffer), sizeof buffer);
+    EXPECT_GT(ahead.next().size, 0u);
 }
