@@ -21,7 +21,8 @@ IsalInflate::IsalInflate(Source source, std::uint32_t crc, std::string name)
     : source_(std::move(source)),
       crc_(crc),
       name_(std::move(name)),
-      state_(std::make_unique<inflate_state>()),
+      // Not zeroed: the init sets what the inflater reads before writing.
+      state_(new inflate_state),
       input_(kInputChunk) {
     isal_inflate_init(state_.get());
     // Raw deflate data with the gzip CRC-32 of the output kept, which is

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/bytes/UninitializedBytes.h"
 #include "engine/opc/Inflater.h"
 
 struct inflate_state;
@@ -31,7 +32,7 @@ class IsalInflate : public PartInflater {
     std::uint32_t crc_;
     std::string name_;
     std::unique_ptr<inflate_state> state_;
-    std::vector<char> input_;
+    UninitializedBytes input_;
     bool inputEnded_ = false, finished_ = false;
 };
 

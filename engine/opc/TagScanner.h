@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/bytes/ReadAhead.h"
+#include "engine/bytes/UninitializedBytes.h"
 
 namespace engine::opc {
 
@@ -78,7 +79,7 @@ class TagScanner {
 
     Source source_;
     ReadAhead* ahead_ = nullptr;
-    std::vector<char> buffer_;
+    UninitializedBytes buffer_;
     // The bytes scanned: buffer_, the text in memory or the piece lent.
     const char* data_ = nullptr;
     bool inMemory_ = false;
