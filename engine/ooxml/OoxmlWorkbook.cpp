@@ -11,6 +11,7 @@
 #include "engine/ooxml/TablePart.h"
 #include "engine/ooxml/WorksheetIndex.h"
 #include "engine/ooxml/WorksheetWriter.h"
+#include "engine/opc/PackageWorkbook.h"
 #include "engine/opc/Relationships.h"
 #include "engine/opc/SheetParts.h"
 #include "engine/opc/XmlReader.h"
@@ -77,90 +78,65 @@ class OoxmlWorksheet : public Worksheet {
     std::vector<TablePart> tables_;
 };
 
-class OoxmlWorkbook : public WorkbookDocument {
+class OoxmlWorkbook : public opc::PackageWorkbook {
   public:
-    OoxmlWorkbook(std::unique_ptr<opc::Package> package, const std::string& workbookPart)
-        : package_(std::move(package)), workbookPart_(workbookPart) {
-        open(workbookPart);
+    OoxmlWorkbook(std::unique_ptr<opc::Package> package, std::string workbookPart)
+        : PackageWorkbook(std::move(package), std::move(workbookPart)) {
+        open();
     }
 
     Format format() const override { return Format::Workbook; }
 
-    void write(OutputFile& out, NewParts newParts) const override {
-        std::map<std::string, opc::TempFile> replaced;
-        for (const auto& base : worksheets_) {
-            const auto& sheet = static_cast<const OoxmlWorksheet&>(*base);
-            if (!sheet.changed()) {
-                continue;
-            }
-            replaced.emplace(
-                sheet.partName(),
-                writeWorksheet(*package_, sheet.partName(), sheet.index(), sheet.deletedRows(),
-                               sheet.deletedColumns(), rangeName(sheet.usedRange())));
-            for (const TablePart& table : sheet.tables()) {
-                const std::string xml = package_->read(table.partName, kMaxSmallPartSize);
-                const std::string rewritten =
-                    rewriteTable(xml, sheet.deletedRows(), sheet.deletedColumns());
-                if (rewritten != xml) {
-                    replaced.emplace(table.partName, opc::temporaryFileWith(rewritten));
-                }
-            }
-        }
-        clipNames(replaced);
-        package_->write(out, std::move(replaced), {}, newParts);
-    }
-
   private:
-    // The workbook part changes only when a print area or filter range of a
-    // trimmed sheet reached into its deleted cells.
-    void clipNames(std::map<std::string, opc::TempFile>& replaced) const {
-        std::vector<SheetTrim> trims;
-        for (const auto& sheet : worksheets_) {
-            if (sheet->changed()) {
-                trims.push_back(
-                    {sheet->name(),
-                     {&sheet->deletedRows(), &sheet->deletedColumns(), sheet->usedRange()}});
-            }
-        }
-        if (trims.empty()) {
-            return;
-        }
-        const std::string xml = package_->read(workbookPart_, kMaxSmallPartSize);
-        const std::string clipped = clipBuiltInNames(xml, trims);
-        if (clipped != xml) {
-            replaced.emplace(workbookPart_, opc::temporaryFileWith(clipped));
-        }
-    }
-
-    void open(const std::string& workbookPart);
-    void addWorksheet(const std::string& name, const std::string& part);
-
-    std::unique_ptr<opc::Package> package_;
-    std::string workbookPart_;
+    void open();
+    void writeSheet(const Worksheet& base, Edits& edits) const override;
+    std::optional<std::string> clipNames(const std::string& bytes) const override;
 };
 
-void OoxmlWorkbook::open(const std::string& workbookPart) {
-    const auto sheets = readSheetList(*package_, workbookPart);
-    opc::SheetParts parts(*package_, workbookPart);
+void OoxmlWorkbook::open() {
+    const auto sheets = readSheetList(*package_, workbookPart_);
+    opc::SheetParts parts(*package_, workbookPart_);
     for (const auto& sheet : sheets) {
         if (const auto part = parts.worksheetPart(sheet.name, sheet.relationshipId)) {
-            addWorksheet(sheet.name, *part);
+            addWorksheet(sheet.name, *part, [&] {
+                return std::make_unique<OoxmlWorksheet>(sheet.name, *part,
+                                                        scanWorksheet(*package_, *part),
+                                                        readTables(*package_, *part));
+            });
         }
     }
 }
 
-void OoxmlWorkbook::addWorksheet(const std::string& name, const std::string& part) {
-    try {
-        worksheets_.push_back(std::make_unique<OoxmlWorksheet>(
-            name, part, scanWorksheet(*package_, part), readTables(*package_, part)));
-    } catch (const EngineError& e) {
-        // The scanner knows the offset but not the part it reads.
-        const bool damaged = e.kind() != ErrorKind::UnsupportedFormat;
-        throw EngineError(e,
-                          "worksheet \"" + name + "\" (" + part + ") " +
-                              (damaged ? "is damaged: " : "cannot be read: "),
-                          part);
+void OoxmlWorkbook::writeSheet(const Worksheet& base, Edits& edits) const {
+    const auto& sheet = static_cast<const OoxmlWorksheet&>(base);
+    edits.replaced.emplace(
+        sheet.partName(),
+        writeWorksheet(*package_, sheet.partName(), sheet.index(), sheet.deletedRows(),
+                       sheet.deletedColumns(), rangeName(sheet.usedRange())));
+    for (const TablePart& table : sheet.tables()) {
+        const std::string xml = package_->read(table.partName, kMaxSmallPartSize);
+        const std::string rewritten =
+            rewriteTable(xml, sheet.deletedRows(), sheet.deletedColumns());
+        if (rewritten != xml) {
+            edits.replaced.emplace(table.partName, opc::temporaryFileWith(rewritten));
+        }
     }
+}
+
+std::optional<std::string> OoxmlWorkbook::clipNames(const std::string& bytes) const {
+    std::vector<SheetTrim> trims;
+    for (const auto& sheet : worksheets_) {
+        if (sheet->changed()) {
+            trims.push_back(
+                {sheet->name(),
+                 {&sheet->deletedRows(), &sheet->deletedColumns(), sheet->usedRange()}});
+        }
+    }
+    std::string clipped = clipBuiltInNames(bytes, trims);
+    if (clipped == bytes) {
+        return std::nullopt;
+    }
+    return clipped;
 }
 
 }  // namespace

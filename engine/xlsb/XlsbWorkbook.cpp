@@ -8,20 +8,19 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/core/Limits.h"
+#include "engine/opc/PackageWorkbook.h"
 #include "engine/opc/Relationships.h"
 #include "engine/opc/SheetParts.h"
+#include "engine/opc/XmlEdits.h"
 #include "engine/xlsb/BuiltInNames.h"
 #include "engine/xlsb/RecordReader.h"
 #include "engine/xlsb/SheetList.h"
 #include "engine/xlsb/SheetScan.h"
 #include "engine/xlsb/SheetWriter.h"
 #include "engine/xlsb/TablePart.h"
-#include "engine/xlsb/XmlEdits.h"
 
 namespace engine::xlsb {
 namespace {
-
-const std::string kContentTypes = "[Content_Types].xml";
 
 // What saving needs beyond the core's bookkeeping: the sheet's part, its
 // table parts, and its index part, which goes stale once the sheet changes.
@@ -53,124 +52,69 @@ class XlsbWorksheet : public Worksheet {
     std::vector<opc::Relationship> indexes_;
 };
 
-class XlsbWorkbook : public WorkbookDocument {
+class XlsbWorkbook : public opc::PackageWorkbook {
   public:
-    XlsbWorkbook(std::unique_ptr<opc::Package> package, const std::string& workbookPart)
-        : package_(std::move(package)), workbookPart_(workbookPart) {
-        open(workbookPart);
+    XlsbWorkbook(std::unique_ptr<opc::Package> package, std::string workbookPart)
+        : PackageWorkbook(std::move(package), std::move(workbookPart)) {
+        open();
     }
 
     Format format() const override { return Format::BinaryWorkbook; }
 
-    void write(OutputFile& out, NewParts newParts) const override {
-        std::map<std::string, opc::TempFile> replaced;
-        std::set<std::string> dropped;
-        for (const auto& base : worksheets_) {
-            const auto& sheet = static_cast<const XlsbWorksheet&>(*base);
-            if (sheet.changed()) {
-                writeSheet(sheet, replaced, dropped);
-            }
-        }
-        clipNames(replaced);
-        if (!dropped.empty()) {
-            if (const auto types = package_->find(kContentTypes)) {
-                std::string xml = package_->read(*types, kMaxSmallPartSize);
-                for (const std::string& part : dropped) {
-                    xml = withoutElements(xml, "Override", "PartName", "/" + part);
-                }
-                replaced.emplace(*types, opc::temporaryFileWith(xml));
-            }
-        }
-        package_->write(out, std::move(replaced), dropped, newParts);
-    }
-
   private:
-    // The workbook part changes only when a print area or filter range of a
-    // trimmed sheet reached into its deleted cells.
-    void clipNames(std::map<std::string, opc::TempFile>& replaced) const {
-        std::vector<std::optional<NameTarget>> targets(listed_);
-        bool changed = false;
-        for (const auto& base : worksheets_) {
-            const auto& sheet = static_cast<const XlsbWorksheet&>(*base);
-            if (sheet.changed()) {
-                targets.at(sheet.listed()) =
-                    NameTarget{&sheet.deletedRows(), &sheet.deletedColumns(), sheet.usedRange()};
-                changed = true;
-            }
-        }
-        if (!changed) {
-            return;
-        }
-        const std::string bytes = package_->read(workbookPart_, kMaxSmallPartSize);
-        if (auto clipped = clipBuiltInNames(bytes, workbookPart_, targets)) {
-            replaced.emplace(workbookPart_, opc::temporaryFileWith(*clipped));
-        }
-    }
+    void open();
+    std::unique_ptr<XlsbWorksheet> readWorksheet(const std::string& name, const std::string& part,
+                                                 std::size_t listed) const;
+    void writeSheet(const Worksheet& base, Edits& edits) const override;
+    std::optional<std::string> clipNames(const std::string& bytes) const override;
 
-    void open(const std::string& workbookPart);
-    void addWorksheet(const std::string& name, const std::string& part, std::size_t listed);
-    void writeSheet(const XlsbWorksheet& sheet, std::map<std::string, opc::TempFile>& replaced,
-                    std::set<std::string>& dropped) const;
-
-    std::unique_ptr<opc::Package> package_;
-    std::string workbookPart_;
     std::size_t listed_ = 0;  // entries in the workbook's sheet list
 };
 
-void XlsbWorkbook::open(const std::string& workbookPart) {
+void XlsbWorkbook::open() {
     const auto sheets =
-        readSheetList(package_->read(workbookPart, kMaxSmallPartSize), workbookPart);
-    opc::SheetParts parts(*package_, workbookPart);
+        readSheetList(package_->read(workbookPart_, kMaxSmallPartSize), workbookPart_);
+    opc::SheetParts parts(*package_, workbookPart_);
     listed_ = sheets.size();
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         if (const auto part = parts.worksheetPart(sheets[i].name, sheets[i].relationshipId)) {
-            addWorksheet(sheets[i].name, *part, i);
+            addWorksheet(sheets[i].name, *part,
+                         [&] { return readWorksheet(sheets[i].name, *part, i); });
         }
     }
 }
 
-void XlsbWorkbook::addWorksheet(const std::string& name, const std::string& part,
-                                std::size_t listed) {
-    try {
-        opc::Package::Stream stream(*package_, part);
-        RecordReader reader([&](char* buffer, std::size_t n) { return stream.read(buffer, n); },
-                            part);
-        SheetScan scan = scanSheet(reader, package_->heldOutsideCells());
-        std::map<std::string, opc::Relationship> related;
-        std::vector<opc::Relationship> indexes;
-        for (auto& r : opc::readRelationships(*package_, part)) {
-            if (r.isType("xlBinaryIndex") && !r.external && package_->find(r.target)) {
-                indexes.push_back(r);
-            }
-            related.emplace(r.id, std::move(r));
+std::unique_ptr<XlsbWorksheet> XlsbWorkbook::readWorksheet(const std::string& name,
+                                                           const std::string& part,
+                                                           std::size_t listed) const {
+    opc::Package::Stream stream(*package_, part);
+    RecordReader reader([&](char* buffer, std::size_t n) { return stream.read(buffer, n); }, part);
+    SheetScan scan = scanSheet(reader, package_->heldOutsideCells());
+    std::map<std::string, opc::Relationship> related;
+    std::vector<opc::Relationship> indexes;
+    for (auto& r : opc::readRelationships(*package_, part)) {
+        if (r.isType("xlBinaryIndex") && !r.external && package_->find(r.target)) {
+            indexes.push_back(r);
         }
-        std::vector<std::string> tableParts;
-        for (const std::string& id : scan.tableRelationshipIds) {
-            const auto it = related.find(id);
-            const auto table =
-                it == related.end() ? std::nullopt : package_->find(it->second.target);
-            if (!table || it->second.external) {
-                throw EngineError(ErrorKind::DamagedPart,
-                                  "a broken relationship: table \"" + id + "\" is missing");
-            }
-            scan.extent.tables.push_back(
-                readTable(package_->read(*table, kMaxSmallPartSize), *table));
-            tableParts.push_back(*table);
-        }
-        worksheets_.push_back(std::make_unique<XlsbWorksheet>(
-            name, std::move(scan), part, std::move(tableParts), std::move(indexes), listed));
-    } catch (const EngineError& e) {
-        const bool damaged = e.kind() != ErrorKind::UnsupportedFormat;
-        throw EngineError(e,
-                          "worksheet \"" + name + "\" (" + part + ") " +
-                              (damaged ? "is damaged: " : "cannot be read: "),
-                          part);
+        related.emplace(r.id, std::move(r));
     }
+    std::vector<std::string> tableParts;
+    for (const std::string& id : scan.tableRelationshipIds) {
+        const auto it = related.find(id);
+        const auto table = it == related.end() ? std::nullopt : package_->find(it->second.target);
+        if (!table || it->second.external) {
+            throw EngineError(ErrorKind::DamagedPart,
+                              "a broken relationship: table \"" + id + "\" is missing");
+        }
+        scan.extent.tables.push_back(readTable(package_->read(*table, kMaxSmallPartSize), *table));
+        tableParts.push_back(*table);
+    }
+    return std::make_unique<XlsbWorksheet>(name, std::move(scan), part, std::move(tableParts),
+                                           std::move(indexes), listed);
 }
 
-void XlsbWorkbook::writeSheet(const XlsbWorksheet& sheet,
-                              std::map<std::string, opc::TempFile>& replaced,
-                              std::set<std::string>& dropped) const {
+void XlsbWorkbook::writeSheet(const Worksheet& base, Edits& edits) const {
+    const auto& sheet = static_cast<const XlsbWorksheet&>(base);
     opc::TempFile file = opc::temporaryFile();
     {
         const SheetTail tail = sheet.tail();
@@ -181,13 +125,13 @@ void XlsbWorkbook::writeSheet(const XlsbWorksheet& sheet,
             reader, [&](std::string_view bytes) { opc::writeAll(file.get(), bytes); },
             sheet.deletedRows(), sheet.deletedColumns(), sheet.usedRange(), &tail);
     }
-    replaced.emplace(sheet.partName(), std::move(file));
+    edits.replaced.emplace(sheet.partName(), std::move(file));
     for (const std::string& table : sheet.tableParts()) {
         const std::string bytes = package_->read(table, kMaxSmallPartSize);
         const std::string rewritten =
             rewriteTable(bytes, table, sheet.deletedRows(), sheet.deletedColumns());
         if (rewritten != bytes) {
-            replaced.emplace(table, opc::temporaryFileWith(rewritten));
+            edits.replaced.emplace(table, opc::temporaryFileWith(rewritten));
         }
     }
     // The index holds offsets of row blocks into the sheet part, which have
@@ -201,10 +145,22 @@ void XlsbWorkbook::writeSheet(const XlsbWorksheet& sheet,
     }
     std::string rels = package_->read(*relsPart, kMaxSmallPartSize);
     for (const opc::Relationship& index : sheet.indexes()) {
-        rels = withoutElements(rels, "Relationship", "Id", index.id);
-        dropped.insert(*package_->find(index.target));
+        rels = opc::withoutElements(rels, "Relationship", "Id", index.id);
+        edits.dropped.insert(*package_->find(index.target));
     }
-    replaced.emplace(*relsPart, opc::temporaryFileWith(rels));
+    edits.replaced.emplace(*relsPart, opc::temporaryFileWith(rels));
+}
+
+std::optional<std::string> XlsbWorkbook::clipNames(const std::string& bytes) const {
+    std::vector<std::optional<NameTarget>> targets(listed_);
+    for (const auto& base : worksheets_) {
+        const auto& sheet = static_cast<const XlsbWorksheet&>(*base);
+        if (sheet.changed()) {
+            targets.at(sheet.listed()) =
+                NameTarget{&sheet.deletedRows(), &sheet.deletedColumns(), sheet.usedRange()};
+        }
+    }
+    return clipBuiltInNames(bytes, workbookPart_, targets);
 }
 
 }  // namespace

@@ -368,6 +368,10 @@ TEST_P(BrokenInput, IsRefusedAtOpenWithItsKindAndNothingIsWritten) {
                                          << automation::kindCode(broken.kind) << ": " << e.what();
         const std::string place = e.where().empty() ? std::string(e.what()) : e.where();
         EXPECT_NE(place.find(broken.where), std::string::npos) << e.what();
+        // A sheet that cannot be read is named as the user knows it, beside its part.
+        if (broken.where.rfind("xl/worksheets/", 0) == 0) {
+            EXPECT_NE(reason.find("worksheet \""), std::string::npos) << reason;
+        }
         EXPECT_EQ(std::string(e.what()).find(path), std::string::npos)
             << "the engine's reason names the file; the sentence around it does that";
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine::xlsb {
+namespace engine::opc {
 
 // The XML without every element named `local` whose attribute `attribute`
 // equals `value` (compared without regard to ASCII case, as part names are).
@@ -14,4 +14,4 @@ namespace engine::xlsb {
 std::string withoutElements(std::string_view xml, std::string_view local,
                             std::string_view attribute, std::string_view value);
 
-}  // namespace engine::xlsb
+}  // namespace engine::opc
