@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/Document.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorkbook.h"
 
@@ -14,7 +15,7 @@ using namespace tess::test;
 
 namespace {
 
-const std::string kData = TESS_SOURCE_DIR "/tests/data/";
+const std::string kData = tess::test::sourceFile("tests/data/");
 
 struct Sample {
     std::string file;

@@ -16,6 +16,7 @@
 #include "engine/bytes/DiskFile.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/FaultySave.h"
 #include "tests/support/TestWorkbook.h"
 #include "trim/OpenWorkbook.h"
@@ -64,7 +65,7 @@ class RecompressedSave : public testing::Test {
 
     // The fixture trimmed and saved as `target`, recompressed as asked.
     void save(const std::string& fixture, const std::string& target, Recompression recompression) {
-        auto app = tess::OpenWorkbook(TESS_SOURCE_DIR "/tests/data/" + fixture);
+        auto app = tess::OpenWorkbook(tess::test::dataFile(fixture));
         auto book = tess::lastWorkbook(*app);
         tess::test::trimWorksheets(*book);
         book->saveAs(automation::SaveArgs{target, recompression, 2, nullptr});
@@ -202,7 +203,7 @@ namespace {
 // A run killed while it recompresses must not leave the package behind in
 // the temporary folder: the package has no name there while it is read.
 TEST_F(RecompressedSave, ThePackageBeingRecompressedHasNoNameToLeaveBehind) {
-    const std::string input = TESS_SOURCE_DIR "/tests/data/calamine-issue_553.xlsx";
+    const std::string input = tess::test::dataFile("calamine-issue_553.xlsx");
     const std::string target = file("out.xlsx");
     bool recompressed = false;
     engine::saveRecompressed(

@@ -10,6 +10,7 @@
 #include "engine/cfb/Names.h"
 #include "tests/engine/cfb/CfbTestSupport.h"
 #include "tests/support/Command.h"
+#include "tests/support/DataFile.h"
 
 using namespace tess::test;
 using engine::cfb::CompoundFile;
@@ -44,8 +45,9 @@ TEST(CompoundFileRead, ReadsEntriesAndStreamsAsOlefileDoes) {
 TEST(CompoundFileRead, ReadsALargeOldFileAsOlefileDoes) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("old-large.xls").toStdString();
-    runCommand("/usr/bin/python3 '" TESS_SOURCE_DIR "/tests/engine/cfb/make_old_large.py' '" +
-               path + "'");
+    runCommand("/usr/bin/python3 " +
+               tess::test::quoted(tess::test::sourceFile("tests/engine/cfb/make_old_large.py")) +
+               " " + tess::test::quoted(path));
     const std::string bytes = readFile(path);
     ASSERT_GE(get32(bytes, 72), 2u) << "the generator wrote fewer than two index sectors";
     expectReadsLikeOlefile(path);

@@ -9,6 +9,7 @@
 
 #include "tests/engine/cfb/CfbTestSupport.h"
 #include "tests/support/Command.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/FaultySave.h"
 #include "tests/support/ScratchFile.h"
 
@@ -129,7 +130,9 @@ TEST_F(CompoundFileWrite, WritesLargeStreamsWithAnIndexOfTheAllocationTable) {
 TEST_F(CompoundFileWrite, WritesALargeOldFileBackAsRead) {
     const std::string path = dir_.filePath("old-large.xls").toStdString();
     tess::test::runCommand(
-        "/usr/bin/python3 '" TESS_SOURCE_DIR "/tests/engine/cfb/make_old_large.py' '" + path + "'");
+        "/usr/bin/python3 " +
+        tess::test::quoted(tess::test::sourceFile("tests/engine/cfb/make_old_large.py")) + " " +
+        tess::test::quoted(path));
     const View before = oleView(path);
     const std::string bytes = written(CompoundFile::open(path));
     EXPECT_GE(get32(bytes, 72), 2u);

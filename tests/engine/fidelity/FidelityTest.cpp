@@ -11,6 +11,7 @@
 #include "enginetrim/TrimDriver.h"
 #include "enginetrim/TrimReportJson.h"
 #include "tests/engine/fidelity/FidelitySupport.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::vector<Case> workbooksToTrim() {
     const std::set<std::string> notWorkbooks = {"openpyxl-null_file.xlsx",
                                                 "poi-protected_passtika.xlsx"};
     std::set<std::string> bundled;
-    for (const auto& f : filesIn(fs::path(TESS_SOURCE_DIR) / "tests/data")) {
+    for (const auto& f : filesIn(tess::test::sourceFile("tests/data"))) {
         const std::string format = f.extension().string().substr(1);
         if (isOoxmlWorkbook(format) && !notWorkbooks.contains(f.filename().string())) {
             cases.push_back({f, format});

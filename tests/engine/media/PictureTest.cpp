@@ -14,6 +14,7 @@
 #include "engine/media/LibjpegCalls.h"
 #include "engine/media/Picture.h"
 #include "tests/support/Command.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/JpegSamples.h"
 
@@ -25,7 +26,7 @@ using tess::test::readFile;
 using tess::test::runCommand;
 using tess::test::writeFile;
 
-const fs::path kPictures = fs::path(TESS_SOURCE_DIR) / "tests/data/pictures";
+const fs::path kPictures = fs::path(tess::test::dataFile("pictures"));
 
 std::vector<std::string> fixtures(const std::string& extension) {
     std::vector<std::string> names;

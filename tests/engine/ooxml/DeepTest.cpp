@@ -11,6 +11,7 @@
 
 #include "engine/Engine.h"
 #include "tests/support/Command.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/TempDir.h"
 
 using tess::test::quoted;
@@ -18,7 +19,7 @@ using tess::test::shell;
 
 namespace {
 
-const std::string kScripts = TESS_SOURCE_DIR "/tests/engine/ooxml/";
+const std::string kScripts = tess::test::sourceFile("tests/engine/ooxml/");
 const std::string kGenerator = TESS_SOURCE_DIR "/scripts/make-many-formats.py";
 
 class Deep : public ::testing::Test {
@@ -84,7 +85,7 @@ TEST_F(Deep, RealWorkbooksKeepEveryValueAndFormat) {
          {"poi-56644.xlsx", "poi-61652.xlsx", "poi-FormatConditionTests.xlsx",
           "sheetjs-hyperlink_no_rels.xlsx", "xlsxwriter-set_column04.xlsx", "poi-47089.xlsm"}) {
         SCOPED_TRACE(name);
-        const std::string input = TESS_SOURCE_DIR "/tests/data/" + std::string(name);
+        const std::string input = tess::test::dataFile(name);
         const std::string output = path(std::string("deep-") + name);
         const auto report = deepen(input, output);
         EXPECT_EQ(report.formatsSkipped, "");
@@ -94,7 +95,7 @@ TEST_F(Deep, RealWorkbooksKeepEveryValueAndFormat) {
 
 TEST_F(Deep, LibreOfficeRendersTheSamePages) {
     for (const std::string& input :
-         {generated("none", 2000), std::string(TESS_SOURCE_DIR "/tests/data/poi-56644.xlsx")}) {
+         {generated("none", 2000), tess::test::dataFile("poi-56644.xlsx")}) {
         SCOPED_TRACE(input);
         const std::string output = path("rendered.xlsx");
         deepen(input, output);

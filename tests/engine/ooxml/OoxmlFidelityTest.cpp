@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/support/Command.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWorkbook.h"
 
@@ -15,7 +16,7 @@ using tess::test::shell;
 
 namespace {
 
-const std::string kScripts = TESS_SOURCE_DIR "/tests/engine/ooxml/";
+const std::string kScripts = tess::test::sourceFile("tests/engine/ooxml/");
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/EngineError.h"
 #include "engine/opc/Package.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/MemoryOutput.h"
 
 namespace {
@@ -39,7 +40,7 @@ class FileSizeLimit {
 };
 
 TEST(PackageWrite, AReplacedPartThatCannotBeFlushedFailsTheWrite) {
-    const engine::opc::Package package(TESS_SOURCE_DIR "/tests/data/sheetjs-merge_cells.xlsx");
+    const engine::opc::Package package(tess::test::dataFile("sheetjs-merge_cells.xlsx"));
     engine::opc::TempFile part(std::tmpfile());
     ASSERT_TRUE(part);
     const std::string styles(3000, 'x');  // less than a buffer: nothing is written yet

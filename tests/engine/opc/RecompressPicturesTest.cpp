@@ -15,6 +15,7 @@
 #include "engine/media/Picture.h"
 #include "engine/opc/Recompress.h"
 #include "engine/opc/ZipLayout.h"
+#include "tests/support/DataFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/JpegSamples.h"
 #include "tests/support/MemoryOutput.h"
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 using tess::test::readFile;
 using tess::test::writeFile;
 
-const fs::path kPictures = fs::path(TESS_SOURCE_DIR) / "tests/data/pictures";
+const fs::path kPictures = fs::path(tess::test::dataFile("pictures"));
 
 struct Part {
     std::string name, bytes;

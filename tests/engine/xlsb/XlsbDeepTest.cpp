@@ -14,10 +14,11 @@
 using tess::test::dataFile;
 using tess::test::quoted;
 using tess::test::shell;
+using tess::test::sourceFile;
 
 namespace {
 
-const std::string kHere = TESS_SOURCE_DIR "/tests/engine/xlsb/";
+const std::string kHere = sourceFile("tests/engine/xlsb/");
 
 class XlsbDeep : public ::testing::Test {
   protected:
@@ -117,8 +118,8 @@ TEST_F(XlsbDeep, RichTextKeepsEveryFontInItsPlace) {
     EXPECT_EQ(report.fontsRemoved, 0);
     EXPECT_GT(report.unusedFormats, 2000);
     const std::string result =
-        shell("/usr/bin/python3 '" TESS_SOURCE_DIR "/tests/engine/ooxml/render_compare.py' " +
-              quoted(input) + " " + quoted(output) + " 2>&1");
+        shell("/usr/bin/python3 " + quoted(sourceFile("tests/engine/ooxml/render_compare.py")) +
+              " " + quoted(input) + " " + quoted(output) + " 2>&1");
     expectSame(result);
 }
 
@@ -133,9 +134,10 @@ TEST_F(XlsbDeep, PhoneticSettingNamesTheSameFontAfterwards) {
     EXPECT_GT(report.fontsRemoved, 150);
     const std::string listing = path("phonetic.tsv");
     shell("printf '%s\\t%s\\n' " + quoted(input) + " " + quoted(output) + " > " + quoted(listing));
-    EXPECT_EQ(shell("/usr/bin/python3 '" TESS_SOURCE_DIR "/tests/engine/ooxml/check_phonetic.py' " +
-                    quoted(listing) + " 2>&1"),
-              "OK 1\n");
+    EXPECT_EQ(
+        shell("/usr/bin/python3 " + quoted(sourceFile("tests/engine/ooxml/check_phonetic.py")) +
+              " " + quoted(listing) + " 2>&1"),
+        "OK 1\n");
     expectSame(compare(input, output));
 }
 
