@@ -8,7 +8,9 @@
 # The C libraries the engine links (zlib, libdeflate, expat, libzip,
 # libjpeg-turbo without its SIMD code, zopfli) are not part of emscripten:
 # they are built from Debian's own source packages, once, into a cache folder
-# ($TESS_WEB_CACHE, default ~/.cache/tessaline-web) that outlives checkouts.
+# ($TESS_WEB_CACHE, default ~/.cache/tessaline-web) that outlives checkouts;
+# their compiled form lives in a folder of its own there, named after how
+# they are built, so that a change of flags builds them afresh beside the old.
 # To fetch those sources the script adds Debian's source entries, beside the
 # binary ones, in a file of its own: /etc/apt/sources.list.d/tessaline-deb-src.sources.
 set -Eeuo pipefail
@@ -16,7 +18,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 root=$PWD
 out=${1:-build-web/site}
 cache=${TESS_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tessaline-web}
-prefix=$cache/prefix
+# 2: zlib's CRC and libdeflate with 64-bit words, libdeflate at -O3 with
+# WebAssembly SIMD (the first folder, prefix, had them at -O2 with 32-bit words).
+prefix=$cache/prefix-2
 jobs=${TESS_WEB_JOBS:-2}
 # Debian's em++ runs acorn from Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
@@ -86,7 +90,8 @@ cmake_library() {
     $nice cmake --install "$build" >>"$cache/build/$name.log" 2>&1
 }
 
-# Compiles C files $4... into static library $2 of $1 (includes from $3).
+# Compiles C files (and flags) $4... into static library $2 of $1 (includes
+# from $3).
 c_library() {
     local name=$1 archive=$2 include=$3
     shift 3
@@ -128,15 +133,28 @@ library() {
             local build=$cache/build/zlib
             rm -rf "$build" && mkdir -p "$build" "$prefix/lib" "$prefix/include"
             cp "$source/zconf.h.in" "$build/zconf.h"
-            (cd "$build" && $nice emcc -O2 -I. -DHAVE_UNISTD_H -DHAVE_STDARG_H -c "$source"/*.c && emar rcs libz.a ./*.o) \
+            # WebAssembly has 64-bit integers although its pointers are
+            # 32-bit: the CRC goes eight bytes at a time, as on x86-64.
+            (cd "$build" && $nice emcc -O2 -I. -DHAVE_UNISTD_H -DHAVE_STDARG_H -DZ_TESTW=8 \
+                -c "$source"/*.c && emar rcs libz.a ./*.o) \
                 >"$cache/build/zlib.log" 2>&1
             cp "$build/libz.a" "$prefix/lib/"
             cp "$source/zlib.h" "$build/zconf.h" "$prefix/include/" ;;
         libdeflate)
-            # Its Makefile is for the host; the library is its C files.
-            c_library libdeflate libdeflate.a "$source" "$source"/lib/*.c \
-                "$source"/lib/x86/*.c "$source"/lib/arm/*.c
-            cp "$source/libdeflate.h" "$prefix/include/"
+            # Its Makefile is for the host; the library is its C files. Its
+            # machine word is size_t, 32 bits here, though WebAssembly
+            # computes in 64 bits as fast: with 64-bit words the match
+            # finder compares eight bytes at a time, as it does natively
+            # (the deflated bytes are the same either way). Most of a
+            # reduction's time is this compressor, so it gets -O3 and SIMD.
+            local copy=$cache/build/libdeflate-source
+            rm -rf "$copy" && cp -r "$source" "$copy"
+            sed -i 's/^typedef size_t machine_word_t;$/typedef unsigned long long machine_word_t;/' \
+                "$copy/common_defs.h"
+            grep -q '^typedef unsigned long long machine_word_t;$' "$copy/common_defs.h"
+            c_library libdeflate libdeflate.a "$copy" -O3 -msimd128 "$copy"/lib/*.c \
+                "$copy"/lib/x86/*.c "$copy"/lib/arm/*.c
+            cp "$copy/libdeflate.h" "$prefix/include/"
             pkg_config libdeflate -ldeflate ;;
         expat)
             # Its configuration as Debian's own build makes it (parameter
@@ -190,6 +208,11 @@ launcher=()
 if [[ -n ${CMAKE_CXX_COMPILER_LAUNCHER:-} ]]; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER="$CMAKE_CXX_COMPILER_LAUNCHER"
         -DCMAKE_C_COMPILER_LAUNCHER="${CMAKE_C_COMPILER_LAUNCHER:-}")
+fi
+# A build folder configured for another folder of C libraries holds their
+# paths in its cache: it is configured afresh.
+if [[ -f $build/CMakeCache.txt ]] && ! grep -qx "TESS_WEB_PREFIX:[A-Z]*=$prefix" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$build/build.ninja"
 fi
 if [[ ! -f $build/build.ninja ]]; then
     $nice emcmake cmake -S web -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
